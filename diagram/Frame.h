@@ -1,0 +1,33 @@
+#pragma once
+// What every display draws first (the drawing area in the screen colour, the
+// pen and the font size), the number label, and the level-row layout.
+
+#include "lattice/DivisorLevels.h"
+#include "vcl/Graphics.h"
+
+namespace hasse {
+
+enum class TLabelStyle { Plain, Boxed };
+
+struct FontChoice {
+    int size;    // points
+    int margin;  // box margin of the level rows, pixels
+};
+
+// The font size and box margin for a widest level of M members.
+FontChoice FontForWidestLevel(int M);
+
+// Fills the W x H drawing area with the screen colour (outlined in the pen the
+// canvas holds), sets the pen to blue and the font from the widest level.
+// Returns the box margin of the level rows.
+int DrawDiagramFrame(vcl::TCanvas& canvas, const DivisorLevels& levels, int W, int H, vcl::TColor screenColor);
+
+// One divisor centred at (cx, cy); the boxed style puts it in a box m pixels
+// beyond the half text extents.
+void DrawNumberLabel(vcl::TCanvas& canvas, std::int32_t value, int cx, int cy, TLabelStyle style, int m);
+
+// The levels as rows, N at the top, a line from each member to every member
+// of the next level that divides it.
+void DrawLevelRows(vcl::TCanvas& canvas, const DivisorLevels& levels, int W, int H, TLabelStyle style, int m);
+
+}  // namespace hasse

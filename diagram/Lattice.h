@@ -1,0 +1,23 @@
+#pragma once
+// The lattice layouts of Displays 3 to 6: one axis per distinct prime of N.
+// Style A (Displays 3, 4) and style B (Displays 5, 6) share the dispatch by
+// prime count and the two-prime diamond.
+
+#include <cstdint>
+
+#include "diagram/Frame.h"
+#include "lattice/DivisorLevels.h"
+#include "lattice/PrimeAxes.h"
+#include "vcl/Graphics.h"
+
+namespace hasse {
+
+enum class TLatticeStyle { A, B };
+
+// Draws the lattice for N's prime count, after the frame. Returns false where
+// no lattice applies (prime counts other than 2 to 4, and style B three-prime N
+// with smallest exponent 3 or more): the caller then draws the level rows.
+bool DrawLattice(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t N, int W, int H,
+                 TLabelStyle style, TLatticeStyle lattice);
+
+}  // namespace hasse

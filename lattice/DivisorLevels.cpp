@@ -1,0 +1,99 @@
+#include "lattice/DivisorLevels.h"
+
+#include <algorithm>
+#include <array>
+
+namespace hasse {
+namespace {
+
+// A 32-bit N has at most nine distinct primes (2·3·5·…·23 < 2^31 < that times 29).
+constexpr int kMaxPrimes = 9;
+
+struct Factorization {
+    int count = 0;
+    std::array<std::int32_t, kMaxPrimes> prime{};
+    std::array<int, kMaxPrimes> exponent{};
+};
+
+Factorization Factorize(std::int32_t N) {
+    Factorization f;
+    std::int64_t rest = N;
+    for (std::int64_t p = 2; p * p <= rest; ++p) {
+        if (rest % p != 0) continue;
+        f.prime[f.count] = static_cast<std::int32_t>(p);
+        while (rest % p == 0) {
+            rest /= p;
+            ++f.exponent[f.count];
+        }
+        ++f.count;
+    }
+    if (rest > 1) {
+        f.prime[f.count] = static_cast<std::int32_t>(rest);
+        f.exponent[f.count] = 1;
+        ++f.count;
+    }
+    return f;
+}
+
+}  // namespace
+
+int DivisorLevels::WidestLevel() const {
+    int widest = -1;
+    for (const auto& level : DivisorTable) widest = std::max(widest, static_cast<int>(level.size()));
+    return widest;
+}
+
+bool IsPrime(std::int32_t n) {
+    for (std::int32_t i = 2; i < n - 1; ++i)
+        if (n % i == 0) return false;
+    return true;
+}
+
+DivisorLevels BuildLevels(std::int32_t N) {
+    DivisorLevels levels;
+    if (N <= 1) {
+        levels.DivisorTable = {{1}};
+        return levels;
+    }
+    const Factorization f = Factorize(N);
+
+    // Each divisor has a mixed-radix index over its exponent vector; a divisor
+    // occurs on one level only, so one seen-flag per divisor catches every repeat.
+    std::array<int, kMaxPrimes> stride{};
+    int divisorCount = 1;
+    for (int a = 0; a < f.count; ++a) {
+        stride[a] = divisorCount;
+        divisorCount *= f.exponent[a] + 1;
+    }
+    auto exponentOf = [&](int index, int a) { return index / stride[a] % (f.exponent[a] + 1); };
+
+    std::vector<bool> seen(divisorCount, false);
+    std::vector<int> index{divisorCount - 1};  // N has every exponent at its maximum
+    levels.DivisorTable.push_back({N});
+    while (true) {
+        const auto& parent = levels.DivisorTable.back();
+        std::vector<std::int32_t> next;
+        std::vector<int> nextIndex;
+        for (std::size_t j = 0; j < parent.size(); ++j) {
+            const std::int32_t v = parent[j];
+            int factors = 0;
+            for (int a = 0; a < f.count; ++a) factors += exponentOf(index[j], a);
+            if (factors < 2) continue;  // a prime member has no children
+            for (int a = 0; a < f.count; ++a) {
+                if (exponentOf(index[j], a) == 0) continue;
+                const int child = index[j] - stride[a];
+                if (seen[child]) continue;
+                seen[child] = true;
+                next.push_back(v / f.prime[a]);
+                nextIndex.push_back(child);
+            }
+        }
+        if (next.empty()) break;
+        levels.DivisorTable.push_back(std::move(next));
+        index = std::move(nextIndex);
+    }
+    levels.DivisorTable.push_back({1});
+    return levels;
+}
+
+}  // namespace hasse

@@ -1,0 +1,16 @@
+#pragma once
+// The command-line renderer: draws one display into a PNG, SVG or PDF file
+// and/or prints the canvas operations as a trace. Needs a Qt GUI application.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace hasse {
+
+// Runs `hasse-render` with the arguments after the program name. Returns the
+// exit status: 0 done, 1 N is not an integer or a file could not be written,
+// 2 usage error.
+int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace hasse

@@ -1,0 +1,228 @@
+#include "vcl/Forms.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <algorithm>
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+QColor ToQColor(TColor color) {
+    const TColor c = ColorToRGB(color);
+    return QColor(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF);
+}
+
+QFont ToQFont(const TFontSpec& spec) {
+    QFont font = CanvasBaseFont();
+    if (spec.Name != "Tahoma") font.setFamily(QString::fromStdString(spec.Name));
+    font.setPixelSize(std::max(1, spec.Height < 0 ? -spec.Height : PointsToPixels(spec.Height)));
+    return font;
+}
+
+}  // namespace
+
+// ---- the form's window ----------------------------------------------------
+
+class TForm::FormWindow : public QWidget {
+public:
+    explicit FormWindow(TForm& form) : form_(form) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        form_.ClientResized();
+    }
+    void paintEvent(QPaintEvent* event) override {
+        form_.canvas_->Flush();
+        QPainter painter(this);
+        painter.fillRect(event->rect(), ToQColor(form_.color_));
+        painter.drawImage(event->rect().topLeft(), form_.image_, event->rect());
+    }
+
+private:
+    TForm& form_;
+};
+
+TForm::TForm() : window_(std::make_unique<FormWindow>(*this)), canvas_(std::make_unique<TQtCanvas>()) {
+    window_->setAttribute(Qt::WA_OpaquePaintEvent);
+    canvas_->SetOnDraw([this] { window_->update(); });
+    image_ = MakeImage(window_->width(), window_->height());
+    image_.fill(ToQColor(color_));
+    canvas_->SetDevice(&image_);
+}
+
+TForm::~TForm() { canvas_->Flush(); }
+
+QWidget* TForm::Window() const { return window_.get(); }
+
+int TForm::Width() const { return window_->frameGeometry().width(); }
+int TForm::Height() const { return window_->frameGeometry().height(); }
+
+void TForm::SetWidth(int value) {
+    const int decoration = window_->frameGeometry().width() - window_->width();
+    window_->resize(std::max(0, value - decoration), window_->height());
+}
+
+void TForm::SetHeight(int value) {
+    const int decoration = window_->frameGeometry().height() - window_->height();
+    window_->resize(window_->width(), std::max(0, value - decoration));
+}
+
+void TForm::SetClientWidth(int value) { window_->resize(value, window_->height()); }
+void TForm::SetClientHeight(int value) { window_->resize(window_->width(), value); }
+int TForm::ClientWidth() const { return window_->width(); }
+int TForm::ClientHeight() const { return window_->height(); }
+
+void TForm::SetCaption(const std::string& caption) { window_->setWindowTitle(QString::fromStdString(caption)); }
+std::string TForm::Caption() const { return window_->windowTitle().toStdString(); }
+void TForm::SetFont(const TFontSpec& font) { window_->setFont(ToQFont(font)); }
+
+void TForm::SetColor(TColor color) {
+    color_ = color;
+    QPalette palette = window_->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    window_->setPalette(palette);
+    Invalidate();
+}
+
+void TForm::ClientResized() {
+    // A new image in the form's colour; the old picture is not kept across a resize.
+    canvas_->Flush();
+    image_ = MakeImage(window_->width(), window_->height());
+    image_.fill(ToQColor(color_));
+    canvas_->SetDevice(&image_);
+    if (OnResize) Application->Dispatch([this] { OnResize(this); });
+}
+
+void TForm::Invalidate() {
+    canvas_->Flush();
+    image_.fill(ToQColor(color_));
+    window_->update();
+}
+
+const QImage& TForm::CanvasImage() {
+    canvas_->Flush();
+    return image_;
+}
+
+void TForm::Show() {
+    if (Position == poDesktopCenter && !window_->isVisible()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = window_->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            window_->move(frame.topLeft());
+        }
+    }
+    window_->show();
+}
+
+void TForm::Close() { window_->close(); }
+
+void TForm::DoCreate() {
+    if (OnCreate) Application->Dispatch([this] { OnCreate(this); });
+}
+
+// ---- controls -------------------------------------------------------------
+
+TControl::TControl(TForm& owner, QWidget* widget) : widget_(widget), tabOrder_(owner.NextTabOrder()) {
+    widget_->setParent(owner.Window());
+    widget_->show();
+}
+
+void TControl::Apply() { widget_->setGeometry(left_, top_, std::max(0, width_), std::max(0, height_)); }
+void TControl::SetLeft(int value) { left_ = value; Apply(); }
+void TControl::SetTop(int value) { top_ = value; Apply(); }
+void TControl::SetWidth(int value) { width_ = value; Apply(); }
+void TControl::SetHeight(int value) { height_ = value; Apply(); }
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    left_ = left, top_ = top, width_ = width, height_ = height;
+    Apply();
+}
+
+void TControl::SetFont(const TFontSpec& font) { widget_->setFont(ToQFont(font)); }
+
+TEdit::TEdit(TForm& owner) : TControl(owner, new QLineEdit) {}
+
+std::string TEdit::Text() const { return static_cast<QLineEdit*>(Widget())->text().toStdString(); }
+void TEdit::SetText(const std::string& text) { static_cast<QLineEdit*>(Widget())->setText(QString::fromStdString(text)); }
+
+TButton::TButton(TForm& owner) : TControl(owner, new QPushButton) {
+    QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, [this] {
+        if (OnClick) Application->Dispatch([this] { OnClick(this); });
+    });
+}
+
+std::string TButton::Caption() const { return static_cast<QPushButton*>(Widget())->text().toStdString(); }
+void TButton::SetCaption(const std::string& caption) {
+    static_cast<QPushButton*>(Widget())->setText(QString::fromStdString(caption));
+}
+void TButton::Click() { static_cast<QPushButton*>(Widget())->click(); }
+
+TColorDialog::TColorDialog(TForm& owner) : owner_(owner) {}
+
+bool TColorDialog::Execute() {
+    QColorDialog dialog(ToQColor(Color), owner_.Window());
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QColor chosen = dialog.selectedColor();
+    Color = RGB(chosen.red(), chosen.green(), chosen.blue());
+    return true;
+}
+
+// ---- application ----------------------------------------------------------
+
+TApplication::TApplication(int& argc, char** argv) : qt_(std::make_unique<QApplication>(argc, argv)) {
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    forms_.clear();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() { (void)CanvasBaseFont(); }
+
+void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
+    TForm* created = form.get();
+    forms_.push_back(std::move(form));
+    created->DoCreate();
+}
+
+int TApplication::Run() {
+    if (TForm* main = MainForm()) main->Show();
+    return QApplication::exec();
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    QWidget* parent = MainForm() ? MainForm()->Window() : nullptr;
+    QMessageBox::critical(parent, QApplication::applicationDisplayName(), QString::fromStdString(error.what()));
+}
+
+void TApplication::HandleException(const std::exception& error) {
+    if (OnException) OnException(error);
+    else ShowException(error);
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        HandleException(error);
+    } catch (...) {
+        HandleException(Exception(""));
+    }
+}
+
+}  // namespace vcl

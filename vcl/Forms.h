@@ -1,0 +1,183 @@
+#pragma once
+// The window layer the program is written against: an application object that
+// owns the forms and reports errors, forms with an outer size and a canvas,
+// and the controls laid on them. It sits on Qt Widgets.
+
+#include <QImage>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/Graphics.h"
+#include "vcl/QtCanvas.h"
+#include "vcl/SysUtils.h"
+
+class QApplication;
+class QWidget;
+
+namespace vcl {
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// Font of a form or control; Height is negative for the character height in pixels.
+struct TFontSpec {
+    std::string Name = "Tahoma";
+    int Height = -11;
+    TColor Color = clWindowText;
+};
+
+class TForm;
+
+// A control on a form. Bounds are kept as set, negative sizes included; the
+// widget gets them clamped at zero.
+class TControl : public TObject {
+public:
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(int value);
+    void SetTop(int value);
+    void SetWidth(int value);
+    void SetHeight(int value);
+    void SetBounds(int left, int top, int width, int height);
+    void SetFont(const TFontSpec& font);  // a font of its own instead of the form's
+    int TabOrder() const { return tabOrder_; }
+    QWidget* Widget() const { return widget_; }
+
+protected:
+    TControl(TForm& owner, QWidget* widget);
+
+private:
+    void Apply();
+    QWidget* widget_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    int tabOrder_ = 0;
+};
+
+class TEdit : public TControl {
+public:
+    explicit TEdit(TForm& owner);
+    std::string Text() const;
+    void SetText(const std::string& text);
+};
+
+class TButton : public TControl {
+public:
+    explicit TButton(TForm& owner);
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    // Presses the button as a click would: OnClick runs, its errors reported.
+    void Click();
+    TNotifyEvent OnClick;
+};
+
+// The system colour dialog. It opens with its own Color: black at first, then
+// the colour last confirmed in it.
+class TColorDialog : public TObject {
+public:
+    explicit TColorDialog(TForm& owner);
+    bool Execute();
+    TColor Color = clBlack;
+
+private:
+    TForm& owner_;
+};
+
+enum TPosition { poDesigned, poDesktopCenter };
+
+class TForm : public TObject {
+public:
+    TForm();
+    ~TForm() override;
+
+    // The outer size, decorations included where the window manager adds them.
+    int Width() const;
+    int Height() const;
+    void SetWidth(int value);
+    void SetHeight(int value);
+    void SetClientWidth(int value);
+    void SetClientHeight(int value);
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void SetCaption(const std::string& caption);
+    std::string Caption() const;
+    void SetFont(const TFontSpec& font);
+    void SetColor(TColor color);
+    TColor Color() const { return color_; }
+    TPosition Position = poDesigned;
+
+    // Draws into an image that the window shows, so a diagram survives being
+    // covered; the image has the client size.
+    TQtCanvas* Canvas() { return canvas_.get(); }
+    // Clears the image to the form's colour at once and repaints.
+    void Invalidate();
+    void Show();
+    void Close();
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnResize;
+
+    QWidget* Window() const;
+    // What the window shows of the canvas now.
+    const QImage& CanvasImage();
+
+private:
+    friend class TApplication;
+    friend class TControl;
+    class FormWindow;
+    void DoCreate();
+    void ClientResized();
+    int NextTabOrder() { return tabOrder_++; }
+
+    std::unique_ptr<FormWindow> window_;
+    QImage image_;
+    std::unique_ptr<TQtCanvas> canvas_;
+    TColor color_ = clBtnFace;
+    int tabOrder_ = 0;
+};
+
+class TApplication : public TObject {
+public:
+    // Sets up Qt; the one instance is also `Application`.
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    void Initialize();
+    bool MainFormOnTaskBar = false;
+
+    // Makes a form, stores it in `reference` before its OnCreate runs, and makes
+    // the first form created the main form.
+    template <typename T>
+    void CreateForm(T*& reference) {
+        auto form = std::make_unique<T>();
+        reference = form.get();
+        AdoptForm(std::move(form));
+    }
+
+    // Shows the main form and runs the event loop until it is closed.
+    int Run();
+    void ShowException(const std::exception& error);
+    // Reports an error that left an event handler: OnException if set, else a message box.
+    void HandleException(const std::exception& error);
+    // Runs an event handler, reporting what it throws; the loop goes on.
+    void Dispatch(const std::function<void()>& handler);
+
+    std::function<void(const std::exception&)> OnException;
+    TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+
+private:
+    void AdoptForm(std::unique_ptr<TForm> form);
+    std::unique_ptr<QApplication> qt_;
+    std::vector<std::unique_ptr<TForm>> forms_;
+};
+
+extern TApplication* Application;
+
+}  // namespace vcl

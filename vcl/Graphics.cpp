@@ -1,0 +1,30 @@
+#include "vcl/Graphics.h"
+
+#include <cstdio>
+
+namespace vcl {
+
+TCanvas::TCanvas()
+    : Brush{{*this, clWhite}, {*this, bsSolid}}, Pen{{*this, clBlack}}, Font{{*this, 8}} {}
+
+TColor ColorToRGB(TColor color) {
+    if ((static_cast<std::uint32_t>(color) & 0xFF000000u) != 0xFF000000u) return color & 0xFFFFFF;
+    switch (color & 0xFF) {
+        case 0x0F: return RGB(0xF0, 0xF0, 0xF0);  // button face
+        case 0x08: return clBlack;                // window text
+        default: return clBlack;
+    }
+}
+
+std::uint32_t RgbHex(TColor color) {
+    const auto bgr = static_cast<std::uint32_t>(ColorToRGB(color));
+    return (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
+}
+
+std::string ColorToHexString(TColor color) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(RgbHex(color)));
+    return text;
+}
+
+}  // namespace vcl

@@ -1,0 +1,104 @@
+#pragma once
+// The canvas interface every diagram draws through, with the colour values of
+// the window layer. A canvas has three faces: the form's image, any Qt paint
+// device (PNG, SVG, PDF), and a recording canvas for tests and traces.
+
+#include <cstdint>
+#include <string>
+
+namespace vcl {
+
+// 0x00BBGGRR, or a system colour (high byte 0xFF, low byte its index).
+using TColor = std::int32_t;
+
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clRed = 0x0000FF;
+inline constexpr TColor clBlue = 0xFF0000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clWindowText = static_cast<TColor>(0xFF000008);
+inline constexpr TColor clBtnFace = static_cast<TColor>(0xFF00000F);
+
+constexpr TColor RGB(int r, int g, int b) { return (r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16; }
+
+// Resolves system colours to plain 0x00BBGGRR values.
+TColor ColorToRGB(TColor color);
+// The colour as 0xRRGGBB, system colours resolved.
+std::uint32_t RgbHex(TColor color);
+// Six lower-case hex digits, "rrggbb".
+std::string ColorToHexString(TColor color);
+
+enum TBrushStyle { bsSolid, bsClear };
+
+class TCanvas;
+
+enum class TCanvasState { BrushColor, BrushStyle, PenColor, FontSize };
+
+// A canvas setting that tells its canvas when it is assigned, so that
+// `Canvas.Pen.Color = clBlue` reaches the device and the trace alike.
+template <typename T, TCanvasState Which>
+class TCanvasProperty {
+public:
+    TCanvasProperty(TCanvas& owner, T initial) : owner_(owner), value_(initial) {}
+    TCanvasProperty(const TCanvasProperty&) = delete;
+    TCanvasProperty& operator=(const TCanvasProperty& other) { return *this = static_cast<T>(other); }
+    TCanvasProperty& operator=(T value);
+    operator T() const { return value_; }
+
+private:
+    TCanvas& owner_;
+    T value_;
+};
+
+class TCanvas {
+public:
+    struct TBrush {
+        TCanvasProperty<TColor, TCanvasState::BrushColor> Color;
+        TCanvasProperty<TBrushStyle, TCanvasState::BrushStyle> Style;
+    };
+    struct TPen {
+        TCanvasProperty<TColor, TCanvasState::PenColor> Color;
+    };
+    struct TFont {
+        // Points, at 96 pixels per inch on every device.
+        TCanvasProperty<int, TCanvasState::FontSize> Size;
+    };
+
+    // A new canvas has a white solid brush, a black one-pixel pen and the
+    // form's 8-point font, as a window's canvas starts out.
+    TCanvas();
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+    virtual ~TCanvas() = default;
+
+    TBrush Brush;
+    TPen Pen;
+    TFont Font;
+
+    // Fills X1..X2-1 by Y1..Y2-1 with the brush and outlines that area with the
+    // pen (outline on X1, X2 - 1, Y1 and Y2 - 1).
+    virtual void Rectangle(int X1, int Y1, int X2, int Y2) = 0;
+    virtual void MoveTo(int X, int Y) = 0;
+    // A one-pixel line in the pen from the current point; the point moves there.
+    virtual void LineTo(int X, int Y) = 0;
+    // The text cell, TextWidth x TextHeight from (X, Y), is painted in the brush
+    // colour behind the text when the brush is solid.
+    virtual void TextOut(int X, int Y, const std::string& Text) = 0;
+    virtual int TextWidth(const std::string& Text) = 0;
+    // The font's full height, ascent plus descent.
+    virtual int TextHeight(const std::string& Text) = 0;
+
+protected:
+    template <typename, TCanvasState>
+    friend class TCanvasProperty;
+    // Called after a setting has been assigned; the new value is already in place.
+    virtual void StateChanged(TCanvasState /*which*/) {}
+};
+
+template <typename T, TCanvasState Which>
+TCanvasProperty<T, Which>& TCanvasProperty<T, Which>::operator=(T value) {
+    value_ = value;
+    owner_.StateChanged(Which);
+    return *this;
+}
+
+}  // namespace vcl

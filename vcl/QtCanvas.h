@@ -1,0 +1,63 @@
+#pragma once
+// The canvas on any Qt paint device: the form's image, a PNG image, an SVG or
+// a PDF. Lines and outlines are one pixel wide and not antialiased; fonts are
+// sized in points at 96 pixels per inch whatever the device says.
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <functional>
+#include <memory>
+
+#include "vcl/Graphics.h"
+
+class QPaintDevice;
+
+namespace vcl {
+
+// Pixels of a font of `points` at 96 pixels per inch, rounded as the window system does.
+int PointsToPixels(int points);
+
+// A 96-dpi image, the resolution every device is drawn at.
+QImage MakeImage(int width, int height, QImage::Format format = QImage::Format_RGB32);
+
+// The base font of the canvas: "Tahoma", loaded from the Wine fonts when it
+// is not installed, or the nearest sans-serif font.
+QFont CanvasBaseFont();
+
+class TQtCanvas : public TCanvas {
+public:
+    explicit TQtCanvas(QPaintDevice* device = nullptr);
+    ~TQtCanvas() override;
+
+    // Ends painting on the current device and draws on `device` from now on;
+    // the settings (pen, brush, font, pen position) carry over.
+    void SetDevice(QPaintDevice* device);
+    // Ends the painter, so that the device can be read or painted elsewhere.
+    void Flush();
+    // Called after every drawing operation, for a window to schedule a repaint.
+    void SetOnDraw(std::function<void()> onDraw) { onDraw_ = std::move(onDraw); }
+
+    void Rectangle(int X1, int Y1, int X2, int Y2) override;
+    void MoveTo(int X, int Y) override;
+    void LineTo(int X, int Y) override;
+    void TextOut(int X, int Y, const std::string& Text) override;
+    int TextWidth(const std::string& Text) override;
+    int TextHeight(const std::string& Text) override;
+
+protected:
+    void StateChanged(TCanvasState which) override;
+
+private:
+    QPainter* Painter();
+    void Drawn();
+    QFont CurrentFont() const;
+
+    QPaintDevice* device_ = nullptr;
+    std::unique_ptr<QPainter> painter_;
+    QFont font_;
+    QPoint penPos_{0, 0};
+    std::function<void()> onDraw_;
+};
+
+}  // namespace vcl

@@ -1,0 +1,64 @@
+#pragma once
+// A canvas that keeps every operation in the order drawn, for tests and for
+// the renderer's trace. It can pass each operation on to another canvas, which
+// then also measures the text.
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "vcl/Graphics.h"
+
+namespace vcl {
+
+struct TCanvasOp {
+    enum Kind { BrushColor, BrushStyle, PenColor, FontSize, Rectangle, MoveTo, LineTo, TextOut };
+    Kind kind;
+    // Rectangle: x1 y1 x2 y2; MoveTo/LineTo: x y; TextOut: x y w h;
+    // settings: the value in a.
+    int a = 0, b = 0, c = 0, d = 0;
+    std::string text;
+
+    bool operator==(const TCanvasOp&) const = default;
+};
+
+// One line of the trace: "Rectangle 0 0 617 639", "TextOut 298 92 21 29 210", ...
+std::string FormatCanvasOp(const TCanvasOp& op);
+void PrintTo(const TCanvasOp& op, std::ostream* os);  // for test failure messages
+
+// Text extents for a canvas that has no font of its own.
+using TTextMeasure = std::function<int(const std::string& text, int fontSize)>;
+
+class TRecordingCanvas : public TCanvas {
+public:
+    // Records only; text measures width by `width` and height by `height`.
+    TRecordingCanvas(TTextMeasure width, TTextMeasure height);
+    // Records and passes everything on to `target`, which measures the text.
+    explicit TRecordingCanvas(TCanvas& target);
+
+    void Rectangle(int X1, int Y1, int X2, int Y2) override;
+    void MoveTo(int X, int Y) override;
+    void LineTo(int X, int Y) override;
+    void TextOut(int X, int Y, const std::string& Text) override;
+    int TextWidth(const std::string& Text) override;
+    int TextHeight(const std::string& Text) override;
+
+    const std::vector<TCanvasOp>& Ops() const { return ops_; }
+    void Clear() { ops_.clear(); }
+    void WriteTrace(std::ostream& out) const;
+
+protected:
+    void StateChanged(TCanvasState which) override;
+
+private:
+    TCanvas* target_ = nullptr;
+    TTextMeasure width_, height_;
+    std::vector<TCanvasOp> ops_;
+};
+
+// Every character `charWidth` wide and every text `height` high, whatever the font.
+TTextMeasure FixedWidthPerChar(int charWidth);
+TTextMeasure FixedExtent(int extent);
+
+}  // namespace vcl

@@ -1,0 +1,31 @@
+#pragma once
+// Text-to-number conversion of the input box, with its one error.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vcl {
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+// Raised for text that is not an integer.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Leading blanks, an optional sign, then decimal digits, or hex digits after
+// "$", "x" or "0x" (either case). Decimal must lie in the signed 32-bit range;
+// hex may use all 32 bits ("$FFFFFFFF" is -1). Anything else, trailing blanks
+// included, raises EConvertError "'TEXT' is not a valid integer value".
+std::int32_t StrToInt(std::string_view text);
+
+std::string IntToStr(std::int64_t value);
+
+}  // namespace vcl
