@@ -20,4 +20,21 @@ enum class TLatticeStyle { A, B };
 bool DrawLattice(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t N, int W, int H,
                  TLabelStyle style, TLatticeStyle lattice);
 
+// N = p1^a · p2^b as a rotated grid, dividing by p1 down-right, by p2 down-left.
+void DrawTwoPrimeDiamond(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t N, int W, int H,
+                         TLabelStyle style);
+
+// Style A: oblique box lattices; `axes` as OrderPrimeAxes left them.
+void DrawThreePrimeLatticeA(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, int W, int H,
+                            TLabelStyle style);
+void DrawFourPrimeLatticeA(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, int W, int H,
+                           TLabelStyle style);
+
+// Style B: 45-degree box lattices. The three-prime one draws nothing and
+// returns false when the smallest exponent is 3 or more.
+bool DrawThreePrimeLatticeB(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, int W, int H,
+                            TLabelStyle style);
+void DrawFourPrimeLatticeB(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, int W, int H,
+                           TLabelStyle style);
+
 }  // namespace hasse
