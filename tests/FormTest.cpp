@@ -1,0 +1,230 @@
+// The main window under the offscreen platform: layout, colour dialog, bad
+// entries, and what the window shows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "Hasse/Hasse.h"
+#include "vcl/Forms.h"
+
+namespace {
+
+std::vector<std::string> g_errors;
+
+class AppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "form_test";
+        static char* argv[] = {name, nullptr};
+        app_ = new vcl::TApplication(argc, argv);
+        app_->Initialize();
+        app_->OnException = [](const std::exception& e) { g_errors.push_back(e.what()); };
+    }
+    void TearDown() override { delete app_; }
+
+private:
+    vcl::TApplication* app_ = nullptr;
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// Answers the next modal colour dialog: picks `colour`, or cancels when it is invalid.
+// Records the colour the dialog opened with.
+void AnswerColourDialog(QColor colour, QColor* openedWith) {
+    QTimer::singleShot(0, [colour, openedWith] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (openedWith) *openedWith = dialog->currentColor();
+        if (colour.isValid()) {
+            dialog->setCurrentColor(colour);
+            dialog->accept();
+        } else {
+            dialog->reject();
+        }
+    });
+}
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_errors.clear();
+        vcl::Application->CreateForm(Form1);
+        Form1->Show();
+        Settle();
+    }
+    void TearDown() override { Form1->Close(); }
+
+    void SetOuterSize(int width, int height) {
+        Form1->SetWidth(width);
+        Form1->SetHeight(height);
+        Settle();
+        ASSERT_EQ(Form1->Width(), width);
+        ASSERT_EQ(Form1->Height(), height);
+    }
+    QRgb Pixel(int x, int y) { return Form1->CanvasImage().pixel(x, y) & 0xFFFFFF; }
+};
+
+constexpr QRgb kRed = 0xFF0000, kBlue = 0x0000FF, kBlack = 0, kButtonFace = 0xF0F0F0;
+
+TEST_F(FormTest, OpensWithItsDesign) {
+    EXPECT_EQ(Form1->Caption(), "Hasse diagram for the positive divisors of an integer by Vemtarsk");
+    EXPECT_EQ(Form1->ClientWidth(), 704);
+    EXPECT_EQ(Form1->ClientHeight(), 600);
+    EXPECT_EQ(Form1->Edit1->Text(), "210");
+    EXPECT_EQ(QFontInfo(Form1->Edit1->Widget()->font()).pixelSize(), 21);
+    EXPECT_EQ(QFontInfo(Form1->Button1->Widget()->font()).pixelSize(), 11);
+    const std::vector<std::string> captions = {"表示", "表示２", "表示３", "表示４", "表示５", "表示６", "画面色設定"};
+    const vcl::TButton* buttons[] = {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4,
+                                     Form1->Button5, Form1->Button6, Form1->Button7};
+    for (int k = 0; k < 7; ++k) {
+        EXPECT_EQ(buttons[k]->Caption(), captions[k]);
+        EXPECT_EQ(buttons[k]->TabOrder(), k + 1);
+    }
+    EXPECT_EQ(Form1->Edit1->TabOrder(), 0);
+    EXPECT_EQ(Form1->GetScreenColor(), vcl::clRed);
+    EXPECT_EQ(Form1->Levels().LevelCount(), 0);
+}
+
+struct LayoutCase {
+    int width, height;
+    int left, columnWidth, editHeight;
+    int tops[7], heights[7];
+};
+
+class FormLayout : public FormTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(FormLayout, ControlsStandInTheRightColumn) {
+    const LayoutCase& c = GetParam();
+    SetOuterSize(c.width, c.height);
+    const vcl::TEdit& edit = *Form1->Edit1;
+    EXPECT_EQ(edit.Left(), c.left);
+    EXPECT_EQ(edit.Top(), 40);
+    EXPECT_EQ(edit.Width(), c.columnWidth);
+    EXPECT_EQ(edit.Height(), c.editHeight);
+    const vcl::TButton* buttons[] = {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4,
+                                     Form1->Button5, Form1->Button6, Form1->Button7};
+    for (int k = 0; k < 7; ++k) {
+        EXPECT_EQ(buttons[k]->Left(), c.left) << "Button" << k + 1;
+        EXPECT_EQ(buttons[k]->Top(), c.tops[k]) << "Button" << k + 1;
+        EXPECT_EQ(buttons[k]->Width(), c.columnWidth) << "Button" << k + 1;
+        EXPECT_EQ(buttons[k]->Height(), c.heights[k]) << "Button" << k + 1;
+        EXPECT_EQ(buttons[k]->Widget()->geometry(), QRect(c.left, c.tops[k], c.columnWidth, c.heights[k]));
+    }
+    // The resize leaves the drawing area in the screen colour, outlined by the
+    // pen the canvas has (black before any display), and no diagram.
+    const int W = c.width * 6 / 7;
+    EXPECT_EQ(Pixel(W / 2, c.height / 2), kRed);
+    EXPECT_EQ(Pixel(0, c.height / 2), kBlack);
+    EXPECT_EQ(Pixel(W - 1, c.height / 2), kBlack);
+    EXPECT_EQ(Pixel(W, c.height / 2), kButtonFace);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FormLayout,
+                         ::testing::Values(LayoutCase{720, 639, 634, 68, 43,
+                                                      {114, 189, 263, 338, 412, 487, 561},
+                                                      {43, 37, 43, 43, 37, 37, 37}},
+                                           LayoutCase{1000, 800, 880, 95, 55,
+                                                      {136, 232, 328, 424, 520, 616, 712},
+                                                      {55, 48, 55, 55, 48, 48, 48}}));
+
+TEST_F(FormTest, FirstDisplayOutlinesInBlackLaterOnesInBlue) {
+    SetOuterSize(720, 639);
+    Form1->Button2->Click();
+    EXPECT_EQ(Pixel(0, 300), kBlack);
+    EXPECT_EQ(Pixel(616, 300), kBlack);
+    EXPECT_EQ(Pixel(300, 20), kRed);
+    Form1->Button1->Click();
+    EXPECT_EQ(Pixel(0, 300), kBlue);
+    EXPECT_TRUE(g_errors.empty());
+}
+
+TEST_F(FormTest, WindowShowsTheCanvas) {
+    SetOuterSize(720, 639);
+    Form1->Button2->Click();
+    Settle();
+    const QImage shown = Form1->Window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage canvas = Form1->CanvasImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.copy(0, 0, 617, 639), canvas.copy(0, 0, 617, 639));
+}
+
+TEST_F(FormTest, BadEntryLeavesTableAndPictureAsTheyWere) {
+    SetOuterSize(720, 639);
+    Form1->Button2->Click();
+    const hasse::DivisorLevels before = Form1->Levels();
+    const QImage picture = Form1->CanvasImage().copy();
+    for (const std::string text : {"abc", "", "12 ", "2147483648"}) {
+        g_errors.clear();
+        Form1->Edit1->SetText(text);
+        for (vcl::TButton* button : {Form1->Button1, Form1->Button4, Form1->Button6}) button->Click();
+        ASSERT_EQ(g_errors.size(), 3u) << text;
+        EXPECT_EQ(g_errors.front(), "'" + text + "' is not a valid integer value");
+        EXPECT_EQ(Form1->Levels(), before);
+        EXPECT_EQ(Form1->CanvasImage(), picture) << text;
+    }
+    Form1->Edit1->SetText("12");
+    Form1->Button1->Click();
+    EXPECT_EQ(Form1->Levels(), hasse::BuildLevels(12));
+}
+
+TEST_F(FormTest, ConfirmedColourClearsTheWindowAndColoursTheNextDisplay) {
+    SetOuterSize(720, 639);
+    Form1->Button1->Click();
+    QColor openedWith;
+    AnswerColourDialog(QColor(0, 200, 0), &openedWith);
+    Form1->Button7->Click();
+    EXPECT_EQ(openedWith, QColor(Qt::black)) << "the dialog opens with its own colour";
+    EXPECT_EQ(Form1->GetScreenColor(), vcl::RGB(0, 200, 0));
+    EXPECT_EQ(Pixel(300, 20), kButtonFace);
+    EXPECT_EQ(Pixel(0, 300), kButtonFace);
+    Form1->Button1->Click();
+    EXPECT_EQ(Pixel(300, 20), 0x00C800u);
+
+    AnswerColourDialog(QColor(), &openedWith);
+    Form1->Button7->Click();
+    EXPECT_EQ(openedWith, QColor(0, 200, 0)) << "the dialog keeps the colour last confirmed";
+}
+
+TEST_F(FormTest, CancelledColourChangesNothing) {
+    SetOuterSize(720, 639);
+    Form1->Button3->Click();
+    const QImage picture = Form1->CanvasImage().copy();
+    AnswerColourDialog(QColor(), nullptr);
+    Form1->Button7->Click();
+    EXPECT_EQ(Form1->GetScreenColor(), vcl::clRed);
+    EXPECT_EQ(Form1->CanvasImage(), picture);
+}
+
+TEST_F(FormTest, ResizeWipesTheDiagram) {
+    SetOuterSize(720, 639);
+    Form1->Button2->Click();
+    SetOuterSize(760, 640);
+    // The canvas is the client area, which the drawing area runs past at the bottom.
+    const int W = 760 * 6 / 7, clientHeight = Form1->CanvasImage().height();
+    ASSERT_LE(clientHeight, 640);
+    for (int y = 1; y < clientHeight; y += 7)
+        for (int x = 1; x < W - 1; x += 7) ASSERT_EQ(Pixel(x, y), kRed) << x << "," << y;
+}
+
+TEST_F(FormTest, FormBelowEightyPixelsHighLaysOutWithoutACrash) {
+    SetOuterSize(300, 60);
+    EXPECT_EQ(Form1->Edit1->Height(), (60 - 80) / 13);
+    EXPECT_EQ(Form1->Button7->Top(), (14 * 60 - 1120) / 15 + 40);
+    EXPECT_EQ(Form1->Button7->Height(), (60 - 80) / 15);
+    Form1->Button6->Click();
+    EXPECT_TRUE(g_errors.empty());
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QSet>
+
+#include "vcl/QtCanvas.h"
+
+namespace vcl {
+namespace {
+
+class QtCanvasTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "qt_canvas_test";
+        static char* argv[] = {name, nullptr};
+        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    }
+
+    QImage image = [] {
+        QImage i = MakeImage(40, 40);
+        i.fill(Qt::white);
+        return i;
+    }();
+    QRgb At(int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+};
+
+constexpr QRgb kWhite = 0xFFFFFF, kRed = 0xFF0000, kBlue = 0x0000FF, kBlack = 0x000000;
+
+TEST_F(QtCanvasTest, RectangleFillsUpToButNotIncludingTheFarEdges) {
+    {
+        TQtCanvas canvas(&image);
+        canvas.Brush.Color = clRed;
+        canvas.Pen.Color = clBlue;
+        canvas.Rectangle(2, 3, 8, 7);
+    }
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const bool inside = x >= 2 && x < 8 && y >= 3 && y < 7;
+            const bool outline = inside && (x == 2 || x == 7 || y == 3 || y == 6);
+            EXPECT_EQ(At(x, y), outline ? kBlue : inside ? kRed : kWhite) << x << "," << y;
+        }
+}
+
+TEST_F(QtCanvasTest, LinesAreOnePixelWideAndNotAntialiased) {
+    {
+        TQtCanvas canvas(&image);
+        canvas.Pen.Color = clBlue;
+        canvas.MoveTo(1, 1);
+        canvas.LineTo(30, 17);
+        canvas.MoveTo(5, 30);
+        canvas.LineTo(35, 30);
+    }
+    QSet<QRgb> colours;
+    int onRow30 = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            colours.insert(At(x, y));
+            onRow30 += y == 30 && At(x, y) == kBlue;
+        }
+    EXPECT_EQ(colours, (QSet<QRgb>{kWhite, kBlue}));
+    EXPECT_GE(onRow30, 30);
+    EXPECT_EQ(At(5, 29), kWhite);
+    EXPECT_EQ(At(5, 31), kWhite);
+}
+
+TEST_F(QtCanvasTest, TextOutPaintsItsCellInTheBrushColour) {
+    TQtCanvas canvas(&image);
+    canvas.Brush.Color = clRed;
+    canvas.Font.Size = 8;
+    const int w = canvas.TextWidth("10"), h = canvas.TextHeight("10");
+    canvas.TextOut(4, 5, "10");
+    canvas.Flush();
+    int red = 0, dark = 0;
+    for (int y = 5; y < 5 + h; ++y)
+        for (int x = 4; x < 4 + w; ++x) {
+            red += At(x, y) == kRed;
+            dark += qRed(image.pixel(x, y)) < 128;
+        }
+    EXPECT_GT(red, w * h / 2);
+    EXPECT_GT(dark, 0) << "the digits are drawn";
+    EXPECT_EQ(At(4 + w, 5), kWhite);
+    EXPECT_EQ(At(4, 5 + h), kWhite);
+    EXPECT_EQ(At(3, 5), kWhite);
+}
+
+TEST_F(QtCanvasTest, FontSizesArePointsAt96PixelsPerInchOnEveryDevice) {
+    EXPECT_EQ(PointsToPixels(20), 27);
+    EXPECT_EQ(PointsToPixels(18), 24);
+    EXPECT_EQ(PointsToPixels(10), 13);
+    EXPECT_EQ(PointsToPixels(7), 9);
+    QImage at72(40, 40, QImage::Format_RGB32);  // a plain QImage says 72 dpi
+    TQtCanvas a(&image), b(&at72);
+    for (int size : {7, 12, 20}) {
+        a.Font.Size = size;
+        b.Font.Size = size;
+        EXPECT_EQ(a.TextWidth("1234567890"), b.TextWidth("1234567890")) << size;
+        EXPECT_EQ(a.TextHeight("1"), b.TextHeight("1")) << size;
+    }
+    a.Font.Size = 20;
+    EXPECT_GE(a.TextHeight("1"), 27);
+    EXPECT_GT(a.TextWidth("22"), a.TextWidth("2"));
+}
+
+TEST_F(QtCanvasTest, SettingsAndPenPositionCarryOverToANewDevice) {
+    TQtCanvas canvas(&image);
+    canvas.Pen.Color = clBlue;
+    canvas.MoveTo(0, 10);
+    QImage second = MakeImage(40, 40);
+    second.fill(Qt::white);
+    canvas.SetDevice(&second);
+    canvas.LineTo(20, 10);
+    canvas.Flush();
+    EXPECT_EQ(second.pixel(10, 10) & 0xFFFFFF, kBlue);
+    EXPECT_EQ(At(10, 10), kWhite);
+}
+
+TEST_F(QtCanvasTest, SystemColoursResolve) {
+    TQtCanvas canvas(&image);
+    canvas.Brush.Color = clBtnFace;
+    canvas.Pen.Color = clWindowText;
+    canvas.Rectangle(0, 0, 5, 5);
+    canvas.Flush();
+    EXPECT_EQ(At(2, 2), 0xF0F0F0u);
+    EXPECT_EQ(At(0, 0), kBlack);
+}
+
+}  // namespace
+}  // namespace vcl
