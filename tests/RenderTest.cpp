@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "render/Render.h"
+
+namespace hasse {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RenderRun {
+    int status;
+    std::string out, err;
+};
+
+RenderRun Render(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = RunRender(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+int Count(const std::vector<std::string>& lines, const std::string& prefix) {
+    int n = 0;
+    for (const auto& line : lines) n += line.rfind(prefix, 0) == 0;
+    return n;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "render_test";
+        static char* argv[] = {name, nullptr};
+        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    }
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("hasse-render-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(RenderTest, TraceIsTheFirstDisplayAfterStartUp) {
+    const RenderRun run = Render({"--display", "2", "--trace", "-", "210"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7),
+              (std::vector<std::string>{"Brush.Color ff0000", "Brush.Style bsSolid", "Rectangle 0 0 617 639",
+                                        "Pen.Color 0000ff", "Font.Size 18", "MoveTo 308 106", "LineTo 123 212"}));
+    EXPECT_EQ(Count(lines, "LineTo "), 32);
+    EXPECT_EQ(Count(lines, "TextOut "), 16);
+    EXPECT_EQ(Count(lines, "Rectangle "), 17);  // the frame and one box per label
+    // TextOut x y w h text, centred on its row and column.
+    for (const auto& line : lines)
+        if (line.rfind("TextOut ", 0) == 0) {
+            std::istringstream in(line.substr(8));
+            int x, y, w, h;
+            std::string text;
+            in >> x >> y >> w >> h >> text;
+            EXPECT_EQ(text, "210");
+            EXPECT_EQ(x, 308 - w / 2);
+            EXPECT_EQ(y, 106 - h / 2);
+            EXPECT_GT(w, 0);
+            break;
+        }
+}
+
+TEST_F(RenderTest, SizeAndColourOptions) {
+    const RenderRun run = Render({"--size", "900x500", "--color=00ff80", "--trace=-", "--display=5", "30"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = Lines(run.out);
+    EXPECT_EQ(lines[0], "Brush.Color 00ff80");
+    EXPECT_EQ(lines[2], "Rectangle 0 0 900 500");
+}
+
+TEST_F(RenderTest, NegativeNAfterDoubleDash) {
+    const RenderRun run = Render({"--trace", "-", "--", "-5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = Lines(run.out);
+    EXPECT_EQ(Count(lines, "LineTo "), 0);
+    ASSERT_EQ(Count(lines, "TextOut "), 1);
+    EXPECT_NE(lines.back().find(" 1"), std::string::npos);
+}
+
+TEST_F(RenderTest, PictureFormatsByExtension) {
+    const fs::path png = dir / "d.png", svg = dir / "d.SVG", pdf = dir / "d.pdf";
+    for (const fs::path& file : {png, svg, pdf}) {
+        const RenderRun run = Render({"--display", "4", "--out", file.string(), "360"});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    const QImage image(QString::fromStdString(png.string()));
+    ASSERT_EQ(image.size(), QSize(617, 639));
+    EXPECT_EQ(image.dotsPerMeterX(), 3780);
+    EXPECT_EQ(image.pixel(2, 2) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(image.pixel(0, 300) & 0xFFFFFF, 0x000000u) << "first display: outline in the default black pen";
+    const std::string svgText = ReadAll(svg);
+    EXPECT_NE(svgText.find("<svg"), std::string::npos);
+    EXPECT_NE(svgText.find("viewBox=\"0 0 617 639\""), std::string::npos);
+    EXPECT_EQ(ReadAll(pdf).rfind("%PDF", 0), 0u);
+}
+
+TEST_F(RenderTest, EveryDeviceLaysOutTheSame) {
+    const RenderRun png = Render({"--display", "2", "--out", (dir / "a.png").string(), "--trace", "-", "1745944200"});
+    const RenderRun svg = Render({"--display", "2", "--out", (dir / "a.svg").string(), "--trace", "-", "1745944200"});
+    const RenderRun pdf = Render({"--display", "2", "--out", (dir / "a.pdf").string(), "--trace", "-", "1745944200"});
+    ASSERT_EQ(png.status, 0);
+    EXPECT_EQ(png.out, svg.out);
+    EXPECT_EQ(png.out, pdf.out);
+    const fs::path trace = dir / "trace.txt";
+    ASSERT_EQ(Render({"--display", "2", "--trace", trace.string(), "1745944200"}).status, 0);
+    EXPECT_EQ(ReadAll(trace), png.out);
+}
+
+TEST_F(RenderTest, BadNumberWritesNothing) {
+    const fs::path kept = dir / "kept.png", fresh = dir / "fresh.svg", trace = dir / "trace.txt";
+    { std::ofstream(kept) << "old"; }
+    for (const std::string text : {"abc", "", "12 ", "2147483648", "-2147483649"}) {
+        const RenderRun run = Render({"--out", kept.string(), "--trace", trace.string(), "--", text});
+        EXPECT_EQ(run.status, 1) << text;
+        EXPECT_EQ(run.err, "'" + text + "' is not a valid integer value\n");
+        EXPECT_EQ(Render({"--out", fresh.string(), "--", text}).status, 1);
+    }
+    EXPECT_EQ(ReadAll(kept), "old");
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_FALSE(fs::exists(trace));
+}
+
+TEST_F(RenderTest, UsageErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--trace", "-"},
+        {"210"},
+        {"--display", "7", "--trace", "-", "210"},
+        {"--display", "0", "--trace", "-", "210"},
+        {"--display", "--trace", "-", "210"},
+        {"--size", "0x5", "--trace", "-", "210"},
+        {"--size", "600", "--trace", "-", "210"},
+        {"--size", "99999x5", "--trace", "-", "210"},
+        {"--color", "12345", "--trace", "-", "210"},
+        {"--color", "gg0000", "--trace", "-", "210"},
+        {"--out", "x.gif", "210"},
+        {"--frobnicate", "--trace", "-", "210"},
+        {"--trace", "-", "210", "211"},
+        {"--trace", "-", "-5"},
+        {"--trace"},
+    };
+    for (const auto& args : cases) {
+        const RenderRun run = Render(args);
+        std::string joined;
+        for (const auto& a : args) joined += a + ' ';
+        EXPECT_EQ(run.status, 2) << joined;
+        EXPECT_NE(run.err.find("usage: hasse-render"), std::string::npos) << joined;
+        EXPECT_TRUE(run.out.empty()) << joined;
+    }
+}
+
+TEST_F(RenderTest, HelpVersionAndUnwritableFile) {
+    const RenderRun help = Render({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: hasse-render", 0), 0u);
+    const RenderRun version = Render({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "hasse-render 1.0.0\n");
+    const RenderRun unwritable = Render({"--out", (dir / "missing" / "d.png").string(), "210"});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hasse
