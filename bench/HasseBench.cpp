@@ -1,0 +1,56 @@
+// Speed of the level build on the largest 32-bit N, and of a whole display
+// press (build, frame, layout, painting) into a window-sized image.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include "diagram/Display.h"
+#include "lattice/DivisorLevels.h"
+#include "vcl/QtCanvas.h"
+#include "vcl/SysUtils.h"
+
+namespace {
+
+void BM_BuildLevels(benchmark::State& state) {
+    const auto N = static_cast<std::int32_t>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(hasse::BuildLevels(N));
+}
+BENCHMARK(BM_BuildLevels)
+    ->ArgName("N")
+    ->Arg(1073741824)
+    ->Arg(2147483647)
+    ->Arg(2095133040)
+    ->Arg(1745944200)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_PressDisplay(benchmark::State& state) {
+    const int display = static_cast<int>(state.range(0));
+    const auto N = static_cast<std::int32_t>(state.range(1));
+    QImage image = vcl::MakeImage(617, 639);
+    vcl::TQtCanvas canvas(&image);
+    for (auto _ : state) {
+        const std::int32_t n = vcl::StrToInt(std::to_string(N));
+        const hasse::DivisorLevels levels = hasse::BuildLevels(n);
+        hasse::DrawDisplay(canvas, display, levels, n, 617, 639, vcl::clRed);
+        canvas.Flush();
+    }
+}
+BENCHMARK(BM_PressDisplay)
+    ->ArgNames({"display", "N"})
+    ->Args({1, 1745944200})
+    ->Args({2, 1745944200})
+    ->Args({1, 210})
+    ->Args({2, 210})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

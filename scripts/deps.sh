@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs, on Debian 12, the packages that building, running and testing need;
+# asks apt-get only when one is missing.
+set -euo pipefail
+packages=(
+  g++ cmake ninja-build pkg-config                  # toolchain
+  qt6-base-dev qt6-svg-dev                          # window, images, SVG and PDF
+  libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
+  fonts-wine fonts-ipafont-gothic                   # Tahoma, and the Japanese captions
+  xvfb xdotool imagemagick x11-utils                # the real-window smoke test
+  clang libclang-rt-dev                             # the fuzzer
+)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
