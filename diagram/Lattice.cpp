@@ -2,8 +2,27 @@
 
 namespace hasse {
 
-bool DrawLattice(vcl::TCanvas&, const DivisorLevels&, std::int32_t, int, int, TLabelStyle, TLatticeStyle) {
-    return false;
+bool DrawLattice(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t N, int W, int H,
+                 TLabelStyle style, TLatticeStyle lattice) {
+    const int k = levels.PrimeCount();
+    if (k == 2) {
+        DrawTwoPrimeDiamond(canvas, levels, N, W, H, style);
+        return true;
+    }
+    if (k != 3 && k != 4) return false;
+
+    PrimeAxes axes = ReadPrimeAxes(levels, N);
+    OrderPrimeAxes(axes);
+    if (k == 3) {
+        if (lattice == TLatticeStyle::B) return DrawThreePrimeLatticeB(canvas, N, axes, W, H, style);
+        DrawThreePrimeLatticeA(canvas, N, axes, W, H, style);
+        return true;
+    }
+    if (lattice == TLatticeStyle::B)
+        DrawFourPrimeLatticeB(canvas, N, axes, W, H, style);
+    else
+        DrawFourPrimeLatticeA(canvas, N, axes, W, H, style);
+    return true;
 }
 
 }  // namespace hasse

@@ -1,0 +1,37 @@
+#include "diagram/Lattice.h"
+#include "diagram/LatticeGeometry.h"
+
+namespace hasse {
+
+// All integer arithmetic: the grid steps are whole multiples of u.
+void DrawTwoPrimeDiamond(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t N, int W, int H,
+                         TLabelStyle style) {
+    const PrimeAxes axes = ReadPrimeAxes(levels, N);
+    const int a = axes[0].Exponent;  // the larger prime, down and to the right
+    const int b = axes[1].Exponent;  // the smaller prime, down and to the left
+    const int u = lattice_geometry::ShorterSide(W, H) / (a + b + 2);
+    const int X0 = (b + 1) * u;
+
+    for (int m = 0; m <= b; ++m) {
+        canvas.MoveTo(X0 - m * u, (m + 1) * u);
+        canvas.LineTo(X0 - m * u + a * u, (a + m + 1) * u);
+    }
+    for (int n = 0; n <= a; ++n) {
+        canvas.MoveTo(X0 + n * u, (n + 1) * u);
+        canvas.LineTo(X0 + n * u - b * u, (b + n + 1) * u);
+    }
+
+    // Member j of a level is its j-th grid point from the left, so the labels
+    // come straight from the level table. Rows widen to the left until level
+    // b, then their left end moves back right.
+    int c = -1;
+    for (int L = 0; L < levels.LevelCount(); ++L) {
+        c += L <= b ? 1 : -1;
+        const int xL = X0 - c * u;
+        const int y = (L + 1) * u;
+        for (int j = 0; j < levels.LevelSize(L); ++j)
+            lattice_geometry::DrawLatticeLabel(canvas, levels.Member(L, j), xL + 2 * j * u, y, style);
+    }
+}
+
+}  // namespace hasse

@@ -1,0 +1,144 @@
+#pragma once
+// What the style A and style B lattices share: grid points in extended
+// precision, the line loops, the label loop with its running quotients, and
+// the lattice label with its fixed 3-pixel box. Internal to the diagram layer.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "diagram/Frame.h"
+#include "lattice/PrimeAxes.h"
+#include "vcl/Graphics.h"
+#include "vcl/SysUtils.h"
+
+namespace hasse::lattice_geometry {
+
+// π as the layouts take it, deliberately short of full precision: the
+// truncated pixels depend on it.
+inline constexpr double kPi = 3.14159265;
+
+inline double Radians(double degrees) { return degrees * kPi / 180; }
+
+struct TAxisVector {
+    double x = 0;
+    double y = 0;
+};
+
+// A scaled axis vector, each component rounded to a double on its own.
+inline TAxisVector Scaled(TAxisVector v, double s) { return {v.x * s, v.y * s}; }
+
+// Pixels are real coordinates truncated toward zero.
+inline int Truncate(long double v) { return static_cast<int>(v); }
+
+struct TRealPoint {
+    long double x;
+    long double y;
+};
+
+// A lattice of three or four axes: axis a has prime p_a, exponent e_a and the
+// scaled screen vector step[a]. A three-axis lattice has exponent[3] = 0.
+struct TLattice {
+    int axisCount = 0;
+    std::array<std::int32_t, 4> prime{};
+    std::array<int, 4> exponent{};
+    std::array<TAxisVector, 4> step{};
+    int X0 = 0;
+    int Y0 = 0;
+};
+
+inline TLattice MakeLattice(const PrimeAxes& axes, const std::array<TAxisVector, 4>& scaledSteps, int X0, int Y0) {
+    TLattice lattice;
+    lattice.axisCount = static_cast<int>(axes.size());
+    for (int a = 0; a < lattice.axisCount; ++a) {
+        lattice.prime[a] = axes[a].Prime;
+        lattice.exponent[a] = axes[a].Exponent;
+        lattice.step[a] = scaledSteps[a];
+    }
+    lattice.X0 = X0;
+    lattice.Y0 = Y0;
+    return lattice;
+}
+
+// The real position of grid point (i, j, k, l), summed term by term in long
+// double so that opposite steps cancel exactly.
+inline TRealPoint PointAt(const TLattice& g, int i, int j, int k, int l) {
+    const int index[4] = {i, j, k, l};
+    long double x = g.X0;
+    long double y = g.Y0;
+    for (int a = 0; a < g.axisCount; ++a) {
+        x += static_cast<long double>(index[a]) * static_cast<long double>(g.step[a].x);
+        y += static_cast<long double>(index[a]) * static_cast<long double>(g.step[a].y);
+    }
+    return {x, y};
+}
+
+inline void DrawSegment(vcl::TCanvas& canvas, TRealPoint from, TRealPoint to) {
+    canvas.MoveTo(Truncate(from.x), Truncate(from.y));
+    canvas.LineTo(Truncate(to.x), Truncate(to.y));
+}
+
+// Every line runs the whole length of one axis. The order decides which line
+// is drawn over which, so it is kept exactly: per block l, the lines along
+// axes 1 and 2 layer by layer, then those along axis 3; then all lines along
+// axis 4.
+inline void DrawLatticeLines(vcl::TCanvas& canvas, const TLattice& g) {
+    const int e1 = g.exponent[0], e2 = g.exponent[1], e3 = g.exponent[2], e4 = g.exponent[3];
+    for (int l = 0; l <= e4; ++l) {
+        for (int k = 0; k <= e3; ++k) {
+            for (int j = 0; j <= e2; ++j) DrawSegment(canvas, PointAt(g, 0, j, k, l), PointAt(g, e1, j, k, l));
+            for (int i = 0; i <= e1; ++i) DrawSegment(canvas, PointAt(g, i, 0, k, l), PointAt(g, i, e2, k, l));
+        }
+        for (int i = 0; i <= e1; ++i)
+            for (int j = 0; j <= e2; ++j) DrawSegment(canvas, PointAt(g, i, j, 0, l), PointAt(g, i, j, e3, l));
+    }
+    if (g.axisCount < 4) return;
+    for (int k = 0; k <= e3; ++k)
+        for (int j = 0; j <= e2; ++j)
+            for (int i = 0; i <= e1; ++i) DrawSegment(canvas, PointAt(g, i, j, k, 0), PointAt(g, i, j, k, e4));
+}
+
+// A lattice label centred on (cx, cy). The half extents and the 3-pixel box
+// margin are applied to the centre before truncation; the box has no extra
+// pixel on its right and bottom edges.
+template <typename Coord>
+void DrawLatticeLabel(vcl::TCanvas& canvas, std::int32_t value, Coord cx, Coord cy, TLabelStyle style) {
+    const std::string text = vcl::IntToStr(value);
+    const int hw = canvas.TextWidth(text) / 2;
+    const int hh = canvas.TextHeight(text) / 2;
+    constexpr int kMargin = 3;
+    if (style == TLabelStyle::Boxed)
+        canvas.Rectangle(Truncate(cx - hw - kMargin), Truncate(cy - hh - kMargin), Truncate(cx + hw + kMargin),
+                         Truncate(cy + hh + kMargin));
+    canvas.TextOut(Truncate(cx - hw), Truncate(cy - hh), text);
+}
+
+// One label per grid point, blocks l outermost, then layers k, rows i and
+// points j. Values are running quotients of N, so every division is exact and
+// no intermediate exceeds N.
+inline void DrawLatticeLabels(vcl::TCanvas& canvas, std::int32_t N, const TLattice& g, TLabelStyle style) {
+    const int e1 = g.exponent[0], e2 = g.exponent[1], e3 = g.exponent[2], e4 = g.exponent[3];
+    std::int32_t block = N;
+    for (int l = 0; l <= e4; ++l) {
+        if (l > 0) block /= g.prime[3];
+        std::int32_t layer = block;
+        for (int k = 0; k <= e3; ++k) {
+            if (k > 0) layer /= g.prime[2];
+            std::int32_t row = layer;
+            for (int i = 0; i <= e1; ++i) {
+                if (i > 0) row /= g.prime[0];
+                std::int32_t value = row;
+                for (int j = 0; j <= e2; ++j) {
+                    if (j > 0) value /= g.prime[1];
+                    const TRealPoint p = PointAt(g, i, j, k, l);
+                    DrawLatticeLabel(canvas, value, p.x, p.y, style);
+                }
+            }
+        }
+    }
+}
+
+// The smaller side of the drawing area; the strict test keeps W when W = H.
+inline int ShorterSide(int W, int H) { return W > H ? H : W; }
+
+}  // namespace hasse::lattice_geometry
