@@ -163,20 +163,46 @@ TEST_F(FormTest, WindowShowsTheCanvas) {
 TEST_F(FormTest, BadEntryLeavesTableAndPictureAsTheyWere) {
     SetOuterSize(720, 639);
     Form1->Button2->Click();
+    Form1->Button2->Click();  // the second press, outlined in blue as every later one
     const hasse::DivisorLevels before = Form1->Levels();
     const QImage picture = Form1->CanvasImage().copy();
-    for (const std::string text : {"abc", "", "12 ", "2147483648"}) {
+    const std::vector<std::string> bad = {"",   "   ", "abc", "12 ", "+-1", "1e3",        "0x",         "$",
+                                          "x",  "２１０", "-",   "+",   "\t7", "2147483648", "-2147483649", "$100000000"};
+    for (const std::string& text : bad) {
         g_errors.clear();
         Form1->Edit1->SetText(text);
-        for (vcl::TButton* button : {Form1->Button1, Form1->Button4, Form1->Button6}) button->Click();
-        ASSERT_EQ(g_errors.size(), 3u) << text;
+        for (vcl::TButton* button : {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4, Form1->Button5,
+                                     Form1->Button6})
+            button->Click();
+        ASSERT_EQ(g_errors.size(), 6u) << text;
         EXPECT_EQ(g_errors.front(), "'" + text + "' is not a valid integer value");
-        EXPECT_EQ(Form1->Levels(), before);
+        EXPECT_EQ(Form1->Levels(), before) << text;
         EXPECT_EQ(Form1->CanvasImage(), picture) << text;
     }
-    Form1->Edit1->SetText("12");
-    Form1->Button1->Click();
-    EXPECT_EQ(Form1->Levels(), hasse::BuildLevels(12));
+    // A text far longer than the box holds is still only a conversion error.
+    g_errors.clear();
+    Form1->Edit1->SetText(std::string(1000000, '9'));
+    Form1->Button4->Click();
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_EQ(g_errors.front().rfind("'999", 0), 0u);
+    EXPECT_EQ(Form1->CanvasImage(), picture);
+
+    // The next good entry draws as if nothing had happened.
+    Form1->Edit1->SetText("210");
+    Form1->Button2->Click();
+    EXPECT_EQ(Form1->Levels(), before);
+    EXPECT_EQ(Form1->CanvasImage(), picture);
+}
+
+TEST_F(FormTest, AcceptedFormsBuildTheirValue) {
+    const std::pair<std::string, std::int32_t> accepted[] = {{" 42", 42},  {"-7", -7},  {"+7", 7},    {"$FF", 255},
+                                                             {"0xff", 255}, {"X1F", 31}, {"-$10", -16}};
+    for (const auto& [text, value] : accepted) {
+        Form1->Edit1->SetText(text);
+        Form1->Button1->Click();
+        EXPECT_EQ(Form1->Levels(), hasse::BuildLevels(value)) << text;
+    }
+    EXPECT_TRUE(g_errors.empty());
 }
 
 TEST_F(FormTest, ConfirmedColourClearsTheWindowAndColoursTheNextDisplay) {

@@ -176,6 +176,22 @@ TEST_F(RenderTest, UsageErrors) {
     }
 }
 
+TEST_F(RenderTest, ExtremeSizesPaintEveryDisplay) {
+    // A trace still paints the whole image; only the small ones are also encoded.
+    for (const char* size : {"1x1", "7x7", "100x50", "4000x3000"})
+        for (const char* N : {"210", "1745944200", "9261000"})
+            for (int display = 1; display <= 6; ++display) {
+                const RenderRun run = Render({"--display", std::to_string(display), "--size", size, "--trace", "-", N});
+                ASSERT_EQ(run.status, 0) << size << " " << N << " " << display << run.err;
+                EXPECT_NE(run.out.find("TextOut"), std::string::npos);
+            }
+    for (const auto& [size, extent] : {std::pair{"1x1", QSize(1, 1)}, std::pair{"7x7", QSize(7, 7)}}) {
+        const fs::path png = dir / "d.png";
+        ASSERT_EQ(Render({"--display", "6", "--size", size, "--out", png.string(), "2520"}).status, 0);
+        EXPECT_EQ(QImage(QString::fromStdString(png.string())).size(), extent);
+    }
+}
+
 TEST_F(RenderTest, HelpVersionAndUnwritableFile) {
     const RenderRun help = Render({"--help"});
     EXPECT_EQ(help.status, 0);
