@@ -1,6 +1,7 @@
 #pragma once
 // Reading a recorded drawing back: its lines, its labels and their centres.
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,9 @@ struct Line {
     int x1, y1, x2, y2;
     bool operator==(const Line&) const = default;
 };
+inline void PrintTo(const Line& l, std::ostream* os) {
+    *os << "(" << l.x1 << ", " << l.y1 << ")-(" << l.x2 << ", " << l.y2 << ")";
+}
 
 struct Label {
     std::string text;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CanvasOps.h"
 #include "diagram/Lattice.h"
 #include "lattice/DivisorLevels.h"
 #include "vcl/RecordingCanvas.h"
@@ -15,11 +16,7 @@ namespace {
 
 using vcl::TCanvasOp;
 
-struct Line {
-    int x1, y1, x2, y2;
-    bool operator==(const Line&) const = default;
-};
-void PrintTo(const Line& l, std::ostream* os) { *os << "(" << l.x1 << ", " << l.y1 << ")-(" << l.x2 << ", " << l.y2 << ")"; }
+using testing::Line;
 
 // Where a label's text goes: the top-left corner passed to TextOut.
 struct Text {

@@ -23,10 +23,10 @@ QColor ToQColor(TColor color) {
     return QColor(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF);
 }
 
-QFont ToQFont(const TFontSpec& spec) {
+QFont ToQFont(const TFontSpec& design) {
     QFont font = CanvasBaseFont();
-    if (spec.Name != "Tahoma") font.setFamily(QString::fromStdString(spec.Name));
-    font.setPixelSize(std::max(1, spec.Height < 0 ? -spec.Height : PointsToPixels(spec.Height)));
+    if (design.Name != "Tahoma") font.setFamily(QString::fromStdString(design.Name));
+    font.setPixelSize(std::max(1, design.Height < 0 ? -design.Height : PointsToPixels(design.Height)));
     return font;
 }
 
