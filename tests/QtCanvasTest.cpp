@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include "GuiApplication.h"
+
 #include <QImage>
 #include <QSet>
 
@@ -11,12 +12,7 @@ namespace {
 
 class QtCanvasTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "qt_canvas_test";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { hasse::testing::EnsureGuiApplication(); }
 
     QImage image = [] {
         QImage i = MakeImage(40, 40);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include "GuiApplication.h"
+
 #include <QImage>
 #include <filesystem>
 #include <fstream>
@@ -46,12 +47,7 @@ std::string ReadAll(const fs::path& path) {
 
 class RenderTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "render_test";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { testing::EnsureGuiApplication(); }
     void SetUp() override {
         dir = fs::temp_directory_path() / ("hasse-render-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
