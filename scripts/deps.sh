@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-svg-dev                          # window, images, SVG and PDF
   libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
   fonts-wine fonts-ipafont-gothic                   # Tahoma, and the Japanese captions
-  xvfb xdotool imagemagick x11-utils                # the real-window smoke test
+  xvfb xdotool imagemagick                          # the real-window smoke test
   clang libclang-rt-dev                             # the fuzzer
 )
 missing=()

@@ -12,7 +12,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for tool in Xvfb xdotool convert; do
+for tool in Xvfb xdotool convert import; do
   command -v "$tool" >/dev/null || { echo "missing $tool (install xvfb, xdotool, imagemagick)"; exit 1; }
 done
 
@@ -45,8 +45,7 @@ echo "window $wid ${Wd}x${Ht}; clicking Display 2 at $((L + CW / 2)),$((top + HS
 xdotool mousemove --window "$wid" $((L + CW / 2)) $((top + HS / 2)) click 1
 sleep 1
 
-xwd -silent -id "$wid" >"$work/shot.xwd" 2>/dev/null || import -window "$wid" "$work/shot.xwd"
-convert "$work/shot.xwd" "$work/shot.png"
+import -window "$wid" "$work/shot.png"
 W=$(( Wd * 6 / 7 ))
 pixel() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info:- | cut -c1-6; }
 count() { convert "$work/shot.png" -crop "${W}x${Ht}+0+0" +repage -format %c histogram:info:- \
