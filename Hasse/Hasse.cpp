@@ -38,7 +38,7 @@ TForm1::TForm1()
     Edit1->SetFont({"Tahoma", -21, vcl::clWindowText});
     Edit1->SetBounds(kEdit1.left, kEdit1.top, kEdit1.width, kEdit1.height);
     Edit1->SetText(kEdit1.caption);
-    vcl::TButton* buttons[7] = {Button1, Button2, Button3, Button4, Button5, Button6, Button7};
+    const auto buttons = Buttons();
     for (int k = 0; k < 7; ++k) {
         buttons[k]->SetBounds(kButtons[k].left, kButtons[k].top, kButtons[k].width, kButtons[k].height);
         buttons[k]->SetCaption(kButtons[k].caption);
@@ -56,6 +56,10 @@ TForm1::TForm1()
 
     SetClientWidth(704);
     SetClientHeight(600);
+}
+
+std::array<vcl::TButton*, 7> TForm1::Buttons() const {
+    return {Button1, Button2, Button3, Button4, Button5, Button6, Button7};
 }
 
 void TForm1::FormCreate(vcl::TObject*) {
@@ -99,7 +103,7 @@ void TForm1::FormResize(vcl::TObject*) {
     Edit1->SetTop(40);
     Edit1->SetHeight(HT);
     Edit1->SetWidth(CW);
-    vcl::TButton* buttons[7] = {Button1, Button2, Button3, Button4, Button5, Button6, Button7};
+    const auto buttons = Buttons();
     const bool tall[7] = {true, false, true, true, false, false, false};
     for (int k = 1; k <= 7; ++k) {
         vcl::TButton* button = buttons[k - 1];

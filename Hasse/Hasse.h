@@ -3,6 +3,7 @@
 // colour button. Each display rebuilds the divisor levels of N and draws them
 // on the left six-sevenths of the window.
 
+#include <array>
 #include <cstdint>
 
 #include "lattice/DivisorLevels.h"
@@ -41,6 +42,7 @@ private:
     // EConvertError before anything has changed.
     std::int32_t BuildLevels();
     void PressDisplay(int display);
+    std::array<vcl::TButton*, 7> Buttons() const;
 
     vcl::TEdit Edit1_;
     vcl::TButton Button1_, Button2_, Button3_, Button4_, Button5_, Button6_, Button7_;

@@ -188,7 +188,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!options.out || options.format == Format::Png) {
         // The window's background under the drawing area, as on screen.
         QImage image = vcl::MakeImage(W, H);
-        image.fill(QColor(0xF0, 0xF0, 0xF0));
+        image.fill(vcl::ToQColor(vcl::clBtnFace));
         Draw(&image, options, levels, N, trace);
         if (options.out) {
             QBuffer buffer(&picture);

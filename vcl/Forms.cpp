@@ -18,11 +18,6 @@ TApplication* Application = nullptr;
 
 namespace {
 
-QColor ToQColor(TColor color) {
-    const TColor c = ColorToRGB(color);
-    return QColor(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF);
-}
-
 QFont ToQFont(const TFontSpec& design) {
     QFont font = CanvasBaseFont();
     if (design.Name != "Tahoma") font.setFamily(QString::fromStdString(design.Name));

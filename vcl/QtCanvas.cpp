@@ -11,11 +11,6 @@ namespace {
 
 constexpr int kDotsPerMeter96 = 3780;  // 96 dpi
 
-QColor ToQColor(TColor color) {
-    const TColor c = ColorToRGB(color);
-    return QColor(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF);
-}
-
 // Text extents come from one 96-dpi reference device, so that the window, PNG,
 // SVG and PDF lay a diagram out identically.
 const QImage& MeasureDevice() {
@@ -35,6 +30,11 @@ QString FindTahoma() {
 }
 
 }  // namespace
+
+QColor ToQColor(TColor color) {
+    const TColor c = ColorToRGB(color);
+    return QColor(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF);
+}
 
 int PointsToPixels(int points) {
     // MulDiv rounding: half away from zero.

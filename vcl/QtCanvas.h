@@ -3,6 +3,7 @@
 // a PDF. Lines and outlines are one pixel wide and not antialiased; fonts are
 // sized in points at 96 pixels per inch whatever the device says.
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -14,6 +15,9 @@
 class QPaintDevice;
 
 namespace vcl {
+
+// The Qt colour of a canvas colour, system colours resolved.
+QColor ToQColor(TColor color);
 
 // Pixels of a font of `points` at 96 pixels per inch, rounded as the window system does.
 int PointsToPixels(int points);
