@@ -9,9 +9,10 @@ int main(int argc, char** argv) {
         vcl::Application->MainFormOnTaskBar = true;
         vcl::Application->CreateForm(Form1);
         vcl::Application->Run();
-    } catch (const std::exception& error) {
+    } catch (const vcl::Exception& error) {
         vcl::Application->ShowException(error);
     } catch (...) {
+        // Anything that is not one of our exceptions is shown with no message.
         vcl::Application->ShowException(vcl::Exception(""));
     }
     return 0;

@@ -42,6 +42,8 @@ BENCHMARK(BM_PressDisplay)
     ->Args({2, 1745944200})
     ->Args({1, 210})
     ->Args({2, 210})
+    ->Args({4, 9261000})  // four primes, each cubed: 256 labels, 768 lines
+    ->Args({6, 9261000})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
