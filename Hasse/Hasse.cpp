@@ -10,14 +10,20 @@ namespace {
 struct ControlDesign {
     int left, top, width, height;
     const char* caption;
+    const char* hint;
 };
 
 // Design-time bounds; FormResize replaces them on every resize.
-constexpr ControlDesign kEdit1 = {568, 24, 89, 33, "210"};
+constexpr ControlDesign kEdit1 = {568, 24, 89, 33, "210", "N, the number whose divisors are drawn"};
+// The captions stay as designed; the hints say in English what each button draws.
 constexpr ControlDesign kButtons[7] = {
-    {568, 80, 75, 41, "表示"},       {568, 136, 75, 41, "表示２"}, {568, 200, 75, 41, "表示３"},
-    {568, 264, 75, 41, "表示４"},    {568, 328, 75, 41, "表示５"}, {568, 384, 75, 41, "表示６"},
-    {568, 488, 75, 41, "画面色設定"},
+    {568, 80, 75, 41, "表示", "Level rows, plain numbers"},
+    {568, 136, 75, 41, "表示２", "Level rows, numbers in boxes"},
+    {568, 200, 75, 41, "表示３", "Prime lattice, oblique projection, plain numbers"},
+    {568, 264, 75, 41, "表示４", "Prime lattice, oblique projection, numbers in boxes"},
+    {568, 328, 75, 41, "表示５", "Prime lattice, 45-degree projection, plain numbers"},
+    {568, 384, 75, 41, "表示６", "Prime lattice, 45-degree projection, numbers in boxes"},
+    {568, 488, 75, 41, "画面色設定", "Choose the screen colour"},
 };
 
 }  // namespace
@@ -38,10 +44,12 @@ TForm1::TForm1()
     Edit1->SetFont({"Tahoma", -21, vcl::clWindowText});
     Edit1->SetBounds(kEdit1.left, kEdit1.top, kEdit1.width, kEdit1.height);
     Edit1->SetText(kEdit1.caption);
+    Edit1->SetHint(kEdit1.hint);
     const auto buttons = Buttons();
     for (int k = 0; k < 7; ++k) {
         buttons[k]->SetBounds(kButtons[k].left, kButtons[k].top, kButtons[k].width, kButtons[k].height);
         buttons[k]->SetCaption(kButtons[k].caption);
+        buttons[k]->SetHint(kButtons[k].hint);
     }
 
     Button1->OnClick = [this](vcl::TObject* s) { Button1Click(s); };
@@ -51,6 +59,7 @@ TForm1::TForm1()
     Button5->OnClick = [this](vcl::TObject* s) { Button5Click(s); };
     Button6->OnClick = [this](vcl::TObject* s) { Button6Click(s); };
     Button7->OnClick = [this](vcl::TObject* s) { Button7Click(s); };
+    Edit1->OnReturn = [this](vcl::TObject* s) { Edit1Return(s); };
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
     OnResize = [this](vcl::TObject* s) { FormResize(s); };
 
@@ -74,6 +83,8 @@ std::int32_t TForm1::BuildLevels() {
 }
 
 void TForm1::PressDisplay(int display) {
+    // A press counts for Enter even when the entry turns out bad.
+    LastDisplay_ = display;
     const std::int32_t N = BuildLevels();
     hasse::DrawDisplay(*Form1->Canvas(), display, Levels_, N, (Form1->Width() * 6) / 7, Form1->Height(), ScreenColor);
 }
@@ -84,6 +95,8 @@ void TForm1::Button3Click(vcl::TObject*) { PressDisplay(3); }
 void TForm1::Button4Click(vcl::TObject*) { PressDisplay(4); }
 void TForm1::Button5Click(vcl::TObject*) { PressDisplay(5); }
 void TForm1::Button6Click(vcl::TObject*) { PressDisplay(6); }
+
+void TForm1::Edit1Return(vcl::TObject*) { Buttons()[LastDisplay_ - 1]->Click(); }
 
 void TForm1::Button7Click(vcl::TObject*) {
     if (!ColorDialog1->Execute()) return;

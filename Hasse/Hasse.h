@@ -32,10 +32,13 @@ public:
     void Button5Click(vcl::TObject* Sender);
     void Button6Click(vcl::TObject* Sender);
     void FormResize(vcl::TObject* Sender);
+    // Enter in Edit1 presses the display last pressed, Display 1 before any.
+    void Edit1Return(vcl::TObject* Sender);
 
     // The levels of the last good entry; a bad entry leaves them as they were.
     const hasse::DivisorLevels& Levels() const { return Levels_; }
     vcl::TColor GetScreenColor() const { return ScreenColor; }
+    int LastDisplay() const { return LastDisplay_; }
 
 private:
     // Reads N from Edit1 and rebuilds the levels; a bad entry throws
@@ -49,6 +52,7 @@ private:
     vcl::TColorDialog ColorDialog1_;
     hasse::DivisorLevels Levels_;
     vcl::TColor ScreenColor = vcl::clRed;
+    int LastDisplay_ = 1;
 };
 
 extern TForm1* Form1;

@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTimer>
@@ -251,6 +252,75 @@ TEST_F(FormTest, FormBelowEightyPixelsHighLaysOutWithoutACrash) {
     EXPECT_EQ(Form1->Button7->Height(), (60 - 80) / 15);
     Form1->Button6->Click();
     EXPECT_TRUE(g_errors.empty());
+}
+
+}  // namespace
+
+namespace {
+
+void PressEnterInEdit1() {
+    QWidget* edit = Form1->Edit1->Widget();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &press);
+    QCoreApplication::sendEvent(edit, &release);
+}
+
+TEST_F(FormTest, EnterPressesTheFirstDisplayBeforeAnyOther) {
+    SetOuterSize(720, 639);
+    Form1->Edit1->SetText("60");
+    PressEnterInEdit1();
+    EXPECT_EQ(Form1->Levels(), hasse::BuildLevels(60));
+    PressEnterInEdit1();  // the second press, outlined in blue as the next one
+    const QImage viaEnter = Form1->CanvasImage().copy();
+    Form1->Button1->Click();
+    EXPECT_EQ(Form1->CanvasImage(), viaEnter);
+    EXPECT_TRUE(g_errors.empty());
+}
+
+TEST_F(FormTest, EnterPressesTheDisplayLastPressed) {
+    SetOuterSize(720, 639);
+    Form1->Button1->Click();
+    Form1->Button4->Click();
+    Form1->Edit1->SetText("360");
+    PressEnterInEdit1();
+    EXPECT_EQ(Form1->Levels(), hasse::BuildLevels(360));
+    const QImage viaEnter = Form1->CanvasImage().copy();
+    Form1->Button4->Click();
+    EXPECT_EQ(Form1->CanvasImage(), viaEnter) << "Enter drew Display 4";
+    Form1->Button1->Click();
+    EXPECT_NE(Form1->CanvasImage(), viaEnter);
+
+    // A bad entry is reported once, as the button would report it, and still
+    // makes that button the one Enter presses.
+    Form1->Edit1->SetText("abc");
+    Form1->Button6->Click();
+    g_errors.clear();
+    PressEnterInEdit1();
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_EQ(Form1->LastDisplay(), 6);
+}
+
+TEST_F(FormTest, ButtonsExplainThemselvesInEnglishAndKeepTheirTabOrder) {
+    const vcl::TButton* buttons[] = {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4,
+                                     Form1->Button5, Form1->Button6, Form1->Button7};
+    const std::vector<std::string> hints = {"Level rows, plain numbers",
+                                            "Level rows, numbers in boxes",
+                                            "Prime lattice, oblique projection, plain numbers",
+                                            "Prime lattice, oblique projection, numbers in boxes",
+                                            "Prime lattice, 45-degree projection, plain numbers",
+                                            "Prime lattice, 45-degree projection, numbers in boxes",
+                                            "Choose the screen colour"};
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(buttons[k]->Hint(), hints[k]);
+    EXPECT_FALSE(Form1->Edit1->Hint().empty());
+
+    // Tab walks the box and the buttons in their design order, round to the box.
+    QWidget* widget = Form1->Edit1->Widget();
+    for (int k = 0; k < 7; ++k) {
+        widget = widget->nextInFocusChain();
+        while (!(widget->focusPolicy() & Qt::TabFocus)) widget = widget->nextInFocusChain();
+        EXPECT_EQ(widget, buttons[k]->Widget()) << "step " << k + 1;
+    }
 }
 
 }  // namespace

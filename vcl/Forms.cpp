@@ -147,8 +147,14 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TControl::SetFont(const TFontSpec& font) { widget_->setFont(ToQFont(font)); }
+void TControl::SetHint(const std::string& hint) { widget_->setToolTip(QString::fromStdString(hint)); }
+std::string TControl::Hint() const { return widget_->toolTip().toStdString(); }
 
-TEdit::TEdit(TForm& owner) : TControl(owner, new QLineEdit) {}
+TEdit::TEdit(TForm& owner) : TControl(owner, new QLineEdit) {
+    QObject::connect(static_cast<QLineEdit*>(Widget()), &QLineEdit::returnPressed, [this] {
+        if (OnReturn) Application->Dispatch([this] { OnReturn(this); });
+    });
+}
 
 std::string TEdit::Text() const { return static_cast<QLineEdit*>(Widget())->text().toStdString(); }
 void TEdit::SetText(const std::string& text) { static_cast<QLineEdit*>(Widget())->setText(QString::fromStdString(text)); }

@@ -48,6 +48,9 @@ public:
     void SetHeight(int value);
     void SetBounds(int left, int top, int width, int height);
     void SetFont(const TFontSpec& font);  // a font of its own instead of the form's
+    // The tooltip shown when the pointer rests on the control.
+    void SetHint(const std::string& hint);
+    std::string Hint() const;
     int TabOrder() const { return tabOrder_; }
     QWidget* Widget() const { return widget_; }
 
@@ -66,6 +69,8 @@ public:
     explicit TEdit(TForm& owner);
     std::string Text() const;
     void SetText(const std::string& text);
+    // Enter (Return or the keypad's Enter) pressed in the box.
+    TNotifyEvent OnReturn;
 };
 
 class TButton : public TControl {
