@@ -12,11 +12,23 @@ void DrawTwoPrimeDiamond(vcl::TCanvas& canvas, const DivisorLevels& levels, std:
     const int u = lattice_geometry::ShorterSide(W, H) / (a + b + 2);
     const int X0 = (b + 1) * u;
 
+    // Each line runs the whole grid: from N / p2^m down by p1^a, or from N / p1^n down by p2^b.
+    const std::int32_t p1 = axes[0].Prime, p2 = axes[1].Prime;
+    std::int32_t top = N;
     for (int m = 0; m <= b; ++m) {
+        if (m > 0) top /= p2;
+        std::int32_t bottom = top;
+        for (int n = 0; n < a; ++n) bottom /= p1;
+        canvas.NoteLine(top, bottom);
         canvas.MoveTo(X0 - m * u, (m + 1) * u);
         canvas.LineTo(X0 - m * u + a * u, (a + m + 1) * u);
     }
+    top = N;
     for (int n = 0; n <= a; ++n) {
+        if (n > 0) top /= p1;
+        std::int32_t bottom = top;
+        for (int m = 0; m < b; ++m) bottom /= p2;
+        canvas.NoteLine(top, bottom);
         canvas.MoveTo(X0 + n * u, (n + 1) * u);
         canvas.LineTo(X0 + n * u - b * u, (b + n + 1) * u);
     }

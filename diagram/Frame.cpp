@@ -44,6 +44,7 @@ void DrawLevelRows(vcl::TCanvas& canvas, const DivisorLevels& levels, int W, int
             for (int j = 0; j < levels.LevelSize(L); ++j)
                 for (int k = 0; k < levels.LevelSize(L + 1); ++k)
                     if (levels.Member(L, j) % levels.Member(L + 1, k) == 0) {
+                        canvas.NoteLine(levels.Member(L, j), levels.Member(L + 1, k));
                         canvas.MoveTo((j + 1) * C, (L + 1) * R);
                         canvas.LineTo((k + 1) * C2, (L + 2) * R);
                     }

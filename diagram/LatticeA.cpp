@@ -34,7 +34,7 @@ void DrawLatticeA(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, i
     const int Y0 = H / (exponentSum + 4);
 
     const TLattice lattice = MakeLattice(axes, steps, X0, Y0);
-    DrawLatticeLines(canvas, lattice);
+    DrawLatticeLines(canvas, N, lattice);
     DrawLatticeLabels(canvas, N, lattice, style);
 }
 

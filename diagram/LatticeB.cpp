@@ -38,7 +38,7 @@ void DrawLatticeB(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, i
     const int Y0 = Truncate(t * kTopFraction);
 
     const TLattice lattice = MakeLattice(axes, StyleBSteps(s), X0, Y0);
-    DrawLatticeLines(canvas, lattice);
+    DrawLatticeLines(canvas, N, lattice);
     DrawLatticeLabels(canvas, N, lattice, style);
 }
 

@@ -78,24 +78,44 @@ inline void DrawSegment(vcl::TCanvas& canvas, TRealPoint from, TRealPoint to) {
     canvas.LineTo(Truncate(to.x), Truncate(to.y));
 }
 
+// The divisor at grid point (i, j, k, l): N divided by each axis prime as
+// often as its index says, so every division is exact.
+inline std::int32_t ValueAt(std::int32_t N, const TLattice& g, int i, int j, int k, int l) {
+    const int index[4] = {i, j, k, l};
+    std::int32_t value = N;
+    for (int a = 0; a < g.axisCount; ++a)
+        for (int n = 0; n < index[a]; ++n) value /= g.prime[a];
+    return value;
+}
+
+// The line from grid point (i, j, k, l) to the end of its axis `axis`, noted
+// with the divisors at its two ends.
+inline void DrawAxisLine(vcl::TCanvas& canvas, std::int32_t N, const TLattice& g, int axis, int i, int j, int k,
+                         int l) {
+    int end[4] = {i, j, k, l};
+    end[axis] = g.exponent[axis];
+    canvas.NoteLine(ValueAt(N, g, i, j, k, l), ValueAt(N, g, end[0], end[1], end[2], end[3]));
+    DrawSegment(canvas, PointAt(g, i, j, k, l), PointAt(g, end[0], end[1], end[2], end[3]));
+}
+
 // Every line runs the whole length of one axis. The order decides which line
 // is drawn over which, so it is kept exactly: per block l, the lines along
 // axes 1 and 2 layer by layer, then those along axis 3; then all lines along
 // axis 4.
-inline void DrawLatticeLines(vcl::TCanvas& canvas, const TLattice& g) {
+inline void DrawLatticeLines(vcl::TCanvas& canvas, std::int32_t N, const TLattice& g) {
     const int e1 = g.exponent[0], e2 = g.exponent[1], e3 = g.exponent[2], e4 = g.exponent[3];
     for (int l = 0; l <= e4; ++l) {
         for (int k = 0; k <= e3; ++k) {
-            for (int j = 0; j <= e2; ++j) DrawSegment(canvas, PointAt(g, 0, j, k, l), PointAt(g, e1, j, k, l));
-            for (int i = 0; i <= e1; ++i) DrawSegment(canvas, PointAt(g, i, 0, k, l), PointAt(g, i, e2, k, l));
+            for (int j = 0; j <= e2; ++j) DrawAxisLine(canvas, N, g, 0, 0, j, k, l);
+            for (int i = 0; i <= e1; ++i) DrawAxisLine(canvas, N, g, 1, i, 0, k, l);
         }
         for (int i = 0; i <= e1; ++i)
-            for (int j = 0; j <= e2; ++j) DrawSegment(canvas, PointAt(g, i, j, 0, l), PointAt(g, i, j, e3, l));
+            for (int j = 0; j <= e2; ++j) DrawAxisLine(canvas, N, g, 2, i, j, 0, l);
     }
     if (g.axisCount < 4) return;
     for (int k = 0; k <= e3; ++k)
         for (int j = 0; j <= e2; ++j)
-            for (int i = 0; i <= e1; ++i) DrawSegment(canvas, PointAt(g, i, j, k, 0), PointAt(g, i, j, k, e4));
+            for (int i = 0; i <= e1; ++i) DrawAxisLine(canvas, N, g, 3, i, j, k, 0);
 }
 
 // A lattice label centred on (cx, cy). The half extents and the 3-pixel box

@@ -87,6 +87,11 @@ public:
     // The font's full height, ascent plus descent.
     virtual int TextHeight(const std::string& Text) = 0;
 
+    // Not drawing: the next line drawn runs from the item labelled `from` (its
+    // MoveTo end) to the one labelled `to`. Canvases that keep a map of the
+    // picture use it; the others ignore it.
+    virtual void NoteLine(std::int32_t /*from*/, std::int32_t /*to*/) {}
+
 protected:
     template <typename, TCanvasState>
     friend class TCanvasProperty;

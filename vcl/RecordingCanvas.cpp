@@ -88,6 +88,10 @@ int TRecordingCanvas::TextHeight(const std::string& Text) {
     return target_ ? target_->TextHeight(Text) : height_(Text, Font.Size);
 }
 
+void TRecordingCanvas::NoteLine(std::int32_t from, std::int32_t to) {
+    if (target_) target_->NoteLine(from, to);
+}
+
 void TRecordingCanvas::WriteTrace(std::ostream& out) const {
     for (const auto& op : ops_) out << FormatCanvasOp(op) << '\n';
 }

@@ -43,6 +43,8 @@ public:
     void TextOut(int X, int Y, const std::string& Text) override;
     int TextWidth(const std::string& Text) override;
     int TextHeight(const std::string& Text) override;
+    // Not recorded, so traces show only what is drawn; passed on to the target.
+    void NoteLine(std::int32_t from, std::int32_t to) override;
 
     const std::vector<TCanvasOp>& Ops() const { return ops_; }
     void Clear() { ops_.clear(); }

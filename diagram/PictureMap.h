@@ -1,0 +1,105 @@
+#pragma once
+// The map of a drawn picture: where each label is and which divisors each
+// line joins, read from the canvas operations as a layout draws them, so that
+// the map can never disagree with the picture.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "lattice/DivisorLevels.h"
+#include "vcl/Graphics.h"
+#include "vcl/RecordingCanvas.h"
+
+namespace hasse {
+
+struct TMapLabel {
+    std::int32_t value;
+    int x, y, w, h;  // the text cell as drawn: TextOut corner, TextWidth x TextHeight
+    bool boxed;      // a box was drawn right before the text
+    int bx1, by1, bx2, by2;  // the box's Rectangle arguments when boxed
+
+    int CentreX() const { return x + w / 2; }
+    int CentreY() const { return y + h / 2; }
+    // Inside the box when boxed, else inside the text cell (right and bottom edges excluded).
+    bool Holds(int px, int py) const;
+    bool operator==(const TMapLabel&) const = default;
+};
+
+struct TMapLine {
+    int x1, y1, x2, y2;       // as drawn: MoveTo end, then LineTo end
+    std::int32_t from, to;    // the divisors noted at its two ends; 0 when the layout noted none
+    bool operator==(const TMapLine&) const = default;
+};
+
+// One cover relation drawn: upper = lower * prime, part of Lines()[line].
+struct TMapEdge {
+    std::int32_t upper, lower;
+    int line;
+    bool operator==(const TMapEdge&) const = default;
+};
+
+// The divisors a line from `from` to `to` passes through, in order: from,
+// from / p, ..., to, where from / to is a power of the prime p. Just {from}
+// when they are equal; empty when from / to is not a prime power.
+std::vector<std::int32_t> LineChain(std::int32_t from, std::int32_t to);
+
+class TPictureMap {
+public:
+    const std::vector<TMapLabel>& Labels() const { return labels_; }  // in drawing order
+    const std::vector<TMapLine>& Lines() const { return lines_; }     // in drawing order
+    // Every cover relation drawn, line by line in drawing order, from the top end down.
+    std::vector<TMapEdge> Edges() const;
+    // The topmost (last drawn) label whose box or cell holds (x, y), or null.
+    const TMapLabel* LabelAt(int x, int y) const;
+    // The label of `value` (the last drawn when there are several), or null.
+    const TMapLabel* LabelOf(std::int32_t value) const;
+    bool Empty() const { return labels_.empty() && lines_.empty(); }
+
+private:
+    friend class TMapCanvas;
+    std::vector<TMapLabel> labels_;
+    std::vector<TMapLine> lines_;
+    std::unordered_map<std::int32_t, int> byValue_;
+};
+
+// Builds the map while a layout draws on it. Passes everything on to a
+// target canvas when given one (which then measures the text), or measures
+// with the given functions as the recording canvas does.
+class TMapCanvas : public vcl::TCanvas {
+public:
+    TMapCanvas(vcl::TTextMeasure width, vcl::TTextMeasure height);
+    explicit TMapCanvas(vcl::TCanvas& target);
+
+    void Rectangle(int X1, int Y1, int X2, int Y2) override;
+    void MoveTo(int X, int Y) override;
+    void LineTo(int X, int Y) override;
+    void TextOut(int X, int Y, const std::string& Text) override;
+    int TextWidth(const std::string& Text) override;
+    int TextHeight(const std::string& Text) override;
+    void NoteLine(std::int32_t from, std::int32_t to) override;
+
+    const TPictureMap& Map() const { return map_; }
+    TPictureMap TakeMap() { return std::move(map_); }
+
+protected:
+    void StateChanged(vcl::TCanvasState which) override;
+
+private:
+    vcl::TCanvas* target_ = nullptr;
+    vcl::TTextMeasure width_, height_;
+    TPictureMap map_;
+    int penX_ = 0, penY_ = 0;
+    bool boxPending_ = false;
+    int box_[4] = {0, 0, 0, 0};
+    bool notePending_ = false;
+    std::int32_t noteFrom_ = 0, noteTo_ = 0;
+};
+
+// One pass of a display that paints nothing and returns its map. `measure`
+// measures the text (its font size is put back afterwards); it is not drawn on.
+TPictureMap MapDisplay(int display, const DivisorLevels& levels, std::int32_t N, int W, int H,
+                       vcl::TColor screenColor, vcl::TCanvas& measure);
+
+}  // namespace hasse
