@@ -125,6 +125,14 @@ void TMapCanvas::NoteLine(std::int32_t from, std::int32_t to) {
     if (target_) target_->NoteLine(from, to);
 }
 
+void TMapCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
+    if (target_) target_->SetClipRect(X1, Y1, X2, Y2);
+}
+
+void TMapCanvas::ResetClip() {
+    if (target_) target_->ResetClip();
+}
+
 TPictureMap MapDisplay(int display, const DivisorLevels& levels, std::int32_t N, int W, int H,
                        vcl::TColor screenColor, vcl::TCanvas& measure) {
     const int size = measure.Font.Size;

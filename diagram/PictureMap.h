@@ -79,6 +79,8 @@ public:
     int TextWidth(const std::string& Text) override;
     int TextHeight(const std::string& Text) override;
     void NoteLine(std::int32_t from, std::int32_t to) override;
+    void SetClipRect(int X1, int Y1, int X2, int Y2) override;
+    void ResetClip() override;
 
     const TPictureMap& Map() const { return map_; }
     TPictureMap TakeMap() { return std::move(map_); }

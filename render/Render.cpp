@@ -13,6 +13,7 @@
 #include <ostream>
 
 #include "diagram/Display.h"
+#include "diagram/Highlight.h"
 #include "lattice/DivisorLevels.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/RecordingCanvas.h"
@@ -22,11 +23,14 @@ namespace hasse {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: hasse-render [--display K] [--size WxH] [--color RRGGBB] [--out FILE] [--trace FILE] N\n"
+    "usage: hasse-render [--display K] [--size WxH] [--color RRGGBB] [--highlight D[,E]] [--out FILE]\n"
+    "                    [--trace FILE] N\n"
     "Draws the Hasse diagram of the divisors of N as display K (1 to 6, default 1) of the\n"
     "window, into a W x H drawing area (default 617x639) on the screen colour (default ff0000).\n"
     "  --out FILE    write a PNG, SVG or PDF picture, chosen by the file's extension\n"
     "  --trace FILE  write the canvas operations, one a line ('-' for standard output)\n"
+    "  --highlight D     light the divisors and multiples of D, a divisor of N\n"
+    "  --highlight D,E   mark gcd(D, E) and lcm(D, E) and light the interval between them\n"
     "N is read as the input box reads it; put -- before a negative N.\n";
 
 constexpr int kMaxSide = 16384;
@@ -40,6 +44,7 @@ struct Options {
     std::optional<std::string> out, trace;
     std::optional<std::string> number;
     Format format = Format::Png;
+    THighlight highlight;
 };
 
 struct UsageError {
@@ -66,6 +71,19 @@ vcl::TColor ParseColor(std::string text) {
         throw UsageError{"--color takes six hex digits, RRGGBB"};
     const unsigned long rgb = std::stoul(text, nullptr, 16);
     return vcl::RGB(static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF));
+}
+
+std::int32_t ParseDivisor(const std::string& text) {
+    if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), ::isdigit) ||
+        std::stoll(text) < 1 || std::stoll(text) > 2147483647)
+        throw UsageError{"--highlight takes D or D,E: whole numbers from 1 to 2147483647"};
+    return static_cast<std::int32_t>(std::stoll(text));
+}
+
+THighlight ParseHighlight(const std::string& text) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos) return {ParseDivisor(text), 0};
+    return {ParseDivisor(text.substr(0, comma)), ParseDivisor(text.substr(comma + 1))};
 }
 
 Format FormatOf(const std::string& file) {
@@ -119,6 +137,8 @@ Options Parse(const std::vector<std::string>& args) {
         } else if (name == "--out") {
             options.out = takeValue();
             options.format = FormatOf(*options.out);
+        } else if (name == "--highlight") {
+            options.highlight = ParseHighlight(takeValue());
         } else if (name == "--trace") {
             options.trace = takeValue();
         } else {
@@ -142,10 +162,10 @@ void Draw(QPaintDevice* device, const Options& o, const DivisorLevels& levels, s
     vcl::TQtCanvas canvas(device);
     if (trace) {
         vcl::TRecordingCanvas recorder(canvas);
-        DrawDisplay(recorder, o.display, levels, N, o.width, o.height, o.screenColor);
+        DrawHighlightedDisplay(recorder, o.display, levels, N, o.width, o.height, o.screenColor, o.highlight);
         *trace = recorder.Ops();
     } else {
-        DrawDisplay(canvas, o.display, levels, N, o.width, o.height, o.screenColor);
+        DrawHighlightedDisplay(canvas, o.display, levels, N, o.width, o.height, o.screenColor, o.highlight);
     }
     canvas.Flush();
 }
@@ -178,6 +198,11 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     } catch (const vcl::EConvertError& error) {
         err << error.what() << '\n';
         return 1;
+    }
+    for (const std::int32_t chosen : {options.highlight.d, options.highlight.e}) {
+        if (chosen == 0 || IsDrawnDivisor(N, chosen)) continue;
+        err << "hasse-render: --highlight: " << chosen << " does not divide N = " << N << '\n' << kUsage;
+        return 2;
     }
     const DivisorLevels levels = BuildLevels(N);
 

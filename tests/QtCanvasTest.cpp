@@ -39,6 +39,41 @@ TEST_F(QtCanvasTest, RectangleFillsUpToButNotIncludingTheFarEdges) {
         }
 }
 
+// A clipped redraw of a line lights exactly the drawn pixels inside the clip.
+TEST_F(QtCanvasTest, ClipRectLimitsDrawingUntilReset) {
+    QImage plain = image;
+    {
+        TQtCanvas canvas(&plain);
+        canvas.Pen.Color = clBlue;
+        canvas.MoveTo(1, 1);
+        canvas.LineTo(30, 17);
+    }
+    {
+        TQtCanvas canvas(&image);
+        canvas.Pen.Color = clBlue;
+        canvas.MoveTo(1, 1);
+        canvas.LineTo(30, 17);
+        canvas.SetClipRect(10, 0, 20, 40);
+        canvas.Flush();  // the clip outlives the painter
+        canvas.Pen.Color = clRed;
+        canvas.MoveTo(1, 1);
+        canvas.LineTo(30, 17);
+        canvas.ResetClip();
+        canvas.Brush.Color = clBlack;
+        canvas.Rectangle(0, 35, 40, 40);
+    }
+    int red = 0;
+    for (int y = 0; y < 35; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const bool drawn = (plain.pixel(x, y) & 0xFFFFFF) == kBlue;
+            const QRgb want = drawn ? (x >= 10 && x < 20 ? kRed : kBlue) : kWhite;
+            EXPECT_EQ(At(x, y), want) << x << "," << y;
+            red += At(x, y) == kRed;
+        }
+    EXPECT_GE(red, 10);
+    EXPECT_EQ(At(5, 37), kBlack) << "reset: the whole image again";
+}
+
 TEST_F(QtCanvasTest, LinesAreOnePixelWideAndNotAntialiased) {
     {
         TQtCanvas canvas(&image);

@@ -3,13 +3,17 @@
 #include "GuiApplication.h"
 
 #include <QImage>
+#include <array>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "diagram/Highlight.h"
 #include "render/Render.h"
+#include "vcl/Graphics.h"
 
 namespace hasse {
 namespace {
@@ -170,6 +174,81 @@ TEST_F(RenderTest, UsageErrors) {
         EXPECT_NE(run.err.find("usage: hasse-render"), std::string::npos) << joined;
         EXPECT_TRUE(run.out.empty()) << joined;
     }
+}
+
+// Reads "TextOut x y w h text" lines of a trace: the cell of each label.
+std::map<std::string, std::array<int, 4>> CellsOf(const std::string& trace) {
+    std::map<std::string, std::array<int, 4>> cells;
+    for (const auto& line : Lines(trace))
+        if (line.rfind("TextOut ", 0) == 0) {
+            std::istringstream in(line.substr(8));
+            std::array<int, 4> cell{};
+            std::string text;
+            in >> cell[0] >> cell[1] >> cell[2] >> cell[3] >> text;
+            cells[text] = cell;
+        }
+    return cells;
+}
+
+TEST_F(RenderTest, HighlightInEveryFormat) {
+    const THighlightColors colors = HighlightColorsFor(vcl::clRed);
+    const RenderRun plain = Render({"--display", "2", "--trace", "-", "360"});
+    const auto cells = CellsOf(plain.out);
+    const fs::path png = dir / "h.png", svg = dir / "h.svg", pdf = dir / "h.pdf";
+    std::string trace;
+    for (const fs::path& file : {png, svg, pdf}) {
+        const RenderRun run = Render({"--display", "2", "--highlight", "12", "--out", file.string(), "--trace", "-", "360"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        if (!trace.empty()) {
+            EXPECT_EQ(run.out, trace) << "every device draws the same lit picture";
+        }
+        trace = run.out;
+    }
+    EXPECT_EQ(CellsOf(trace), cells) << "the lit picture keeps every label where it was";
+    const QImage image(QString::fromStdString(png.string()));
+    // Inside the box, just left or right of the text cell: clear of the glyphs.
+    auto at = [&image](const std::array<int, 4>& c, bool right) {
+        return image.pixel(right ? c[0] + c[2] : c[0] - 1, c[1] + c[3] / 2) & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(cells.at("6"), false), vcl::RgbHex(colors.divisors));
+    EXPECT_EQ(at(cells.at("360"), false), vcl::RgbHex(colors.multiples));
+    EXPECT_EQ(at(cells.at("12"), false), vcl::RgbHex(colors.divisors));
+    EXPECT_EQ(at(cells.at("12"), true), vcl::RgbHex(colors.multiples));
+    EXPECT_EQ(at(cells.at("5"), false), 0xFF0000u);
+    EXPECT_NE(ReadAll(svg).find("#" + vcl::ColorToHexString(colors.divisors)), std::string::npos);
+    EXPECT_EQ(ReadAll(pdf).rfind("%PDF", 0), 0u);
+    EXPECT_NE(ReadAll(pdf), (Render({"--display", "2", "--out", (dir / "p.pdf").string(), "360"}), ReadAll(dir / "p.pdf")));
+
+    // Two divisors: the lit parts of the long lattice lines are clipped redraws.
+    const RenderRun pair = Render({"--display", "6", "--highlight", "180,2450", "--trace", "-", "9261000"});
+    ASSERT_EQ(pair.status, 0) << pair.err;
+    EXPECT_GT(Count(Lines(pair.out), "SetClipRect "), 0);
+    EXPECT_EQ(Count(Lines(pair.out), "SetClipRect "), Count(Lines(pair.out), "ResetClip"));
+    EXPECT_EQ(Count(Lines(plain.out), "SetClipRect "), 0);
+}
+
+TEST_F(RenderTest, HighlightMustNameDivisorsOfN) {
+    struct {
+        std::string N, highlight, message;
+    } const cases[] = {
+        {"360", "7", "--highlight: 7 does not divide N = 360"},
+        {"360", "12,7", "--highlight: 7 does not divide N = 360"},
+        {"360", "720", "--highlight: 720 does not divide N = 360"},
+        {"1", "2", "--highlight: 2 does not divide N = 1"},
+        {"360", "0", "--highlight takes D or D,E"},
+        {"360", "x", "--highlight takes D or D,E"},
+        {"360", "12,", "--highlight takes D or D,E"},
+        {"360", "-12", "--highlight takes D or D,E"},
+        {"360", "2147483648", "--highlight takes D or D,E"},
+    };
+    for (const auto& c : cases) {
+        const RenderRun run = Render({"--highlight", c.highlight, "--trace", "-", c.N});
+        EXPECT_EQ(run.status, 2) << c.highlight;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty()) << c.highlight;
+    }
+    EXPECT_EQ(Render({"--highlight", "2147483647", "--trace", "-", "2147483647"}).status, 0);
+    EXPECT_EQ(Render({"--highlight", "1", "--trace", "-", "1"}).status, 0);
 }
 
 TEST_F(RenderTest, ExtremeSizesPaintEveryDisplay) {

@@ -91,6 +91,10 @@ public:
     // MoveTo end) to the one labelled `to`. Canvases that keep a map of the
     // picture use it; the others ignore it.
     virtual void NoteLine(std::int32_t /*from*/, std::int32_t /*to*/) {}
+    // Drawing reaches only X1..X2-1 by Y1..Y2-1 until ResetClip. A canvas that
+    // cannot clip ignores both.
+    virtual void SetClipRect(int /*X1*/, int /*Y1*/, int /*X2*/, int /*Y2*/) {}
+    virtual void ResetClip() {}
 
 protected:
     template <typename, TCanvasState>

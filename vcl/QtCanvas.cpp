@@ -86,6 +86,7 @@ QPainter* TQtCanvas::Painter() {
         painter_->setRenderHint(QPainter::Antialiasing, false);
         painter_->setRenderHint(QPainter::TextAntialiasing, true);
         painter_->setFont(CurrentFont());
+        if (clip_) painter_->setClipRect(*clip_);
     }
     return painter_.get();
 }
@@ -139,6 +140,16 @@ void TQtCanvas::TextOut(int X, int Y, const std::string& Text) {
     p->setPen(ToQColor(clWindowText));
     p->drawText(QPoint(X, Y + metrics.ascent()), text);
     Drawn();
+}
+
+void TQtCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
+    clip_ = QRect(QPoint(std::min(X1, X2), std::min(Y1, Y2)), QPoint(std::max(X1, X2) - 1, std::max(Y1, Y2) - 1));
+    if (painter_) painter_->setClipRect(*clip_);
+}
+
+void TQtCanvas::ResetClip() {
+    clip_.reset();
+    if (painter_) painter_->setClipping(false);
 }
 
 int TQtCanvas::TextWidth(const std::string& Text) {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "vcl/Graphics.h"
 
@@ -48,6 +49,8 @@ public:
     void TextOut(int X, int Y, const std::string& Text) override;
     int TextWidth(const std::string& Text) override;
     int TextHeight(const std::string& Text) override;
+    void SetClipRect(int X1, int Y1, int X2, int Y2) override;
+    void ResetClip() override;
 
 protected:
     void StateChanged(TCanvasState which) override;
@@ -61,6 +64,7 @@ private:
     std::unique_ptr<QPainter> painter_;
     QFont font_;
     QPoint penPos_{0, 0};
+    std::optional<QRect> clip_;
     std::function<void()> onDraw_;
 };
 

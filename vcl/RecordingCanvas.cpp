@@ -21,6 +21,8 @@ std::string FormatCanvasOp(const TCanvasOp& op) {
         case TCanvasOp::MoveTo: return ints("MoveTo", 2);
         case TCanvasOp::LineTo: return ints("LineTo", 2);
         case TCanvasOp::TextOut: return ints("TextOut", 4) + ' ' + op.text;
+        case TCanvasOp::ClipRect: return ints("SetClipRect", 4);
+        case TCanvasOp::ResetClip: return "ResetClip";
     }
     return {};
 }
@@ -90,6 +92,16 @@ int TRecordingCanvas::TextHeight(const std::string& Text) {
 
 void TRecordingCanvas::NoteLine(std::int32_t from, std::int32_t to) {
     if (target_) target_->NoteLine(from, to);
+}
+
+void TRecordingCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
+    ops_.push_back({TCanvasOp::ClipRect, X1, Y1, X2, Y2});
+    if (target_) target_->SetClipRect(X1, Y1, X2, Y2);
+}
+
+void TRecordingCanvas::ResetClip() {
+    ops_.push_back({TCanvasOp::ResetClip});
+    if (target_) target_->ResetClip();
 }
 
 void TRecordingCanvas::WriteTrace(std::ostream& out) const {

@@ -13,9 +13,9 @@
 namespace vcl {
 
 struct TCanvasOp {
-    enum Kind { BrushColor, BrushStyle, PenColor, FontSize, Rectangle, MoveTo, LineTo, TextOut };
+    enum Kind { BrushColor, BrushStyle, PenColor, FontSize, Rectangle, MoveTo, LineTo, TextOut, ClipRect, ResetClip };
     Kind kind;
-    // Rectangle: x1 y1 x2 y2; MoveTo/LineTo: x y; TextOut: x y w h;
+    // Rectangle, ClipRect: x1 y1 x2 y2; MoveTo/LineTo: x y; TextOut: x y w h;
     // settings: the value in a.
     int a = 0, b = 0, c = 0, d = 0;
     std::string text;
@@ -45,6 +45,8 @@ public:
     int TextHeight(const std::string& Text) override;
     // Not recorded, so traces show only what is drawn; passed on to the target.
     void NoteLine(std::int32_t from, std::int32_t to) override;
+    void SetClipRect(int X1, int Y1, int X2, int Y2) override;
+    void ResetClip() override;
 
     const std::vector<TCanvasOp>& Ops() const { return ops_; }
     void Clear() { ops_.clear(); }
