@@ -1,5 +1,7 @@
 #include "Hasse/Hasse.h"
 
+#include <algorithm>
+
 #include "diagram/Display.h"
 #include "vcl/SysUtils.h"
 
@@ -30,11 +32,12 @@ constexpr ControlDesign kButtons[7] = {
 
 TForm1::TForm1()
     : Edit1_(*this), Button1_(*this), Button2_(*this), Button3_(*this), Button4_(*this), Button5_(*this),
-      Button6_(*this), Button7_(*this), ColorDialog1_(*this) {
+      Button6_(*this), Button7_(*this), ColorDialog1_(*this), DrawingArea1_(*this) {
     Edit1 = &Edit1_;
     Button1 = &Button1_, Button2 = &Button2_, Button3 = &Button3_, Button4 = &Button4_;
     Button5 = &Button5_, Button6 = &Button6_, Button7 = &Button7_;
     ColorDialog1 = &ColorDialog1_;
+    DrawingArea1 = &DrawingArea1_;
 
     SetCaption("Hasse diagram for the positive divisors of an integer by Vemtarsk");
     SetFont({"Tahoma", -11, vcl::clWindowText});
@@ -63,6 +66,17 @@ TForm1::TForm1()
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
     OnResize = [this](vcl::TObject* s) { FormResize(s); };
 
+    DrawingArea1->OnClick = [this](int x, int y, int shift) { ClickAt(x, y, shift); };
+    DrawingArea1->OnHint = [this](int x, int y) { return HintAt(x, y); };
+    DrawingArea1->OnItemAt = [this](int x, int y) { return Map_.LabelAt(x, y) != nullptr; };
+    DrawingArea1->OnZoomWheel = [this](int steps, int x, int y) {
+        SetZoomStep(ZoomStep_ + steps, x - DrawingArea1->ScrollX(), y - DrawingArea1->ScrollY());
+    };
+    for (const char* keys : {"Ctrl+=", "Ctrl++"}) DrawingArea1->AddShortcut(keys, [this] { ZoomIn(); });
+    DrawingArea1->AddShortcut("Ctrl+-", [this] { ZoomOut(); });
+    DrawingArea1->AddShortcut("Ctrl+0", [this] { ZoomReset(); });
+    DrawingArea1->AddShortcut("Esc", [this] { ClearHighlight(); });
+
     SetClientWidth(704);
     SetClientHeight(600);
 }
@@ -86,7 +100,102 @@ void TForm1::PressDisplay(int display) {
     // A press counts for Enter even when the entry turns out bad.
     LastDisplay_ = display;
     const std::int32_t N = BuildLevels();
-    hasse::DrawDisplay(*Form1->Canvas(), display, Levels_, N, (Form1->Width() * 6) / 7, Form1->Height(), ScreenColor);
+    HavePicture_ = true;
+    PictureDisplay_ = display;
+    PictureN_ = N;
+    Highlight_ = {};
+    PressPen_ = Form1->Canvas()->Pen.Color;
+    DrawPicture();
+}
+
+namespace {
+
+// Zoom factors of the drawing area; a zoomed side is at most kMaxZoomedSide pixels.
+constexpr double kZoomSteps[] = {1, 1.5, 2, 3, 4, 6, 8};
+constexpr int kZoomStepCount = static_cast<int>(sizeof kZoomSteps / sizeof kZoomSteps[0]);
+constexpr int kMaxZoomedSide = 16384;
+
+int Zoomed(int side, double zoom) {
+    return std::min(kMaxZoomedSide, std::max(side, static_cast<int>(side * zoom)));
+}
+
+}  // namespace
+
+double TForm1::Zoom() const { return kZoomSteps[ZoomStep_]; }
+
+void TForm1::DrawPicture() {
+    if (!HavePicture_) return;
+    const int W = (Form1->Width() * 6) / 7;
+    const int H = Form1->Height();
+    // Unzoomed, the picture is drawn on the form's canvas as it always was;
+    // zoomed, the same layout is drawn anew at the larger size, labels keeping
+    // their point size, on a picture of the drawing area's own.
+    vcl::TCanvas* canvas = Form1->Canvas();
+    int Wz = W, Hz = H;
+    if (ZoomStep_ == 0) {
+        DrawingArea1->DropPicture();
+    } else {
+        Wz = Zoomed(W, Zoom());
+        Hz = Zoomed(H, Zoom());
+        canvas = DrawingArea1->UsePicture(Wz, Hz, vcl::clBtnFace);
+    }
+    canvas->Pen.Color = PressPen_;
+    hasse::TMapCanvas mapper(*canvas);
+    hasse::DrawHighlightedDisplay(mapper, PictureDisplay_, Levels_, PictureN_, Wz, Hz, ScreenColor, Highlight_);
+    Map_ = mapper.TakeMap();
+}
+
+void TForm1::DropPicture() {
+    HavePicture_ = false;
+    Map_ = {};
+    Highlight_ = {};
+    DrawingArea1->DropPicture();
+}
+
+void TForm1::SetZoomStep(int step, int vx, int vy) {
+    step = std::clamp(step, 0, kZoomStepCount - 1);
+    if (step == ZoomStep_) return;
+    const double ratio = kZoomSteps[step] / Zoom();
+    const int px = DrawingArea1->ScrollX() + vx, py = DrawingArea1->ScrollY() + vy;
+    ZoomStep_ = step;
+    DrawPicture();
+    DrawingArea1->ScrollTo(static_cast<int>(px * ratio) - vx, static_cast<int>(py * ratio) - vy);
+}
+
+void TForm1::ZoomIn() { SetZoomStep(ZoomStep_ + 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2); }
+void TForm1::ZoomOut() { SetZoomStep(ZoomStep_ - 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2); }
+void TForm1::ZoomReset() { SetZoomStep(0, 0, 0); }
+
+std::string TForm1::HintAt(int x, int y) const {
+    const hasse::TMapLabel* label = Map_.LabelAt(x, y);
+    return label ? hasse::DivisorTip(PictureN_, label->value, Highlight_) : std::string();
+}
+
+void TForm1::ClickAt(int x, int y, int shift) {
+    if (!HavePicture_) return;
+    const hasse::TMapLabel* label = Map_.LabelAt(x, y);
+    hasse::THighlight next;
+    if (label) {
+        const std::int32_t v = label->value;
+        const hasse::THighlight& h = Highlight_;
+        if (shift & (vcl::ssCtrl | vcl::ssShift)) {
+            // A second divisor for gcd and lcm; the chosen one again drops the second.
+            if (!h.Active()) next = {v, 0};
+            else if (v == h.d || v == h.e) next = {h.d, 0};
+            else next = {h.d, v};
+        } else if (!(h.Active() && h.e == 0 && v == h.d)) {
+            next = {v, 0};
+        }
+    }
+    if (next == Highlight_) return;
+    Highlight_ = next;
+    DrawPicture();
+}
+
+void TForm1::ClearHighlight() {
+    if (!Highlight_.Active()) return;
+    Highlight_ = {};
+    DrawPicture();
 }
 
 void TForm1::Button1Click(vcl::TObject*) { PressDisplay(1); }
@@ -102,6 +211,7 @@ void TForm1::Button7Click(vcl::TObject*) {
     if (!ColorDialog1->Execute()) return;
     ScreenColor = ColorDialog1->Color;
     Invalidate();
+    DropPicture();
 }
 
 void TForm1::FormResize(vcl::TObject*) {
@@ -134,4 +244,8 @@ void TForm1::FormResize(vcl::TObject*) {
     canvas.Brush.Color = ScreenColor;
     canvas.Brush.Style = vcl::bsSolid;
     canvas.Rectangle(0, 0, (Form1->Width() * 6) / 7, Ht);
+
+    // The drawing area follows; the picture and its map are gone with the resize.
+    DrawingArea1->SetBounds(0, 0, (Wd * 6) / 7, ClientHeight());
+    DropPicture();
 }

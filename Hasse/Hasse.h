@@ -6,7 +6,10 @@
 #include <array>
 #include <cstdint>
 
+#include "diagram/Highlight.h"
+#include "diagram/PictureMap.h"
 #include "lattice/DivisorLevels.h"
+#include "vcl/DrawingArea.h"
 #include "vcl/Forms.h"
 
 class TForm1 : public vcl::TForm {
@@ -22,6 +25,8 @@ public:
     vcl::TButton* Button6;
     vcl::TButton* Button7;
     vcl::TColorDialog* ColorDialog1;
+    // Over the drawing area: hover, clicks, zoom and pan.
+    vcl::TDrawingArea* DrawingArea1;
 
     void Button1Click(vcl::TObject* Sender);
     void FormCreate(vcl::TObject* Sender);
@@ -40,19 +45,50 @@ public:
     vcl::TColor GetScreenColor() const { return ScreenColor; }
     int LastDisplay() const { return LastDisplay_; }
 
+    // The map of the picture on screen (empty when there is none), and what is lit in it.
+    const hasse::TPictureMap& PictureMap() const { return Map_; }
+    const hasse::THighlight& Highlight() const { return Highlight_; }
+    // Zoom factor of the drawing area, 1 to 8.
+    double Zoom() const;
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomReset();
+    // The tooltip of the label at a picture point, empty off the labels.
+    std::string HintAt(int x, int y) const;
+    // What a click at a picture point does: chooses, adds (ssCtrl, ssShift) or clears.
+    void ClickAt(int x, int y, int shift);
+    void ClearHighlight();
+
 private:
     // Reads N from Edit1 and rebuilds the levels; a bad entry throws
     // EConvertError before anything has changed.
     std::int32_t BuildLevels();
     void PressDisplay(int display);
     std::array<vcl::TButton*, 7> Buttons() const;
+    // Draws the picture of the last press anew, at the current zoom and with
+    // the current highlight, and keeps its map.
+    void DrawPicture();
+    // Forgets the picture (a resize or a colour change has wiped it).
+    void DropPicture();
+    // Zoom step `step`, keeping the picture point under view point (vx, vy) in place.
+    void SetZoomStep(int step, int vx, int vy);
 
     vcl::TEdit Edit1_;
     vcl::TButton Button1_, Button2_, Button3_, Button4_, Button5_, Button6_, Button7_;
     vcl::TColorDialog ColorDialog1_;
+    vcl::TDrawingArea DrawingArea1_;
     hasse::DivisorLevels Levels_;
     vcl::TColor ScreenColor = vcl::clRed;
     int LastDisplay_ = 1;
+    bool HavePicture_ = false;
+    int PictureDisplay_ = 1;
+    std::int32_t PictureN_ = 0;
+    hasse::TPictureMap Map_;
+    hasse::THighlight Highlight_;
+    int ZoomStep_ = 0;
+    // The pen the canvas held before the press: the frame's outline is drawn
+    // in it, so every redraw starts from it too.
+    vcl::TColor PressPen_ = vcl::clBlack;
 };
 
 extern TForm1* Form1;

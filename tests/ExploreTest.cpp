@@ -1,0 +1,248 @@
+// Exploring a picture in the main window under the offscreen platform: the
+// tooltip on a label, clicks that light divisors and multiples or gcd and lcm,
+// zoom and the picture drawn anew at the larger size.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolTip>
+#include <string>
+#include <vector>
+
+#include "Hasse/Hasse.h"
+#include "diagram/Highlight.h"
+#include "vcl/Forms.h"
+
+namespace {
+
+std::vector<std::string> g_errors;
+
+class AppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "explore_test";
+        static char* argv[] = {name, nullptr};
+        app_ = new vcl::TApplication(argc, argv);
+        app_->Initialize();
+        app_->OnException = [](const std::exception& e) { g_errors.push_back(e.what()); };
+    }
+    void TearDown() override { delete app_; }
+
+private:
+    vcl::TApplication* app_ = nullptr;
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+class ExploreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_errors.clear();
+        vcl::Application->CreateForm(Form1);
+        Form1->Show();
+        Settle();
+        Form1->SetWidth(720);
+        Form1->SetHeight(639);
+        Settle();
+    }
+    void TearDown() override {
+        Form1->Close();
+        EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+    }
+
+    void Press(const std::string& N, vcl::TButton* button) {
+        Form1->Edit1->SetText(N);
+        button->Click();
+        Settle();
+    }
+    QWidget* Surface() { return static_cast<QScrollArea*>(Form1->DrawingArea1->Widget())->widget(); }
+    const hasse::TMapLabel& LabelOf(std::int32_t value) {
+        const hasse::TMapLabel* label = Form1->PictureMap().LabelOf(value);
+        EXPECT_NE(label, nullptr) << value;
+        return *label;
+    }
+    // A left click on a label of the picture, as the pointer gives it.
+    void ClickLabel(std::int32_t value, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const hasse::TMapLabel& label = LabelOf(value);
+        const QPointF at(label.CentreX(), label.CentreY());
+        const QPointF global = Surface()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, modifiers);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, modifiers);
+        QCoreApplication::sendEvent(Surface(), &press);
+        QCoreApplication::sendEvent(Surface(), &release);
+        Settle();
+    }
+    void Shortcut(const char* keys) {
+        for (QShortcut* shortcut : Form1->Window()->findChildren<QShortcut*>())
+            if (shortcut->key() == QKeySequence(keys)) {
+                emit shortcut->activated();
+                Settle();
+                return;
+            }
+        ADD_FAILURE() << "no shortcut " << keys;
+    }
+    // The colour inside a boxed label's box, just left of its text (right: just right of it).
+    QRgb BoxColour(const QImage& image, std::int32_t value, bool right = false) {
+        const hasse::TMapLabel& l = LabelOf(value);
+        return image.pixel(right ? l.x + l.w : l.x - 1, l.y + l.h / 2) & 0xFFFFFF;
+    }
+};
+
+constexpr QRgb kRed = 0xFF0000;
+
+TEST_F(ExploreTest, RestingOnALabelShowsItsFactorsAsATooltip) {
+    Press("360", Form1->Button2);
+    const hasse::TMapLabel& label = LabelOf(360);
+    EXPECT_EQ(Form1->HintAt(label.CentreX(), label.CentreY()), "360 = 2³ · 3² · 5\n24 divisors\ncofactor 360 / 360 = 1");
+    EXPECT_EQ(Form1->HintAt(5, 5), "");
+
+    const QPoint at(LabelOf(12).CentreX(), LabelOf(12).CentreY());
+    QHelpEvent help(QEvent::ToolTip, at, Surface()->mapToGlobal(at));
+    QCoreApplication::sendEvent(Surface(), &help);
+    Settle();
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text().toStdString(), "12 = 2² · 3\n6 divisors\ncofactor 360 / 12 = 30");
+    QToolTip::hideText();
+}
+
+TEST_F(ExploreTest, ClickLightsDivisorsAndMultiplesAndClickingAgainRestores) {
+    Press("360", Form1->Button2);
+    const QImage plain = Form1->CanvasImage().copy();
+    const hasse::THighlightColors colors = hasse::HighlightColorsFor(vcl::clRed);
+    const QRgb divisors = vcl::RgbHex(colors.divisors), multiples = vcl::RgbHex(colors.multiples);
+
+    ClickLabel(12);
+    EXPECT_EQ(Form1->Highlight(), (hasse::THighlight{12, 0}));
+    const QImage& lit = Form1->CanvasImage();
+    for (const hasse::TMapLabel& label : Form1->PictureMap().Labels()) {
+        const std::int32_t v = label.value;
+        const QRgb left = v == 12 || 12 % v == 0 ? divisors : v % 12 == 0 ? multiples : kRed;
+        const QRgb right = v == 12 ? multiples : left;
+        EXPECT_EQ(BoxColour(lit, v), left) << v;
+        EXPECT_EQ(BoxColour(lit, v, true), right) << v;
+    }
+    ClickLabel(12);
+    EXPECT_FALSE(Form1->Highlight().Active());
+    EXPECT_EQ(Form1->CanvasImage(), plain) << "the plain picture, pixel for pixel";
+
+    ClickLabel(12);
+    Form1->ClickAt(5, 5, 0);  // empty space
+    EXPECT_FALSE(Form1->Highlight().Active());
+    EXPECT_EQ(Form1->CanvasImage(), plain);
+
+    ClickLabel(12);
+    Shortcut("Esc");
+    EXPECT_FALSE(Form1->Highlight().Active());
+    EXPECT_EQ(Form1->CanvasImage(), plain);
+}
+
+TEST_F(ExploreTest, CtrlOrShiftClickAddsASecondDivisorForGcdAndLcm) {
+    Press("360", Form1->Button2);
+    const hasse::THighlightColors colors = hasse::HighlightColorsFor(vcl::clRed);
+    ClickLabel(12);
+    ClickLabel(30, Qt::ControlModifier);
+    EXPECT_EQ(Form1->Highlight(), (hasse::THighlight{12, 30}));
+    const QImage& lit = Form1->CanvasImage();
+    EXPECT_EQ(BoxColour(lit, 6), vcl::RgbHex(colors.divisors)) << "gcd";
+    EXPECT_EQ(BoxColour(lit, 60), vcl::RgbHex(colors.multiples)) << "lcm";
+    EXPECT_EQ(BoxColour(lit, 2), kRed);
+    EXPECT_EQ(BoxColour(lit, 360), kRed);
+    const hasse::TMapLabel& twelve = LabelOf(12);
+    EXPECT_NE(Form1->HintAt(twelve.CentreX(), twelve.CentreY()).find("gcd(12, 30) = 6, lcm(12, 30) = 60"),
+              std::string::npos);
+
+    ClickLabel(45, Qt::ShiftModifier);
+    EXPECT_EQ(Form1->Highlight(), (hasse::THighlight{12, 45}));
+    ClickLabel(45, Qt::ShiftModifier);  // the second one again: back to the first alone
+    EXPECT_EQ(Form1->Highlight(), (hasse::THighlight{12, 0}));
+    ClickLabel(45);
+    EXPECT_EQ(Form1->Highlight(), (hasse::THighlight{45, 0}));
+}
+
+TEST_F(ExploreTest, ZoomDrawsTheLayoutAnewAtTheLargerSize) {
+    Press("1745944200", Form1->Button1);
+    const int W = 617, H = 639;
+    const hasse::TMapLabel top = LabelOf(1745944200), bottom = LabelOf(1);
+    ClickLabel(1745944200);  // alone in its level: no neighbour overlaps it
+    EXPECT_FALSE(Form1->DrawingArea1->HasPicture());
+
+    Shortcut("Ctrl+=");
+    EXPECT_DOUBLE_EQ(Form1->Zoom(), 1.5);
+    ASSERT_TRUE(Form1->DrawingArea1->HasPicture());
+    EXPECT_EQ(Form1->DrawingArea1->Picture()->size(), QSize(W * 3 / 2, H * 3 / 2));
+    const hasse::TMapLabel zTop = LabelOf(1745944200), zBottom = LabelOf(1);
+    EXPECT_GT(zBottom.CentreY() - zTop.CentreY(), (bottom.CentreY() - top.CentreY()) * 14 / 10);
+    EXPECT_EQ(zTop.h, top.h) << "labels keep their point size";
+    EXPECT_EQ(zTop.w, top.w);
+    EXPECT_EQ(Form1->Highlight(), (hasse::THighlight{1745944200, 0})) << "the highlight stays";
+    const hasse::TMapLabel& one = LabelOf(1);  // a plain label: its text cell shows the colour
+    int lit = 0;
+    for (int y = one.y; y < one.y + one.h; ++y)
+        for (int x = one.x; x < one.x + one.w; ++x)
+            lit += (Form1->DrawingArea1->Picture()->pixel(x, y) & 0xFFFFFF) ==
+                   vcl::RgbHex(hasse::HighlightColorsFor(vcl::clRed).divisors);
+    EXPECT_GT(lit, one.w * one.h / 2) << "most of the cell of 1 in the divisors' colour";
+
+    // Clicks and hints work in picture coordinates of the zoomed picture.
+    ClickLabel(1);
+    EXPECT_EQ(Form1->Highlight(), (hasse::THighlight{1, 0}));
+
+    for (int i = 0; i < 10; ++i) Shortcut("Ctrl+=");
+    EXPECT_DOUBLE_EQ(Form1->Zoom(), 8);
+    EXPECT_EQ(Form1->DrawingArea1->Picture()->size(), QSize(W * 8, H * 8));
+    Shortcut("Ctrl+-");
+    EXPECT_DOUBLE_EQ(Form1->Zoom(), 6);
+
+    // A new press draws at the current zoom, plainly.
+    Press("360", Form1->Button4);
+    EXPECT_EQ(Form1->DrawingArea1->Picture()->size(), QSize(W * 6, H * 6));
+    EXPECT_FALSE(Form1->Highlight().Active());
+
+    Shortcut("Ctrl+0");
+    EXPECT_DOUBLE_EQ(Form1->Zoom(), 1);
+    EXPECT_FALSE(Form1->DrawingArea1->HasPicture());
+    const QImage back = Form1->CanvasImage().copy();
+    Press("360", Form1->Button4);
+    EXPECT_EQ(Form1->CanvasImage(), back) << "unzoomed, the picture is the plain press again";
+}
+
+TEST_F(ExploreTest, ResizeAndColourChangeClearThePictureAndItsMap) {
+    Press("360", Form1->Button2);
+    ClickLabel(12);
+    Shortcut("Ctrl+=");
+    Form1->SetWidth(800);
+    Settle();
+    EXPECT_TRUE(Form1->PictureMap().Empty());
+    EXPECT_FALSE(Form1->Highlight().Active());
+    EXPECT_FALSE(Form1->DrawingArea1->HasPicture());
+    EXPECT_DOUBLE_EQ(Form1->Zoom(), 1.5) << "the zoom stays until it is reset";
+    EXPECT_EQ(Form1->HintAt(300, 70), "");
+    Form1->ClickAt(300, 70, 0);
+    EXPECT_FALSE(Form1->Highlight().Active());
+
+    Press("360", Form1->Button2);
+    EXPECT_FALSE(Form1->PictureMap().Empty());
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setCurrentColor(QColor(0, 128, 0));
+        dialog->accept();
+    });
+    Form1->Button7->Click();
+    Settle();
+    EXPECT_TRUE(Form1->PictureMap().Empty());
+    EXPECT_FALSE(Form1->DrawingArea1->HasPicture());
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "vcl/DrawingArea.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <cstdlib>
+
+namespace vcl {
+
+namespace {
+
+int ShiftOf(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? ssShift : 0) | (modifiers & Qt::ControlModifier ? ssCtrl : 0);
+}
+
+// Keeps a picture-less surface exactly the size of the view, so that no
+// scroll bar shows and the form's canvas is seen through it.
+class Scroller : public QScrollArea {
+public:
+    std::function<void()> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        if (onResize) onResize();
+    }
+};
+
+}  // namespace
+
+class TDrawingArea::Surface : public QWidget {
+public:
+    explicit Surface(TDrawingArea& area) : area_(area) {}
+
+    std::unique_ptr<QImage> picture;
+    TQtCanvas canvas;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!picture) return;
+        canvas.Flush();
+        QPainter painter(this);
+        painter.drawImage(event->rect().topLeft(), *picture, event->rect());
+    }
+
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+        auto* help = static_cast<QHelpEvent*>(event);
+        const std::string text = area_.OnHint ? area_.OnHint(help->pos().x(), help->pos().y()) : std::string();
+        if (text.empty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), QString::fromStdString(text), this);
+        }
+        return true;
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        const QPoint p = event->position().toPoint();
+        if (event->button() == Qt::LeftButton) {
+            leftDown_ = true;
+            onItem_ = area_.OnItemAt && area_.OnItemAt(p.x(), p.y());
+        } else if (event->button() != Qt::MiddleButton) {
+            QWidget::mousePressEvent(event);
+            return;
+        }
+        dragging_ = false;
+        panning_ = event->button() == Qt::MiddleButton;
+        pressGlobal_ = event->globalPosition().toPoint();
+        pressScroll_ = QPoint(area_.ScrollX(), area_.ScrollY());
+        if (panning_) setCursor(Qt::ClosedHandCursor);
+        event->accept();
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QPoint moved = event->globalPosition().toPoint() - pressGlobal_;
+        if (leftDown_ && !onItem_ && !dragging_ && moved.manhattanLength() > 3) {
+            dragging_ = panning_ = true;
+            setCursor(Qt::ClosedHandCursor);
+        }
+        if (leftDown_ && moved.manhattanLength() > 3) dragging_ = true;
+        if (panning_) area_.ScrollTo(pressScroll_.x() - moved.x(), pressScroll_.y() - moved.y());
+        event->accept();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const QPoint p = event->position().toPoint();
+        if (event->button() == Qt::LeftButton && leftDown_) {
+            leftDown_ = false;
+            if (!dragging_ && area_.OnClick) {
+                const int shift = ShiftOf(event->modifiers());
+                Application->Dispatch([&] { area_.OnClick(p.x(), p.y(), shift); });
+            }
+        }
+        if (panning_ && (event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton)) {
+            panning_ = false;
+            unsetCursor();
+        }
+        event->accept();
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        if (!(event->modifiers() & Qt::ControlModifier)) {
+            event->ignore();  // the scroll area scrolls
+            return;
+        }
+        wheel_ += event->angleDelta().y();
+        const int steps = wheel_ / 120;
+        wheel_ -= steps * 120;
+        const QPoint p = event->position().toPoint();
+        if (steps != 0 && area_.OnZoomWheel) Application->Dispatch([&] { area_.OnZoomWheel(steps, p.x(), p.y()); });
+        event->accept();
+    }
+
+private:
+    TDrawingArea& area_;
+    bool leftDown_ = false, onItem_ = false, dragging_ = false, panning_ = false;
+    QPoint pressGlobal_, pressScroll_;
+    int wheel_ = 0;
+};
+
+TDrawingArea::TDrawingArea(TForm& owner) : TControl(owner, new Scroller) {
+    QScrollArea* scroll = Scroll();
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidgetResizable(false);
+    surface_ = new Surface(*this);
+    surface_->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidget(surface_);
+    surface_->setAutoFillBackground(false);  // setWidget turns it on
+    surface_->setAttribute(Qt::WA_AlwaysShowToolTips);
+    static_cast<Scroller*>(scroll)->onResize = [this] {
+        if (!surface_->picture) surface_->resize(Scroll()->viewport()->size());
+    };
+}
+
+TDrawingArea::~TDrawingArea() { surface_->canvas.Flush(); }
+
+QScrollArea* TDrawingArea::Scroll() const { return static_cast<QScrollArea*>(Widget()); }
+
+TQtCanvas* TDrawingArea::UsePicture(int width, int height, TColor background) {
+    surface_->canvas.Flush();
+    if (!surface_->picture || surface_->picture->width() != width || surface_->picture->height() != height)
+        surface_->picture = std::make_unique<QImage>(MakeImage(width, height));
+    surface_->picture->fill(ToQColor(background));
+    surface_->canvas.SetDevice(surface_->picture.get());
+    surface_->canvas.SetOnDraw([this] { surface_->update(); });
+    surface_->resize(width, height);
+    surface_->update();
+    return &surface_->canvas;
+}
+
+void TDrawingArea::DropPicture() {
+    surface_->canvas.SetDevice(nullptr);
+    surface_->picture.reset();
+    surface_->resize(Scroll()->viewport()->size());
+    surface_->update();
+}
+
+bool TDrawingArea::HasPicture() const { return surface_->picture != nullptr; }
+
+const QImage* TDrawingArea::Picture() {
+    surface_->canvas.Flush();
+    return surface_->picture.get();
+}
+
+int TDrawingArea::ScrollX() const { return Scroll()->horizontalScrollBar()->value(); }
+int TDrawingArea::ScrollY() const { return Scroll()->verticalScrollBar()->value(); }
+
+void TDrawingArea::ScrollTo(int x, int y) {
+    Scroll()->horizontalScrollBar()->setValue(x);
+    Scroll()->verticalScrollBar()->setValue(y);
+}
+
+int TDrawingArea::ViewWidth() const { return Scroll()->viewport()->width(); }
+int TDrawingArea::ViewHeight() const { return Scroll()->viewport()->height(); }
+
+void TDrawingArea::AddShortcut(const std::string& keys, std::function<void()> action) {
+    auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(keys)), Widget()->parentWidget());
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, [action] { Application->Dispatch(action); });
+}
+
+}  // namespace vcl
