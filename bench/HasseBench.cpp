@@ -6,6 +6,8 @@
 #include <QImage>
 
 #include "diagram/Display.h"
+#include "diagram/Highlight.h"
+#include "diagram/PictureMap.h"
 #include "lattice/DivisorLevels.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/SysUtils.h"
@@ -45,6 +47,54 @@ BENCHMARK(BM_PressDisplay)
     ->Args({4, 9261000})  // four primes, each cubed: 256 labels, 768 lines
     ->Args({6, 9261000})
     ->Unit(benchmark::kMillisecond);
+
+// What the window does on a click: the whole display drawn again through the
+// highlight canvas, with the map rebuilt from the same pass.
+void BM_HighlightRedraw(benchmark::State& state) {
+    const int display = static_cast<int>(state.range(0));
+    const std::int32_t N = 1745944200;
+    const hasse::DivisorLevels levels = hasse::BuildLevels(N);
+    QImage image = vcl::MakeImage(617, 639);
+    vcl::TQtCanvas canvas(&image);
+    for (auto _ : state) {
+        hasse::TMapCanvas mapper(canvas);
+        hasse::DrawHighlightedDisplay(mapper, display, levels, N, 617, 639, vcl::clRed, {2520, 0});
+        benchmark::DoNotOptimize(mapper.TakeMap());
+        canvas.Flush();
+    }
+}
+BENCHMARK(BM_HighlightRedraw)->ArgName("display")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A zoomed press at zoom 4: the picture of four times the sides drawn anew
+// (the frame covers all of it), with its map.
+void BM_ZoomedRedraw(benchmark::State& state) {
+    const int display = static_cast<int>(state.range(0));
+    const int zoom = static_cast<int>(state.range(1));
+    const std::int32_t N = 1745944200;
+    const hasse::DivisorLevels levels = hasse::BuildLevels(N);
+    QImage image = vcl::MakeImage(617 * zoom, 639 * zoom);
+    vcl::TQtCanvas canvas(&image);
+    for (auto _ : state) {
+        hasse::TMapCanvas mapper(canvas);
+        hasse::DrawHighlightedDisplay(mapper, display, levels, N, 617 * zoom, 639 * zoom, vcl::clRed, {});
+        benchmark::DoNotOptimize(mapper.TakeMap());
+        canvas.Flush();
+    }
+}
+BENCHMARK(BM_ZoomedRedraw)->ArgNames({"display", "zoom"})->Args({1, 4})->Args({2, 4})->Unit(benchmark::kMillisecond);
+
+// Hover: the label under the pointer looked up in the map of the heaviest picture.
+void BM_LabelAt(benchmark::State& state) {
+    const std::int32_t N = 1745944200;
+    vcl::TQtCanvas measure;
+    const hasse::TPictureMap map = hasse::MapDisplay(1, hasse::BuildLevels(N), N, 617, 639, vcl::clRed, measure);
+    int x = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.LabelAt(x, 300));
+        x = (x + 7) % 617;
+    }
+}
+BENCHMARK(BM_LabelAt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -149,9 +149,10 @@ QScrollArea* TDrawingArea::Scroll() const { return static_cast<QScrollArea*>(Wid
 
 TQtCanvas* TDrawingArea::UsePicture(int width, int height, TColor background) {
     surface_->canvas.Flush();
-    if (!surface_->picture || surface_->picture->width() != width || surface_->picture->height() != height)
+    if (!surface_->picture || surface_->picture->width() != width || surface_->picture->height() != height) {
         surface_->picture = std::make_unique<QImage>(MakeImage(width, height));
-    surface_->picture->fill(ToQColor(background));
+        surface_->picture->fill(ToQColor(background));
+    }
     surface_->canvas.SetDevice(surface_->picture.get());
     surface_->canvas.SetOnDraw([this] { surface_->update(); });
     surface_->resize(width, height);

@@ -24,8 +24,9 @@ public:
     ~TDrawingArea() override;
 
     // A picture of width x height of its own, larger than the area: the canvas
-    // to draw it on, shown with scroll bars. The scroll position is kept where
-    // it still fits.
+    // to draw it on, shown with scroll bars. A new one starts in `background`;
+    // one of the same size is kept as it is, for the drawing to cover. The
+    // scroll position is kept where it still fits.
     TQtCanvas* UsePicture(int width, int height, TColor background);
     // Back to showing the form's canvas through the area.
     void DropPicture();

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Explores a picture in the real window under Xvfb: a tooltip on a label, a
+# click that lights the divisors and multiples (read at the label cells the
+# renderer's trace gives), Esc, Ctrl+click for gcd and lcm, Ctrl+= zoom.
+set -euo pipefail
+program=${1:?usage: window_explore.sh PATH-TO-hasse PATH-TO-hasse-render}
+render=${2:?usage: window_explore.sh PATH-TO-hasse PATH-TO-hasse-render}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+for tool in Xvfb xdotool convert import compare; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (install xvfb, xdotool, imagemagick)"; exit 1; }
+done
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+export XDG_RUNTIME_DIR="$work"
+unset QT_QPA_PLATFORM
+
+"$program" >"$work/program.log" 2>&1 &
+pids+=($!)
+wid=""
+for _ in $(seq 100); do
+  wid=$(xdotool search --onlyvisible --name "Hasse diagram for the positive divisors" 2>/dev/null | head -n1 || true)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "$wid" ] || { echo "no window appeared"; cat "$work/program.log"; exit 1; }
+sleep 0.5
+
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+Wd=$WIDTH Ht=$HEIGHT  # without a window manager the outer size is the client size
+W=$(( Wd * 6 / 7 ))
+L=$(( Wd * 6 / 7 + Wd / 7 / 6 ))
+CW=$(( Wd * 4 / 7 / 6 ))
+HT=$(( (Ht - 80) / 13 ))
+# Display 1 (表示), the box holding 210.
+xdotool mousemove --window "$wid" $((L + CW / 2)) $(( (2 * Ht - 160) / 15 + 40 + HT / 2 )) click 1
+sleep 1
+
+# The label cells of the same picture, from the renderer: "TextOut x y w h text".
+QT_QPA_PLATFORM=offscreen "$render" --display 1 --size "${W}x${Ht}" --trace "$work/trace" 210 2>/dev/null
+cell() { awk -v t="$1" '$1 == "TextOut" && $6 == t { print $2, $3, $4, $5 }' "$work/trace"; }
+shot() { import -window "$wid" "$work/$1.png"; }
+pixel() { convert "$work/$1.png" -format "%[hex:p{$2,$3}]" info:- | cut -c1-6; }
+
+fail=0
+# Divisors cyan and multiples green on the red screen colour: the colours
+# chosen to stand apart from red and from the blue lines.
+DIV=00FFFF MUL=00AA00 RED=FF0000
+# Two colours within a few steps of each other per channel: the text's
+# antialiased edge may reach into a cell's corner.
+near() {
+  local a=$1 b=$2 i d
+  for i in 0 2 4; do
+    d=$(( 16#${a:$i:2} - 16#${b:$i:2} ))
+    [ "${d#-}" -le 24 ] || return 1
+  done
+}
+# The colour most pixels of an area of a shot have: SHOT W H X Y.
+mode() {
+  convert "$work/$1.png" -crop "$2x$3+$4+$5" +repage -format %c histogram:info:- \
+    | sort -rn | head -n1 | sed -E 's/.*#([0-9A-Fa-f]{6}).*/\1/' | tr a-f A-F
+}
+expect() {  # expect SHOT LABEL LEFT-COLOUR RIGHT-COLOUR: what the left and right halves of its cell show
+  read -r x y w h <<<"$(cell "$2")"
+  local left right
+  left=$(mode "$1" $((w / 2)) "$h" "$x" "$y")
+  right=$(mode "$1" $((w / 2)) "$h" $((x + w - w / 2)) "$y")
+  if ! near "$left" "$3" || ! near "$right" "$4"; then
+    echo "$1: label $2 at $x,$y shows $left/$right, not $3/$4"
+    fail=1
+  fi
+}
+
+# Hover: a tooltip window appears beside the pointer.
+import -window root "$work/before.png"
+read -r x y w h <<<"$(cell 42)"
+xdotool mousemove --window "$wid" $((x + w / 2)) $((y + h / 2))
+sleep 2
+import -window root "$work/hover.png"
+changed=$(compare -metric AE "$work/before.png" "$work/hover.png" null: 2>&1 || true)
+echo "pixels changed by resting on 42: $changed"
+[ "${changed%% *}" -gt 200 ] || { echo "no tooltip appeared"; fail=1; }
+
+# Click on 42: its divisors and multiples lit, 42 itself as both.
+xdotool click 1
+sleep 1
+shot lit
+for v in 1 2 3 6 7 14 21; do expect lit $v $DIV $DIV; done
+expect lit 42 $DIV $MUL
+expect lit 210 $MUL $MUL
+for v in 105 70 30 35 15 10 5; do expect lit $v $RED $RED; done
+
+# Esc: the plain picture again.
+xdotool key Escape
+sleep 1
+shot plain
+for v in 1 42 210 5; do expect plain $v $RED $RED; done
+
+# Click 14, then Ctrl+click 10: gcd 2 and lcm 70 marked, 14 and 10 as both.
+read -r x y w h <<<"$(cell 14)"
+xdotool mousemove --window "$wid" $((x + w / 2)) $((y + h / 2)) click 1
+read -r x y w h <<<"$(cell 10)"
+xdotool mousemove --window "$wid" $((x + w / 2)) $((y + h / 2)) keydown ctrl click 1 keyup ctrl
+sleep 1
+shot pair
+expect pair 2 $DIV $DIV
+expect pair 70 $MUL $MUL
+expect pair 14 $DIV $MUL
+expect pair 10 $DIV $MUL
+for v in 1 42 210 35; do expect pair $v $RED $RED; done
+
+# Ctrl+=: the picture is drawn anew at 1.5 times the size. Dragging with the
+# middle button towards the bottom right pans back to the top-left corner, so
+# that the window shows the zoomed trace's cells as they are.
+xdotool key ctrl+equal
+sleep 1
+xdotool mousemove --window "$wid" 20 20 mousedown 2 mousemove --window "$wid" 500 500 mouseup 2
+sleep 1
+shot zoomed
+cp "$work/trace" "$work/trace1"
+QT_QPA_PLATFORM=offscreen "$render" --display 1 --size "$((W * 3 / 2))x$((Ht * 3 / 2))" --trace "$work/trace" 210 2>/dev/null
+read -r x14 _ w14 _ <<<"$(cell 14)"
+read -r x10 _ w10 _ <<<"$(cell 10)"
+zoomedApart=$(( (x10 + w10 / 2) - (x14 + w14 / 2) ))
+read -r x14 _ w14 _ <<<"$(awk '$1 == "TextOut" && $6 == 14 { print $2, $3, $4, $5 }' "$work/trace1")"
+read -r x10 _ w10 _ <<<"$(awk '$1 == "TextOut" && $6 == 10 { print $2, $3, $4, $5 }' "$work/trace1")"
+apart=$(( (x10 + w10 / 2) - (x14 + w14 / 2) ))
+echo "14 and 10 are $apart pixels apart, $zoomedApart zoomed"
+[ "$zoomedApart" -gt $(( apart * 14 / 10 )) ] || { echo "zooming did not spread the labels"; fail=1; }
+expect zoomed 14 $DIV $MUL
+expect zoomed 70 $MUL $MUL
+expect zoomed 35 $RED $RED
+# A horizontal scroll bar now runs along the bottom of the drawing area.
+bar=$(pixel zoomed $((W / 2)) $((Ht - 3)))
+[ "$bar" != "$RED" ] || { echo "no scroll bar at the bottom of the drawing area"; fail=1; }
+
+[ -n "${SMOKE_SCREENSHOTS:-}" ] && cp "$work"/{hover,lit,pair,zoomed}.png "$SMOKE_SCREENSHOTS"/
+[ "$fail" = 0 ] && echo "window explore test passed"
+exit "$fail"
