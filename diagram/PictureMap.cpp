@@ -133,8 +133,8 @@ void TMapCanvas::ResetClip() {
     if (target_) target_->ResetClip();
 }
 
-TPictureMap MapDisplay(int display, const DivisorLevels& levels, std::int32_t N, int W, int H,
-                       vcl::TColor screenColor, vcl::TCanvas& measure) {
+TPictureMap MapDisplay(int display, const DivisorLevels& levels, std::int32_t N, int W, int H, vcl::TColor screenColor,
+                       vcl::TCanvas& measure) {
     const int size = measure.Font.Size;
     auto extent = [&measure](bool width) {
         return [&measure, width](const std::string& text, int fontSize) {

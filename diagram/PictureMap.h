@@ -16,8 +16,8 @@ namespace hasse {
 
 struct TMapLabel {
     std::int32_t value;
-    int x, y, w, h;  // the text cell as drawn: TextOut corner, TextWidth x TextHeight
-    bool boxed;      // a box was drawn right before the text
+    int x, y, w, h;          // the text cell as drawn: TextOut corner, TextWidth x TextHeight
+    bool boxed;              // a box was drawn right before the text
     int bx1, by1, bx2, by2;  // the box's Rectangle arguments when boxed
 
     int CentreX() const { return x + w / 2; }
@@ -28,8 +28,8 @@ struct TMapLabel {
 };
 
 struct TMapLine {
-    int x1, y1, x2, y2;       // as drawn: MoveTo end, then LineTo end
-    std::int32_t from, to;    // the divisors noted at its two ends; 0 when the layout noted none
+    int x1, y1, x2, y2;     // as drawn: MoveTo end, then LineTo end
+    std::int32_t from, to;  // the divisors noted at its two ends; 0 when the layout noted none
     bool operator==(const TMapLine&) const = default;
 };
 
@@ -101,7 +101,7 @@ private:
 
 // One pass of a display that paints nothing and returns its map. `measure`
 // measures the text (its font size is put back afterwards); it is not drawn on.
-TPictureMap MapDisplay(int display, const DivisorLevels& levels, std::int32_t N, int W, int H,
-                       vcl::TColor screenColor, vcl::TCanvas& measure);
+TPictureMap MapDisplay(int display, const DivisorLevels& levels, std::int32_t N, int W, int H, vcl::TColor screenColor,
+                       vcl::TCanvas& measure);
 
 }  // namespace hasse

@@ -104,7 +104,8 @@ constexpr QRgb kRed = 0xFF0000;
 TEST_F(ExploreTest, RestingOnALabelShowsItsFactorsAsATooltip) {
     Press("360", Form1->Button2);
     const hasse::TMapLabel& label = LabelOf(360);
-    EXPECT_EQ(Form1->HintAt(label.CentreX(), label.CentreY()), "360 = 2³ · 3² · 5\n24 divisors\ncofactor 360 / 360 = 1");
+    EXPECT_EQ(Form1->HintAt(label.CentreX(), label.CentreY()),
+              "360 = 2³ · 3² · 5\n24 divisors\ncofactor 360 / 360 = 1");
     EXPECT_EQ(Form1->HintAt(5, 5), "");
 
     const QPoint at(LabelOf(12).CentreX(), LabelOf(12).CentreY());

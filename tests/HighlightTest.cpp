@@ -23,8 +23,7 @@ using vcl::TCanvasOp;
 
 constexpr int W = 617, H = 639;
 
-std::vector<TCanvasOp> LitTrace(std::int32_t N, int display, const THighlight& h,
-                                vcl::TColor screen = vcl::clRed) {
+std::vector<TCanvasOp> LitTrace(std::int32_t N, int display, const THighlight& h, vcl::TColor screen = vcl::clRed) {
     vcl::TRecordingCanvas canvas(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
     DrawHighlightedDisplay(canvas, display, BuildLevels(N), N, W, H, screen, h);
     return canvas.Ops();
@@ -100,7 +99,7 @@ std::vector<LitDraw> LitDrawsOf(const std::vector<TCanvasOp>& ops) {
 // The colour each drawn cover relation shows at its middle, read from the
 // lit draws over the plain map's lines.
 std::map<std::pair<std::int32_t, std::int32_t>, vcl::TColor> LitEdgesOf(const TPictureMap& plain,
-                                                                      const std::vector<LitDraw>& draws) {
+                                                                        const std::vector<LitDraw>& draws) {
     std::map<std::pair<std::int32_t, std::int32_t>, vcl::TColor> lit;
     for (const TMapEdge& edge : plain.Edges()) {
         const TMapLine& line = plain.Lines()[edge.line];
@@ -160,12 +159,14 @@ std::optional<TLitRole> ExpectedEdge(const THighlight& h, std::int32_t upper, st
 
 TEST(Highlight, LightsTheRightLabelsAndLinesInEveryKindOfLayout) {
     const LitCase cases[] = {
-        {360, 1, {12, 0}},      {360, 2, {12, 0}},     {360, 2, {12, 30}},     {360, 1, {4, 40}},
-        {12, 3, {2, 0}},        {12, 4, {6, 0}},       {12, 4, {4, 3}},        {30, 3, {6, 0}},
-        {30, 5, {5, 0}},        {30, 6, {6, 10}},      {7290, 3, {810, 0}},    {7290, 4, {270, 0}},
-        {7290, 5, {90, 0}},     {7290, 6, {30, 243}},  {210, 4, {6, 0}},       {210, 6, {35, 0}},
-        {210, 5, {10, 21}},     {9261000, 5, {1260, 0}}, {9261000, 6, {8575, 0}}, {9261000, 4, {180, 2450}},
-        {9261000, 3, {9261000, 0}}, {9261000, 4, {1, 0}}, {97, 1, {97, 0}},    {1, 2, {1, 0}},
+        {360, 1, {12, 0}},       {360, 2, {12, 0}},         {360, 2, {12, 30}},
+        {360, 1, {4, 40}},       {12, 3, {2, 0}},           {12, 4, {6, 0}},
+        {12, 4, {4, 3}},         {30, 3, {6, 0}},           {30, 5, {5, 0}},
+        {30, 6, {6, 10}},        {7290, 3, {810, 0}},       {7290, 4, {270, 0}},
+        {7290, 5, {90, 0}},      {7290, 6, {30, 243}},      {210, 4, {6, 0}},
+        {210, 6, {35, 0}},       {210, 5, {10, 21}},        {9261000, 5, {1260, 0}},
+        {9261000, 6, {8575, 0}}, {9261000, 4, {180, 2450}}, {9261000, 3, {9261000, 0}},
+        {9261000, 4, {1, 0}},    {97, 1, {97, 0}},          {1, 2, {1, 0}},
     };
     for (const LitCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "N = " << c.N << ", display " << c.display << ", d = " << c.highlight.d
@@ -245,13 +246,30 @@ TEST(Highlight, LitPassKeepsEveryCellAndLineOfThePlainOne) {
 
 TEST(HighlightColors, StandApartFromTheScreenColourTheBlueAndEachOther) {
     const vcl::TColor screens[] = {
-        vcl::clRed,           vcl::clWhite,         vcl::clBlack,          vcl::clBlue,
-        vcl::RGB(0, 255, 0),  vcl::RGB(240, 240, 240), vcl::RGB(128, 128, 128),
+        vcl::clRed,
+        vcl::clWhite,
+        vcl::clBlack,
+        vcl::clBlue,
+        vcl::RGB(0, 255, 0),
+        vcl::RGB(240, 240, 240),
+        vcl::RGB(128, 128, 128),
         // The candidates themselves, and colours between them.
-        vcl::RGB(0, 255, 255), vcl::RGB(0, 170, 0),  vcl::RGB(255, 255, 0), vcl::RGB(255, 0, 255),
-        vcl::RGB(255, 140, 0), vcl::RGB(0, 230, 0),  vcl::RGB(255, 40, 40), vcl::RGB(255, 150, 200),
-        vcl::RGB(140, 200, 255), vcl::RGB(150, 150, 150), vcl::RGB(0, 128, 128), vcl::RGB(128, 0, 0),
-        vcl::RGB(200, 255, 200), vcl::RGB(0, 0, 128), vcl::RGB(255, 200, 0), vcl::clBtnFace,
+        vcl::RGB(0, 255, 255),
+        vcl::RGB(0, 170, 0),
+        vcl::RGB(255, 255, 0),
+        vcl::RGB(255, 0, 255),
+        vcl::RGB(255, 140, 0),
+        vcl::RGB(0, 230, 0),
+        vcl::RGB(255, 40, 40),
+        vcl::RGB(255, 150, 200),
+        vcl::RGB(140, 200, 255),
+        vcl::RGB(150, 150, 150),
+        vcl::RGB(0, 128, 128),
+        vcl::RGB(128, 0, 0),
+        vcl::RGB(200, 255, 200),
+        vcl::RGB(0, 0, 128),
+        vcl::RGB(255, 200, 0),
+        vcl::clBtnFace,
     };
     for (vcl::TColor screen : screens) {
         const THighlightColors c = HighlightColorsFor(screen);

@@ -81,7 +81,7 @@ TEST(PictureMap, LabelAtFindsTheTopmostLabelHoldingThePoint) {
         {360, 1, 322, 88, 360},
         {360, 1, 323, 79, 0},  // right and bottom edges of the cell are outside
         {360, 1, 308, 89, 0},
-        {360, 1, 250, 79, 0},  // between labels of one row
+        {360, 1, 250, 79, 0},   // between labels of one row
         {360, 1, 308, 110, 0},  // between rows
         // Diamond: a boxed label answers on its box beyond the text cell, a plain one does not.
         {12, 4, 357, 111, 12},
@@ -107,8 +107,8 @@ TEST(PictureMap, LabelAtFindsTheTopmostLabelHoldingThePoint) {
     for (const HitCase& c : cases) {
         const TPictureMap map = MapOf(c.N, c.display);
         const TMapLabel* label = map.LabelAt(c.x, c.y);
-        SCOPED_TRACE(::testing::Message() << "N = " << c.N << ", display " << c.display << ", (" << c.x << ", " << c.y
-                                          << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << "N = " << c.N << ", display " << c.display << ", (" << c.x << ", " << c.y << ")");
         if (c.hit == 0) {
             EXPECT_EQ(label, nullptr) << "hit " << label->value;
         } else {
@@ -180,11 +180,11 @@ TEST(PictureMap, MapDisplayMeasuresOnTheGivenCanvasAndPaintsNothing) {
 
 TEST(PictureMap, EdgesOfEachLayout) {
     // Level rows: one line per cover, from the upper member to the lower.
-    EXPECT_EQ(MapOf(12, 1).Edges(), (std::vector<TMapEdge>{{12, 6, 0}, {12, 4, 1}, {6, 3, 2}, {6, 2, 3}, {4, 2, 4},
-                                                           {3, 1, 5}, {2, 1, 6}}));
+    EXPECT_EQ(MapOf(12, 1).Edges(),
+              (std::vector<TMapEdge>{{12, 6, 0}, {12, 4, 1}, {6, 3, 2}, {6, 2, 3}, {4, 2, 4}, {3, 1, 5}, {2, 1, 6}}));
     // Diamond of 12 = 3 · 2²: lines along 3 first, then along 2 through three divisors each.
-    EXPECT_EQ(MapOf(12, 3).Edges(), (std::vector<TMapEdge>{{12, 4, 0}, {6, 2, 1}, {3, 1, 2}, {12, 6, 3}, {6, 3, 3},
-                                                           {4, 2, 4}, {2, 1, 4}}));
+    EXPECT_EQ(MapOf(12, 3).Edges(),
+              (std::vector<TMapEdge>{{12, 4, 0}, {6, 2, 1}, {3, 1, 2}, {12, 6, 3}, {6, 3, 3}, {4, 2, 4}, {2, 1, 4}}));
     // A lattice line runs the whole axis: 7290 = 2 · 3⁶ · 5 has lines through seven divisors.
     const TPictureMap lattice = MapOf(7290, 3);
     int longest = 0;
