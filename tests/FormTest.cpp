@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFontInfo>
@@ -149,6 +151,47 @@ TEST_F(FormTest, FirstDisplayOutlinesInBlackLaterOnesInBlue) {
     EXPECT_EQ(Pixel(300, 20), kRed);
     Form1->Button1->Click();
     EXPECT_EQ(Pixel(0, 300), kBlue);
+    EXPECT_TRUE(g_errors.empty());
+}
+
+// PNG bytes of the window's picture after each press of a fixed sequence, as
+// recorded before the painter canvas kept fonts, texts and pens between
+// operations: one canvas across presses, font sizes and a resize.
+TEST_F(FormTest, PressesPaintTheRecordedPictures) {
+    struct Press {
+        int width, height, display;
+        const char* number;
+        const char* png;
+    };
+    const std::vector<Press> presses = {
+        {720, 639, 1, "210", "f726a7c3e46540fe4f6bc396b3d43c279ae32a1b9e2899b5b622048211ce5dce"},
+        {720, 639, 2, "210", "915b58a8b0cc635e4e228396cfa71604a45143af03fe59fa5d24ce794af766c4"},
+        {720, 639, 3, "210", "b0be21e0baf45059495d4763c1a1e514f8db76b2fb37c964229da1ce7686b086"},
+        {720, 639, 4, "9261000", "51f28241f014154877c3efec3c3f00e5baa09e6586447d4b011dfe81a20ea25b"},
+        {720, 639, 5, "27000", "5bca339a576491bb0ef48189e9adaa88088c2496860a842c3e92acfe548fea49"},
+        {720, 639, 6, "7290", "65391a1138221a5d39f92dd8289a98d0a951b17987f9b4da620ae393c6913630"},
+        {720, 639, 1, "1745944200", "befba43c4026d90270c0a23d6040fa303ae95ffb0bd92f566e84072d1a5eb395"},
+        {720, 639, 2, "2095133040", "75d6a9f9c7991f8af6957a9b2e6f4710f5ebbdefb991e9313cd932453c38e6e4"},
+        {720, 639, 4, "12", "9be0e003bc90142b0d78aa109662b617bf123e0bc8aed5c420fda08bb98a2a58"},
+        {720, 639, 6, "30", "9ba057f95ffcb9d049b82de8ed1e1f588a4d13a6dce780a593e12dd00e7d193f"},
+        {1400, 1300, 2, "1745944200", "26d9de356d348b62e70f4881c11769afefe0d8928ae1b9b48574689be8540b32"},
+        {1400, 1300, 3, "9261000", "cbfc3a62c8b940750994d7575b7bd169f94af3100e75f40020e5b8b61c699c0d"},
+        {1400, 1300, 5, "360", "27f61f65a5c0dafc87af56c9424b900f37a6aa24886de9c5170bcc988c783642"},
+        {1400, 1300, 1, "6", "95e345208fa9ba834be2e8215cbd4ba2d29ae9bdc5a7bb5a1d1b7c3a674a60ba"},
+    };
+    vcl::TButton* const buttons[] = {Form1->Button1, Form1->Button2, Form1->Button3,
+                                     Form1->Button4, Form1->Button5, Form1->Button6};
+    for (const Press& press : presses) {
+        if (Form1->Width() != press.width || Form1->Height() != press.height) SetOuterSize(press.width, press.height);
+        Form1->Edit1->SetText(press.number);
+        buttons[press.display - 1]->Click();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        Form1->CanvasImage().save(&buffer, "PNG");
+        const std::string sha = QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex().toStdString();
+        EXPECT_EQ(sha, press.png) << "display " << press.display << " of " << press.number;
+    }
     EXPECT_TRUE(g_errors.empty());
 }
 

@@ -1,0 +1,135 @@
+// The painter canvas paints what plain QPainter calls paint, pixel for pixel,
+// and hasse-render writes the very bytes it wrote before the canvas was made
+// fast: every display over a table of N and drawing sizes.
+#include <gtest/gtest.h>
+
+#include "GuiApplication.h"
+#include "ReferenceQtCanvas.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "diagram/Display.h"
+#include "lattice/DivisorLevels.h"
+#include "render/Render.h"
+#include "vcl/QtCanvas.h"
+#include "vcl/RecordingCanvas.h"
+
+namespace hasse {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One prime, two to four primes, five and more, the widest level and the most
+// divisors, and the degenerate N.
+const std::vector<std::int32_t> kNumbers = {1,       6,          12,        30,         210, 360, 7290, 27000,
+                                            9261000, 1745944200, 2095133040, -12, 0};
+const std::vector<QSize> kSizes = {{1, 1}, {7, 7}, {617, 639}, {2468, 2556}};
+
+QImage Background(QSize size) {
+    QImage image = vcl::MakeImage(size.width(), size.height());
+    image.fill(vcl::ToQColor(vcl::clBtnFace));
+    return image;
+}
+
+class SamePixels : public ::testing::TestWithParam<int> {
+protected:
+    static void SetUpTestSuite() { testing::EnsureGuiApplication(); }
+};
+
+// One fast canvas for the whole table, as the window keeps one across presses,
+// so its caches see every font size and device in turn.
+TEST_P(SamePixels, AsPlainPainterCalls) {
+    const int display = GetParam();
+    vcl::TQtCanvas fast;
+    for (const QSize size : kSizes)
+        for (const std::int32_t N : kNumbers)
+            for (const vcl::TColor colour : {vcl::clRed, vcl::RGB(0x12, 0xC0, 0x7E)}) {
+                const DivisorLevels levels = BuildLevels(N);
+                const int W = size.width(), H = size.height();
+                QImage fastImage = Background(size), plainImage = Background(size);
+                fast.SetDevice(&fastImage);
+                vcl::TRecordingCanvas fastTrace(fast);
+                DrawDisplay(fastTrace, display, levels, N, W, H, colour);
+                fast.Flush();
+                {
+                    testing::ReferenceQtCanvas plain(plainImage);
+                    // The fast canvas carries its pen over from the last press, as the window does.
+                    plain.Pen.Color = fast.Pen.Color;
+                    plain.Font.Size = fast.Font.Size;
+                    vcl::TRecordingCanvas plainTrace(plain);
+                    DrawDisplay(plainTrace, display, levels, N, W, H, colour);
+                    ASSERT_EQ(fastTrace.Ops(), plainTrace.Ops()) << N << " at " << W << "x" << H;
+                }
+                ASSERT_TRUE(fastImage == plainImage) << N << " at " << W << "x" << H;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, SamePixels, ::testing::Range(1, 7));
+
+std::string Sha256(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+std::string FileSha256(const fs::path& path) {
+    QFile file(QString::fromStdString(path.string()));
+    return file.open(QIODevice::ReadOnly) ? Sha256(file.readAll()) : "unreadable";
+}
+
+struct Recorded {
+    int display;
+    std::string number, size, png, trace;
+};
+
+std::vector<Recorded> ReadChecksums() {
+    std::vector<Recorded> rows;
+    std::ifstream in(HASSE_TEST_DATA_DIR "/render_checksums.txt");
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        Recorded row;
+        fields >> row.display >> row.number >> row.size >> row.png >> row.trace;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+class SameFiles : public ::testing::TestWithParam<int> {
+protected:
+    static void SetUpTestSuite() { testing::EnsureGuiApplication(); }
+};
+
+TEST_P(SameFiles, AsRecordedFromTheRenderer) {
+    const int display = GetParam();
+    const fs::path dir = fs::temp_directory_path() / ("hasse-same-files-" + std::to_string(display));
+    fs::create_directories(dir);
+    const fs::path png = dir / "picture.png", trace = dir / "picture.trace";
+    int checked = 0;
+    for (const Recorded& row : ReadChecksums()) {
+        if (row.display != display) continue;
+        std::ostringstream out, err;
+        ASSERT_EQ(RunRender({"--display", std::to_string(display), "--size", row.size, "--out", png.string(), "--trace",
+                             trace.string(), "--", row.number},
+                            out, err),
+                  0)
+            << err.str();
+        EXPECT_EQ(FileSha256(png), row.png) << "PNG of " << row.number << " at " << row.size;
+        EXPECT_EQ(FileSha256(trace), row.trace) << "trace of " << row.number << " at " << row.size;
+        ++checked;
+    }
+    fs::remove_all(dir);
+    EXPECT_EQ(checked, 52);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, SameFiles, ::testing::Range(1, 7));
+
+}  // namespace
+}  // namespace hasse
