@@ -1,6 +1,6 @@
 // The painter canvas paints what plain QPainter calls paint, pixel for pixel,
-// and hasse-render writes the very bytes it wrote before the canvas was made
-// fast: every display over a table of N and drawing sizes.
+// and hasse-render writes the very bytes (PNG, SVG, trace) it wrote before the
+// canvas was made fast: every display over a table of N and drawing sizes.
 #include <gtest/gtest.h>
 
 #include "GuiApplication.h"
@@ -86,7 +86,7 @@ std::string FileSha256(const fs::path& path) {
 
 struct Recorded {
     int display;
-    std::string number, size, png, trace;
+    std::string number, size, png, trace, svg;  // svg "-" when not recorded
 };
 
 std::vector<Recorded> ReadChecksums() {
@@ -96,7 +96,7 @@ std::vector<Recorded> ReadChecksums() {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
         Recorded row;
-        fields >> row.display >> row.number >> row.size >> row.png >> row.trace;
+        fields >> row.display >> row.number >> row.size >> row.png >> row.trace >> row.svg;
         rows.push_back(row);
     }
     return rows;
@@ -111,7 +111,7 @@ TEST_P(SameFiles, AsRecordedFromTheRenderer) {
     const int display = GetParam();
     const fs::path dir = fs::temp_directory_path() / ("hasse-same-files-" + std::to_string(display));
     fs::create_directories(dir);
-    const fs::path png = dir / "picture.png", trace = dir / "picture.trace";
+    const fs::path png = dir / "picture.png", trace = dir / "picture.trace", svg = dir / "picture.svg";
     int checked = 0;
     for (const Recorded& row : ReadChecksums()) {
         if (row.display != display) continue;
@@ -123,6 +123,14 @@ TEST_P(SameFiles, AsRecordedFromTheRenderer) {
             << err.str();
         EXPECT_EQ(FileSha256(png), row.png) << "PNG of " << row.number << " at " << row.size;
         EXPECT_EQ(FileSha256(trace), row.trace) << "trace of " << row.number << " at " << row.size;
+        if (row.svg != "-") {
+            ASSERT_EQ(RunRender({"--display", std::to_string(display), "--size", row.size, "--out", svg.string(), "--",
+                                 row.number},
+                                out, err),
+                      0)
+                << err.str();
+            EXPECT_EQ(FileSha256(svg), row.svg) << "SVG of " << row.number << " at " << row.size;
+        }
         ++checked;
     }
     fs::remove_all(dir);

@@ -2,14 +2,19 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPen>
 #include <QString>
+#include <QTextLayout>
 #include <algorithm>
+#include <unordered_map>
 
 namespace vcl {
 namespace {
 
 constexpr int kDotsPerMeter96 = 3780;  // 96 dpi
+constexpr std::size_t kMaxLabelsPerFace = 50000;
 
 // Text extents come from one 96-dpi reference device, so that the window, PNG,
 // SVG and PDF lay a diagram out identically.
@@ -55,6 +60,27 @@ QFont CanvasBaseFont() {
     return font;
 }
 
+// Labels are a few hundred decimal numbers at one size per press: each is
+// measured and shaped once, and a raster image is then given the glyphs
+// directly, the very glyphs and positions QPainter::drawText would find.
+struct TQtCanvas::Label {
+    int width = 0;
+    QGlyphRun glyphs;  // on the baseline at x = 0; empty until first drawn
+    bool shaped = false;
+};
+
+struct TQtCanvas::FontFace {
+    FontFace(const QFont& f) : font(f), metrics(f, &MeasureDevice()) {
+        ascent = metrics.ascent();
+        height = metrics.ascent() + metrics.descent();
+        cellHeight = metrics.height();
+    }
+    QFont font;
+    QFontMetrics metrics;
+    int ascent, height, cellHeight;
+    std::unordered_map<std::string, Label> labels;
+};
+
 TQtCanvas::TQtCanvas(QPaintDevice* device) : device_(device), font_(CanvasBaseFont()) {}
 
 TQtCanvas::~TQtCanvas() { Flush(); }
@@ -69,10 +95,27 @@ void TQtCanvas::Flush() {
     painter_.reset();
 }
 
-QFont TQtCanvas::CurrentFont() const {
-    QFont font = font_;
-    font.setPixelSize(std::max(1, PointsToPixels(Font.Size)));
-    return font;
+TQtCanvas::FontFace& TQtCanvas::Face() {
+    if (!face_) {
+        const int pixels = std::max(1, PointsToPixels(Font.Size));
+        auto& face = faces_[pixels];
+        if (!face) {
+            QFont font = font_;
+            font.setPixelSize(pixels);
+            face = std::make_unique<FontFace>(font);
+        }
+        face_ = face.get();
+    }
+    return *face_;
+}
+
+TQtCanvas::Label& TQtCanvas::LabelOf(const std::string& text) {
+    FontFace& face = Face();
+    // A long session of many N would otherwise keep every label it ever drew.
+    if (face.labels.size() >= kMaxLabelsPerFace) face.labels.clear();
+    auto [at, added] = face.labels.try_emplace(text);
+    if (added) at->second.width = face.metrics.horizontalAdvance(QString::fromStdString(text));
+    return at->second;
 }
 
 QPainter* TQtCanvas::Painter() {
@@ -85,10 +128,27 @@ QPainter* TQtCanvas::Painter() {
         }
         painter_->setRenderHint(QPainter::Antialiasing, false);
         painter_->setRenderHint(QPainter::TextAntialiasing, true);
-        painter_->setFont(CurrentFont());
-        if (clip_) painter_->setClipRect(*clip_);
+        // Vector devices must be given the text itself, so they keep it as text.
+        drawsGlyphRuns_ = device_->devType() == QInternal::Image && painter_->paintEngine() &&
+                          painter_->paintEngine()->type() == QPaintEngine::Raster;
+        painterPen_ = QColor();  // unknown: the first line or text sets its pen
+        painter_->setFont(Face().font);
+        if (clip_ || drawsGlyphRuns_) ApplyClip();
     }
     return painter_.get();
+}
+
+void TQtCanvas::SetPainterPen(const QColor& colour, bool forLines) {
+    // QPainter ignores an equal pen too; this spares building one per line.
+    if (colour == painterPen_ && forLines == painterPenForLines_) return;
+    QPen pen(colour);
+    if (forLines) {
+        pen.setWidth(1);
+        pen.setCapStyle(Qt::FlatCap);
+    }
+    painter_->setPen(pen);
+    painterPen_ = colour;
+    painterPenForLines_ = forLines;
 }
 
 void TQtCanvas::Drawn() {
@@ -96,7 +156,10 @@ void TQtCanvas::Drawn() {
 }
 
 void TQtCanvas::StateChanged(TCanvasState which) {
-    if (which == TCanvasState::FontSize && painter_) painter_->setFont(CurrentFont());
+    if (which != TCanvasState::FontSize) return;
+    face_ = nullptr;
+    // Vector devices record the painter's font with every change of state.
+    if (painter_) painter_->setFont(Face().font);
 }
 
 void TQtCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
@@ -120,10 +183,7 @@ void TQtCanvas::MoveTo(int X, int Y) { penPos_ = QPoint(X, Y); }
 void TQtCanvas::LineTo(int X, int Y) {
     const QPoint to(X, Y);
     if (QPainter* p = Painter()) {
-        QPen pen(ToQColor(Pen.Color));
-        pen.setWidth(1);
-        pen.setCapStyle(Qt::FlatCap);
-        p->setPen(pen);
+        SetPainterPen(ToQColor(Pen.Color), true);
         p->drawLine(penPos_, to);
         Drawn();
     }
@@ -133,32 +193,60 @@ void TQtCanvas::LineTo(int X, int Y) {
 void TQtCanvas::TextOut(int X, int Y, const std::string& Text) {
     QPainter* p = Painter();
     if (!p) return;
-    const QString text = QString::fromStdString(Text);
-    const QFontMetrics metrics(CurrentFont(), &MeasureDevice());
-    if (Brush.Style == bsSolid)
-        p->fillRect(QRect(X, Y, metrics.horizontalAdvance(text), metrics.height()), ToQColor(Brush.Color));
-    p->setPen(ToQColor(clWindowText));
-    p->drawText(QPoint(X, Y + metrics.ascent()), text);
+    FontFace& face = Face();
+    Label& label = LabelOf(Text);
+    if (Brush.Style == bsSolid) p->fillRect(QRect(X, Y, label.width, face.cellHeight), ToQColor(Brush.Color));
+    SetPainterPen(ToQColor(clWindowText), false);
+    const QPoint baseline(X, Y + face.ascent);
+    if (!drawsGlyphRuns_) {
+        p->drawText(baseline, QString::fromStdString(Text));
+    } else {
+        if (!label.shaped) {
+            QTextLayout layout(QString::fromStdString(Text), face.font, const_cast<QImage*>(&MeasureDevice()));
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            if (runs.size() == 1) {
+                label.glyphs = runs.front();
+                QList<QPointF> positions = label.glyphs.positions();
+                for (QPointF& at : positions) at.ry() -= line.ascent();
+                label.glyphs.setPositions(positions);
+            }
+            label.shaped = true;
+        }
+        if (!label.glyphs.isEmpty()) {
+            p->drawGlyphRun(baseline, label.glyphs);
+        } else if (!Text.empty()) {
+            p->drawText(baseline, QString::fromStdString(Text));
+        }
+    }
     Drawn();
 }
 
 void TQtCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
     clip_ = QRect(QPoint(std::min(X1, X2), std::min(Y1, Y2)), QPoint(std::max(X1, X2) - 1, std::max(Y1, Y2) - 1));
-    if (painter_) painter_->setClipRect(*clip_);
+    if (painter_) ApplyClip();
 }
 
 void TQtCanvas::ResetClip() {
     clip_.reset();
-    if (painter_) painter_->setClipping(false);
+    if (painter_) ApplyClip();
 }
 
-int TQtCanvas::TextWidth(const std::string& Text) {
-    return QFontMetrics(CurrentFont(), &MeasureDevice()).horizontalAdvance(QString::fromStdString(Text));
+void TQtCanvas::ApplyClip() {
+    if (clip_)
+        painter_->setClipRect(*clip_);
+    else if (drawsGlyphRuns_)
+        // An explicit clip, even to the whole image, lets the raster engine write
+        // line pixels straight into the image instead of blending them span by span.
+        painter_->setClipRect(QRect(0, 0, device_->width(), device_->height()));
+    else
+        painter_->setClipping(false);
 }
 
-int TQtCanvas::TextHeight(const std::string&) {
-    const QFontMetrics metrics(CurrentFont(), &MeasureDevice());
-    return metrics.ascent() + metrics.descent();
-}
+int TQtCanvas::TextWidth(const std::string& Text) { return LabelOf(Text).width; }
+
+int TQtCanvas::TextHeight(const std::string&) { return Face().height; }
 
 }  // namespace vcl

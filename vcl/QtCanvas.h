@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -56,13 +57,27 @@ protected:
     void StateChanged(TCanvasState which) override;
 
 private:
+    struct FontFace;
+    struct Label;
+
     QPainter* Painter();
     void Drawn();
-    QFont CurrentFont() const;
+    // The face of the current font size, measured once per size.
+    FontFace& Face();
+    // The extent and glyphs of a text in the current face, shaped once per face.
+    Label& LabelOf(const std::string& text);
+    void SetPainterPen(const QColor& colour, bool forLines);
+    void ApplyClip();
 
     QPaintDevice* device_ = nullptr;
     std::unique_ptr<QPainter> painter_;
+    // The painter draws glyphs it was given instead of shaping text again (raster images only).
+    bool drawsGlyphRuns_ = false;
+    QColor painterPen_;
+    bool painterPenForLines_ = false;
     QFont font_;
+    std::map<int, std::unique_ptr<FontFace>> faces_;  // by pixel size
+    FontFace* face_ = nullptr;
     QPoint penPos_{0, 0};
     std::optional<QRect> clip_;
     std::function<void()> onDraw_;
