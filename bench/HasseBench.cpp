@@ -1,16 +1,29 @@
-// Speed of the level build on the largest 32-bit N, and of a whole display
-// press (build, frame, layout, painting) into a window-sized image.
+// Speed of the level build on the largest 32-bit N, of a whole display press
+// (build, frame, layout, painting) into a window-sized image, of a redraw at
+// four times the size, of the trace alone, and of hasse-render as a process
+// next to Graphviz dot and the literal trial-division build.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <QGuiApplication>
 #include <QImage>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
+#include "LiteralBuild.h"
 #include "diagram/Display.h"
 #include "diagram/Highlight.h"
 #include "diagram/PictureMap.h"
 #include "lattice/DivisorLevels.h"
 #include "vcl/QtCanvas.h"
+#include "vcl/RecordingCanvas.h"
 #include "vcl/SysUtils.h"
+
+extern char** environ;
 
 namespace {
 
@@ -95,6 +108,111 @@ void BM_LabelAt(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LabelAt)->Unit(benchmark::kMicrosecond);
+// The same display drawn again at zoom 4: four times the width and height.
+void BM_RedrawZoom4(benchmark::State& state) {
+    const int display = static_cast<int>(state.range(0));
+    const auto N = static_cast<std::int32_t>(state.range(1));
+    const int W = 617 * 4, H = 639 * 4;
+    const hasse::DivisorLevels levels = hasse::BuildLevels(N);
+    QImage image = vcl::MakeImage(W, H);
+    vcl::TQtCanvas canvas(&image);
+    for (auto _ : state) {
+        hasse::DrawDisplay(canvas, display, levels, N, W, H, vcl::clRed);
+        canvas.Flush();
+    }
+}
+BENCHMARK(BM_RedrawZoom4)
+    ->ArgNames({"display", "N"})
+    ->Args({1, 1745944200})
+    ->Args({2, 1745944200})
+    ->Args({4, 9261000})
+    ->Args({6, 9261000})
+    ->Unit(benchmark::kMillisecond);
+
+// The operations with real text extents and no picture, as --trace alone draws.
+void BM_TraceAlone(benchmark::State& state) {
+    const int display = static_cast<int>(state.range(0));
+    const auto N = static_cast<std::int32_t>(state.range(1));
+    const hasse::DivisorLevels levels = hasse::BuildLevels(N);
+    vcl::TQtCanvas measure;
+    for (auto _ : state) {
+        vcl::TRecordingCanvas recorder(measure);
+        hasse::DrawDisplay(recorder, display, levels, N, 617, 639, vcl::clRed);
+        benchmark::DoNotOptimize(recorder.Ops().data());
+    }
+}
+BENCHMARK(BM_TraceAlone)
+    ->ArgNames({"display", "N"})
+    ->Args({2, 1745944200})
+    ->Args({6, 9261000})
+    ->Unit(benchmark::kMillisecond);
+
+// The straightforward build the tests keep as the oracle; seconds per run.
+void BM_LiteralBuildLevels(benchmark::State& state) {
+    const auto N = static_cast<std::int32_t>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(hasse::testing::LiteralBuildLevels(N));
+}
+BENCHMARK(BM_LiteralBuildLevels)->ArgName("N")->Arg(2095133040)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Runs a program to its end and fails the benchmark unless it exits 0.
+void RunProcess(benchmark::State& state, std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
+        !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        state.SkipWithError(("cannot run " + args[0]).c_str());
+}
+
+const std::filesystem::path& ScratchDir() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / "hasse-bench";
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+// hasse-render as a script runs it: a whole process, start-up included.
+void BM_RenderProcess(benchmark::State& state) {
+    const std::string N = std::to_string(state.range(1));
+    const std::string out = (ScratchDir() / "render.png").string();
+    for (auto _ : state) {
+        if (state.range(0) == 0)
+            RunProcess(state, {HASSE_RENDER_PATH, "--trace", "/dev/null", N});
+        else
+            RunProcess(state, {HASSE_RENDER_PATH, "--out", out, N});
+    }
+}
+BENCHMARK(BM_RenderProcess)
+    ->ArgNames({"png", "N"})
+    ->Args({0, 6})
+    ->Args({1, 6})
+    ->Args({1, 2095133040})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same 1600-divisor graph through Graphviz: one node per divisor, an edge
+// wherever one divisor is another times a prime.
+void BM_DotProcess(benchmark::State& state) {
+    const auto N = static_cast<std::int32_t>(state.range(0));
+    const std::string dotFile = (ScratchDir() / "divisors.dot").string();
+    {
+        const hasse::DivisorLevels levels = hasse::BuildLevels(N);
+        std::ofstream dot(dotFile, std::ios::trunc);
+        dot << "digraph divisors {\n";
+        for (int L = 0; L + 1 < levels.LevelCount(); ++L)
+            for (std::int32_t upper : levels.DivisorTable[L])
+                for (std::int32_t lower : levels.DivisorTable[L + 1])
+                    if (upper % lower == 0) dot << "  " << upper << " -> " << lower << ";\n";
+        dot << "}\n";
+    }
+    const std::string out = (ScratchDir() / "dot.png").string();
+    for (auto _ : state) RunProcess(state, {"dot", "-Tpng", "-o", out, dotFile});
+}
+BENCHMARK(BM_DotProcess)->ArgName("N")->Arg(2095133040)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
