@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
   fonts-wine fonts-ipafont-gothic                   # Tahoma, and the Japanese captions
   xvfb xdotool imagemagick                          # the real-window smoke test
+  graphviz                                          # dot, the benchmarks' yardstick
   clang libclang-rt-dev                             # the fuzzer
 )
 missing=()
