@@ -1,11 +1,6 @@
 #include "render/Render.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImage>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -15,7 +10,7 @@
 #include "diagram/Display.h"
 #include "diagram/Highlight.h"
 #include "lattice/DivisorLevels.h"
-#include "vcl/QtCanvas.h"
+#include "render/Export.h"
 #include "vcl/RecordingCanvas.h"
 #include "vcl/SysUtils.h"
 
@@ -23,11 +18,13 @@ namespace hasse {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: hasse-render [--display K] [--size WxH] [--color RRGGBB] [--highlight D[,E]] [--out FILE]\n"
+    "usage: hasse-render [--display K] [--size WxH] [--color RRGGBB|none] [--highlight D[,E]] [--out FILE]\n"
     "                    [--trace FILE] N\n"
     "Draws the Hasse diagram of the divisors of N as display K (1 to 6, default 1) of the\n"
-    "window, into a W x H drawing area (default 617x639) on the screen colour (default ff0000).\n"
-    "  --out FILE    write a PNG, SVG or PDF picture, chosen by the file's extension\n"
+    "window, into a W x H drawing area (default 617x639) on the screen colour (default ff0000;\n"
+    "none leaves the background and the label boxes unfilled).\n"
+    "  --out FILE    write a PNG, SVG, PDF or TikZ (.tex) picture, or the divisor graph for\n"
+    "                Graphviz (.dot, pinned: neato -n2), chosen by the file's extension\n"
     "  --trace FILE  write the canvas operations, one a line ('-' for standard output)\n"
     "  --highlight D     light the divisors and multiples of D, a divisor of N\n"
     "  --highlight D,E   mark gcd(D, E) and lcm(D, E) and light the interval between them\n"
@@ -35,15 +32,13 @@ constexpr const char* kUsage =
 
 constexpr int kMaxSide = 16384;
 
-enum class Format { Png, Svg, Pdf };
-
 struct Options {
     int display = 1;
     int width = 617, height = 639;
     vcl::TColor screenColor = vcl::clRed;
     std::optional<std::string> out, trace;
     std::optional<std::string> number;
-    Format format = Format::Png;
+    TPictureFormat format = TPictureFormat::Png;
     THighlight highlight;
 };
 
@@ -66,9 +61,10 @@ int ParseInt(const std::string& text, int low, int high, const std::string& what
 }
 
 vcl::TColor ParseColor(std::string text) {
+    if (Lower(text) == "none") return vcl::clNone;
     if (!text.empty() && text.front() == '#') text.erase(0, 1);
     if (text.size() != 6 || !std::all_of(text.begin(), text.end(), ::isxdigit))
-        throw UsageError{"--color takes six hex digits, RRGGBB"};
+        throw UsageError{"--color takes six hex digits, RRGGBB, or none"};
     const unsigned long rgb = std::stoul(text, nullptr, 16);
     return vcl::RGB(static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF));
 }
@@ -86,16 +82,9 @@ THighlight ParseHighlight(const std::string& text) {
     return {ParseDivisor(text.substr(0, comma)), ParseDivisor(text.substr(comma + 1))};
 }
 
-Format FormatOf(const std::string& file) {
-    const std::string name = Lower(file);
-    auto endsWith = [&name](const char* ext) {
-        const std::string e(ext);
-        return name.size() > e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0;
-    };
-    if (endsWith(".png")) return Format::Png;
-    if (endsWith(".svg")) return Format::Svg;
-    if (endsWith(".pdf")) return Format::Pdf;
-    throw UsageError{"--out must name a .png, .svg or .pdf file"};
+TPictureFormat FormatOf(const std::string& file) {
+    if (const auto format = PictureFormatOf(file)) return *format;
+    throw UsageError{"--out must name a .png, .svg, .pdf, .tex or .dot file"};
 }
 
 Options Parse(const std::vector<std::string>& args) {
@@ -150,26 +139,6 @@ Options Parse(const std::vector<std::string>& args) {
     return options;
 }
 
-bool WriteFile(const std::string& path, const QByteArray& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.constData(), bytes.size());
-    return static_cast<bool>(file.flush());
-}
-
-// Draws the display onto `device` through a Qt canvas, recording it when asked.
-void Draw(QPaintDevice* device, const Options& o, const DivisorLevels& levels, std::int32_t N,
-          std::vector<vcl::TCanvasOp>* trace) {
-    vcl::TQtCanvas canvas(device);
-    if (trace) {
-        vcl::TRecordingCanvas recorder(canvas);
-        DrawHighlightedDisplay(recorder, o.display, levels, N, o.width, o.height, o.screenColor, o.highlight);
-        *trace = recorder.Ops();
-    } else {
-        DrawHighlightedDisplay(canvas, o.display, levels, N, o.width, o.height, o.screenColor, o.highlight);
-    }
-    canvas.Flush();
-}
-
 }  // namespace
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -208,40 +177,24 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
     std::vector<vcl::TCanvasOp> ops;
     std::vector<vcl::TCanvasOp>* trace = options.trace ? &ops : nullptr;
-    const int W = options.width, H = options.height;
-    QByteArray picture;
-    if (!options.out || options.format == Format::Png) {
-        // The window's background under the drawing area, as on screen.
-        QImage image = vcl::MakeImage(W, H);
-        image.fill(vcl::ToQColor(vcl::clBtnFace));
-        Draw(&image, options, levels, N, trace);
-        if (options.out) {
-            QBuffer buffer(&picture);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-        }
-    } else if (options.format == Format::Svg) {
-        QBuffer buffer(&picture);
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(QSize(W, H));
-        svg.setViewBox(QRect(0, 0, W, H));
-        svg.setResolution(96);
-        svg.setTitle(QString("Hasse diagram of %1").arg(N));
-        Draw(&svg, options, levels, N, trace);
-    } else {
-        QBuffer buffer(&picture);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&buffer);
-        pdf.setResolution(96);
-        pdf.setPageSize(QPageSize(QSizeF(W * 0.75, H * 0.75), QPageSize::Point));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setTitle(QString("Hasse diagram of %1").arg(N));
-        Draw(&pdf, options, levels, N, trace);
-    }
+    TPicture picture;
+    picture.display = options.display;
+    picture.N = N;
+    picture.levels = &levels;
+    picture.width = options.width;
+    picture.height = options.height;
+    picture.screenColor = options.screenColor;
+    picture.highlight = options.highlight;
+    // Without --out the trace is drawn as the PNG would be.
+    QByteArray bytes;
+    if (options.out)
+        bytes = PictureBytes(picture, options.format, trace);
+    else
+        PictureImage(picture, trace);
 
-    if (options.out && !WriteFile(*options.out, picture)) {
-        err << "hasse-render: cannot write " << *options.out << '\n';
+    std::string reason;
+    if (options.out && !WriteWholeFile(*options.out, bytes, &reason)) {
+        err << "hasse-render: cannot write " << *options.out << ": " << reason << '\n';
         return 1;
     }
     if (options.trace) {

@@ -10,6 +10,8 @@ packages=(
   xvfb xdotool imagemagick                          # the real-window smoke test
   graphviz                                          # dot, the benchmarks' yardstick
   clang libclang-rt-dev                             # the fuzzer
+  texlive-latex-base texlive-latex-recommended texlive-pictures  # TikZ pictures compiled
+  poppler-utils librsvg2-bin fontconfig fonts-dejavu-core        # PDF and SVG read back
 )
 missing=()
 for package in "${packages[@]}"; do

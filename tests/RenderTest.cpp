@@ -95,6 +95,19 @@ TEST_F(RenderTest, SizeAndColourOptions) {
     EXPECT_EQ(lines[2], "Rectangle 0 0 900 500");
 }
 
+TEST_F(RenderTest, NoBackgroundColourInTheTraceAndTheFiles) {
+    const RenderRun run = Render({"--color", "none", "--display", "2", "--trace", "-", "30"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = Lines(run.out);
+    EXPECT_EQ(lines[0], "Brush.Color none");
+    EXPECT_EQ(Count(lines, "TextOut "), 8);
+    const fs::path png = dir / "n.png", tex = dir / "n.tex";
+    ASSERT_EQ(Render({"--color=NONE", "--out", png.string(), "30"}).status, 0);
+    EXPECT_EQ(qAlpha(QImage(QString::fromStdString(png.string())).pixel(300, 5)), 0);
+    ASSERT_EQ(Render({"--color", "none", "--out", tex.string(), "30"}).status, 0);
+    EXPECT_NE(ReadAll(tex).find("\\begin{tikzpicture}"), std::string::npos);
+}
+
 TEST_F(RenderTest, NegativeNAfterDoubleDash) {
     const RenderRun run = Render({"--trace", "-", "--", "-5"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -125,9 +138,11 @@ TEST_F(RenderTest, EveryDeviceLaysOutTheSame) {
     const RenderRun png = Render({"--display", "2", "--out", (dir / "a.png").string(), "--trace", "-", "1745944200"});
     const RenderRun svg = Render({"--display", "2", "--out", (dir / "a.svg").string(), "--trace", "-", "1745944200"});
     const RenderRun pdf = Render({"--display", "2", "--out", (dir / "a.pdf").string(), "--trace", "-", "1745944200"});
+    const RenderRun tex = Render({"--display", "2", "--out", (dir / "a.tex").string(), "--trace", "-", "1745944200"});
     ASSERT_EQ(png.status, 0);
     EXPECT_EQ(png.out, svg.out);
     EXPECT_EQ(png.out, pdf.out);
+    EXPECT_EQ(png.out, tex.out);
     const fs::path trace = dir / "trace.txt";
     ASSERT_EQ(Render({"--display", "2", "--trace", trace.string(), "1745944200"}).status, 0);
     EXPECT_EQ(ReadAll(trace), png.out);

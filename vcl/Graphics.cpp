@@ -22,6 +22,7 @@ std::uint32_t RgbHex(TColor color) {
 }
 
 std::string ColorToHexString(TColor color) {
+    if (color == clNone) return "none";
     char text[8];
     std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(RgbHex(color)));
     return text;

@@ -17,6 +17,8 @@ inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clWindowText = static_cast<TColor>(0xFF000008);
 inline constexpr TColor clBtnFace = static_cast<TColor>(0xFF00000F);
+// No colour: a brush of it paints nothing, so what lies below shows through.
+inline constexpr TColor clNone = 0x1FFFFFFF;
 
 constexpr TColor RGB(int r, int g, int b) { return (r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16; }
 
@@ -24,8 +26,10 @@ constexpr TColor RGB(int r, int g, int b) { return (r & 0xFF) | (g & 0xFF) << 8 
 TColor ColorToRGB(TColor color);
 // The colour as 0xRRGGBB, system colours resolved.
 std::uint32_t RgbHex(TColor color);
-// Six lower-case hex digits, "rrggbb".
+// Six lower-case hex digits, "rrggbb"; "none" for clNone.
 std::string ColorToHexString(TColor color);
+// Whether a solid brush of this colour paints anything.
+constexpr bool Fills(TColor color) { return color != clNone; }
 
 enum TBrushStyle { bsSolid, bsClear };
 

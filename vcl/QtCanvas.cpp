@@ -37,6 +37,7 @@ QString FindTahoma() {
 }  // namespace
 
 QColor ToQColor(TColor color) {
+    if (color == clNone) return QColor(Qt::transparent);
     const TColor c = ColorToRGB(color);
     return QColor(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF);
 }
@@ -168,7 +169,8 @@ void TQtCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
     QPainter* p = Painter();
     if (!p) return;
-    if (Brush.Style == bsSolid) p->fillRect(QRect(X1, Y1, X2 - X1, Y2 - Y1), ToQColor(Brush.Color));
+    if (Brush.Style == bsSolid && Fills(Brush.Color))
+        p->fillRect(QRect(X1, Y1, X2 - X1, Y2 - Y1), ToQColor(Brush.Color));
     // Each side as its own line of whole pixels: X1 and X2 - 1, Y1 and Y2 - 1.
     const QColor pen = ToQColor(Pen.Color);
     p->fillRect(QRect(X1, Y1, X2 - X1, 1), pen);
@@ -195,7 +197,8 @@ void TQtCanvas::TextOut(int X, int Y, const std::string& Text) {
     if (!p) return;
     FontFace& face = Face();
     Label& label = LabelOf(Text);
-    if (Brush.Style == bsSolid) p->fillRect(QRect(X, Y, label.width, face.cellHeight), ToQColor(Brush.Color));
+    if (Brush.Style == bsSolid && Fills(Brush.Color))
+        p->fillRect(QRect(X, Y, label.width, face.cellHeight), ToQColor(Brush.Color));
     SetPainterPen(ToQColor(clWindowText), false);
     const QPoint baseline(X, Y + face.ascent);
     if (!drawsGlyphRuns_) {
@@ -248,5 +251,7 @@ void TQtCanvas::ApplyClip() {
 int TQtCanvas::TextWidth(const std::string& Text) { return LabelOf(Text).width; }
 
 int TQtCanvas::TextHeight(const std::string&) { return Face().height; }
+
+int TQtCanvas::TextAscent() { return Face().ascent; }
 
 }  // namespace vcl

@@ -52,6 +52,8 @@ public:
     int TextHeight(const std::string& Text) override;
     void SetClipRect(int X1, int Y1, int X2, int Y2) override;
     void ResetClip() override;
+    // How far below the top of its cell TextOut puts the baseline, in the current font.
+    int TextAscent();
 
 protected:
     void StateChanged(TCanvasState which) override;

@@ -1,0 +1,190 @@
+#include "render/Export.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+#include <algorithm>
+#include <cctype>
+
+#include "diagram/Display.h"
+#include "vcl/QtCanvas.h"
+#include "vcl/TikzCanvas.h"
+
+namespace hasse {
+namespace {
+
+QString TitleOf(const TPicture& picture) { return QString("Hasse diagram of %1").arg(picture.N); }
+
+// Draws through a Qt canvas on `device`, then ends painting so the device can be read.
+void DrawOnDevice(QPaintDevice* device, const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
+    vcl::TQtCanvas canvas(device);
+    DrawPicture(canvas, picture, trace);
+    canvas.Flush();
+}
+
+// Faces whose digits are nearly as wide as Tahoma's, nearest first, for
+// viewers that lack it: each label then still fits its box.
+constexpr const char* kSvgFallbackFaces = "Arial, 'Liberation Sans', Helvetica, 'DejaVu Sans Condensed', sans-serif";
+
+// What the SVG generator leaves for other viewers to guess: the size in
+// pixels instead of millimetres, faces to fall back on (a style sheet rule
+// outranks the generator's font attributes), and each label centred on its
+// cell at its width as drawn, which browsers then keep in any face.
+QByteArray PortableSvg(const QByteArray& generated, const TPicture& picture,
+                       const std::vector<vcl::TCanvasOp>& ops) {
+    std::string svg = generated.toStdString();
+    if (const auto at = svg.find("<svg width=\""); at != std::string::npos) {
+        const auto end = svg.find('\n', at);
+        svg.replace(at, end - at,
+                    "<svg width=\"" + std::to_string(picture.width) + "\" height=\"" + std::to_string(picture.height) + "\"");
+    }
+    if (const auto at = svg.find("<defs>\n"); at != std::string::npos)
+        svg.insert(at + 7, "<style>text { font-family: '" + vcl::CanvasBaseFont().family().toStdString() + "', " +
+                               kSvgFallbackFaces + "; }</style>\n");
+    // Each label is centred on its cell, so a face a little wider or narrower
+    // than the one measured spreads evenly to both sides.
+    std::size_t at = 0;
+    for (const vcl::TCanvasOp& op : ops) {
+        if (op.kind != vcl::TCanvasOp::TextOut) continue;
+        at = svg.find("<text ", at);
+        if (at == std::string::npos) break;
+        const auto end = svg.find('>', at);
+        const std::string x = " x=\"" + std::to_string(op.a) + "\"";
+        const auto xAt = svg.find(x, at);
+        if (xAt != std::string::npos && xAt < end) {
+            const int twice = 2 * op.a + op.c;
+            const std::string centre = " x=\"" + std::to_string(twice / 2) + (twice % 2 ? ".5" : "") +
+                                       "\" text-anchor=\"middle\"";
+            svg.replace(xAt, x.size(), centre);
+        }
+        const std::string length = "textLength=\"" + std::to_string(op.c) + "\" lengthAdjust=\"spacingAndGlyphs\" ";
+        svg.insert(at + 6, length);
+        at += 6 + length.size();
+    }
+    return QByteArray::fromStdString(svg);
+}
+
+QByteArray SvgBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(QSize(picture.width, picture.height));
+    svg.setViewBox(QRect(0, 0, picture.width, picture.height));
+    svg.setResolution(96);
+    svg.setTitle(TitleOf(picture));
+    std::vector<vcl::TCanvasOp> ops;
+    DrawOnDevice(&svg, picture, &ops);
+    if (trace) *trace = ops;
+    return PortableSvg(bytes, picture, ops);
+}
+
+QByteArray PdfBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(96);
+    pdf.setPageSize(QPageSize(QSizeF(picture.width * 0.75, picture.height * 0.75), QPageSize::Point));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setTitle(TitleOf(picture));
+    DrawOnDevice(&pdf, picture, trace);
+    return bytes;
+}
+
+QByteArray TexBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
+    // Text is measured as on the PNG, so every label cell is where the PNG has it.
+    vcl::TQtCanvas measure;
+    vcl::TTikzCanvas tikz(measure, [&measure](int) { return measure.TextAscent(); }, picture.width,
+                          picture.height);
+    DrawPicture(tikz, picture, trace);
+    return QByteArray::fromStdString(tikz.Document());
+}
+
+}  // namespace
+
+std::optional<TPictureFormat> PictureFormatOf(const std::string& fileName) {
+    std::string name = fileName;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const TPictureFormat format : {TPictureFormat::Png, TPictureFormat::Svg, TPictureFormat::Pdf,
+                                        TPictureFormat::Tex}) {
+        const std::string ext = ExtensionOf(format);
+        if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0) return format;
+    }
+    return std::nullopt;
+}
+
+const char* ExtensionOf(TPictureFormat format) {
+    switch (format) {
+        case TPictureFormat::Png: return ".png";
+        case TPictureFormat::Svg: return ".svg";
+        case TPictureFormat::Pdf: return ".pdf";
+        case TPictureFormat::Tex: return ".tex";
+    }
+    return "";
+}
+
+void DrawPicture(vcl::TCanvas& canvas, const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
+    // The pen is the canvas's state before the press, not part of the drawing.
+    canvas.Pen.Color = picture.framePen;
+    if (trace) {
+        vcl::TRecordingCanvas recorder(canvas);
+        DrawHighlightedDisplay(recorder, picture.display, *picture.levels, picture.N, picture.width,
+                               picture.height, picture.screenColor, picture.highlight);
+        *trace = recorder.Ops();
+    } else {
+        DrawHighlightedDisplay(canvas, picture.display, *picture.levels, picture.N, picture.width, picture.height,
+                               picture.screenColor, picture.highlight);
+    }
+}
+
+QImage PictureImage(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
+    QImage image;
+    if (vcl::Fills(picture.screenColor)) {
+        // The window's background under the drawing area, as on screen.
+        image = vcl::MakeImage(picture.width, picture.height);
+        image.fill(vcl::ToQColor(vcl::clBtnFace));
+    } else {
+        image = vcl::MakeImage(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+    }
+    DrawOnDevice(&image, picture, trace);
+    return image;
+}
+
+QByteArray PictureBytes(const TPicture& picture, TPictureFormat format, std::vector<vcl::TCanvasOp>* trace) {
+    switch (format) {
+        case TPictureFormat::Png: {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            PictureImage(picture, trace).save(&buffer, "PNG");
+            return bytes;
+        }
+        case TPictureFormat::Svg: return SvgBytes(picture, trace);
+        case TPictureFormat::Pdf: return PdfBytes(picture, trace);
+        case TPictureFormat::Tex: return TexBytes(picture, trace);
+    }
+    return {};
+}
+
+bool WriteWholeFile(const std::string& fileName, const QByteArray& bytes, std::string* reason) {
+    QSaveFile file(QString::fromStdString(fileName));
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!written && reason) *reason = file.errorString().toStdString();
+    return written;
+}
+
+void CopyPictureToClipboard(const TPicture& picture) {
+    auto* data = new QMimeData;
+    data->setImageData(PictureImage(picture));
+    data->setData(QStringLiteral("image/svg+xml"), PictureBytes(picture, TPictureFormat::Svg));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+}  // namespace hasse

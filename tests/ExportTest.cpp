@@ -1,0 +1,243 @@
+// Pictures in the formats other programs read: TikZ compiled by pdflatex, the
+// picture without a background, each checked against the PNG pixel by pixel.
+#include <gtest/gtest.h>
+
+#include "GuiApplication.h"
+
+#include <QFile>
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CanvasOps.h"
+#include "render/Export.h"
+
+namespace hasse {
+namespace {
+
+namespace fs = std::filesystem;
+using hasse::testing::LabelsOf;
+
+struct Case {
+    const char* name;
+    int display;
+    std::int32_t N;
+};
+// A level-row, a diamond and a lattice picture.
+const Case kCases[] = {{"rows", 2, 210}, {"diamond", 4, 72}, {"lattice", 4, 210}, {"latticeB", 5, 360}};
+
+class ExportTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testing::EnsureGuiApplication(); }
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("hasse-export-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void Write(const fs::path& file, const QByteArray& bytes) {
+        std::ofstream out(file, std::ios::binary);
+        out.write(bytes.constData(), bytes.size());
+    }
+    // Runs a shell command in the test's directory; true when it exits 0.
+    bool Run(const std::string& command) {
+        return std::system(("cd '" + dir.string() + "' && (" + command + ") >>tools.log 2>&1").c_str()) == 0;
+    }
+    std::string Log() {
+        std::ifstream in(dir / "tools.log");
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    fs::path dir;
+};
+
+// Blue over red or black: on an antialiased page, a pixel more than half
+// covered by a line; touched by one, for the other way round.
+bool IsBlue(QRgb p) { return qBlue(p) >= 128 && qRed(p) < 128 && qGreen(p) < 100; }
+bool IsTouchedByBlue(QRgb p) { return qBlue(p) >= 48 && qGreen(p) < 100; }
+bool IsDark(QRgb p) { return qRed(p) < 100 && qGreen(p) < 100 && qBlue(p) < 100; }
+
+// The pixels of `kind` in `a` that have no pixel of `near` within one pixel in `b`.
+std::vector<std::pair<int, int>> Unmatched(const QImage& a, const QImage& b, bool (*kind)(QRgb),
+                                           bool (*near)(QRgb)) {
+    std::vector<std::pair<int, int>> unmatched;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (!kind(a.pixel(x, y))) continue;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    found = b.valid(u, v) && near(b.pixel(u, v));
+                }
+            if (!found) unmatched.emplace_back(x, y);
+        }
+    return unmatched;
+}
+
+// Where a label's glyphs must stay: its box when it has one, else its cell.
+struct Area {
+    int x1, y1, x2, y2;
+};
+std::vector<Area> GlyphAreas(const std::vector<vcl::TCanvasOp>& ops) {
+    std::vector<Area> areas;
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const vcl::TCanvasOp& op = ops[i];
+        if (op.kind != vcl::TCanvasOp::TextOut) continue;
+        if (i > 0 && ops[i - 1].kind == vcl::TCanvasOp::Rectangle)
+            areas.push_back({ops[i - 1].a, ops[i - 1].b, ops[i - 1].c, ops[i - 1].d});
+        else
+            areas.push_back({op.a, op.b, op.a + op.c, op.b + op.d});
+    }
+    return areas;
+}
+
+// A page drawn from the same layout as `png`: lines and box outlines agree
+// within a pixel both ways (label cells cut the lines they cover in both),
+// the frame and the screen colour are the same, and glyphs stay in their labels.
+void ExpectDrawsWhereThePngDraws(const QImage& page, const QImage& png, const std::vector<vcl::TCanvasOp>& ops) {
+    ASSERT_EQ(page.size(), png.size());
+    EXPECT_EQ(Unmatched(png, page, IsBlue, IsTouchedByBlue), (std::vector<std::pair<int, int>>{}));
+    EXPECT_EQ(Unmatched(page, png, IsBlue, IsBlue), (std::vector<std::pair<int, int>>{}));
+    EXPECT_EQ(page.pixel(0, 300), png.pixel(0, 300)) << "the frame's outline";
+    EXPECT_EQ(page.pixel(5, 5), png.pixel(5, 5)) << "the screen colour";
+    const std::vector<Area> areas = GlyphAreas(ops);
+    int glyphPixels = 0;
+    for (int y = 1; y < page.height() - 1; ++y)  // the frame's outline aside
+        for (int x = 1; x < page.width() - 1; ++x) {
+            if (!IsDark(page.pixel(x, y))) continue;
+            ++glyphPixels;
+            bool inside = false;
+            for (const Area& a : areas) inside = inside || (x >= a.x1 && x < a.x2 && y >= a.y1 && y < a.y2);
+            ASSERT_TRUE(inside) << "glyph pixel at " << x << "," << y;
+        }
+    // Every label is written (where labels are few enough not to cover each other).
+    if (areas.size() <= 64) {
+        EXPECT_GT(glyphPixels, 20 * static_cast<int>(areas.size()));
+    }
+}
+
+QImage Load(const fs::path& file) {
+    return QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(ExportTest, TikzCompilesAndDrawsWhereThePngDraws) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const DivisorLevels levels = BuildLevels(c.N);
+        TPicture picture{c.display, c.N, &levels};
+        std::vector<vcl::TCanvasOp> pngOps, texOps;
+        const QImage png = PictureImage(picture, &pngOps).convertToFormat(QImage::Format_RGB32);
+        const QByteArray tex = PictureBytes(picture, TPictureFormat::Tex, &texOps);
+        EXPECT_EQ(texOps, pngOps) << "the same drawing, op by op";
+        const std::string name = c.name;
+        Write(dir / (name + ".tex"), tex);
+        ASSERT_TRUE(Run("pdflatex -interaction=nonstopmode -halt-on-error " + name + ".tex")) << Log();
+        ASSERT_TRUE(Run("pdftoppm -r 96 -png -singlefile " + name + ".pdf " + name)) << Log();
+        ExpectDrawsWhereThePngDraws(Load(dir / (name + ".png")), png, pngOps);
+    }
+}
+
+TEST_F(ExportTest, SvgWithoutTahomaKeepsEveryLabelInItsBox) {
+    // A font set of DejaVu alone, as on many machines without Tahoma.
+    {
+        std::ofstream conf(dir / "fonts.conf");
+        conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+             << "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n  <cachedir>" << (dir / "cache").string()
+             << "</cachedir>\n</fontconfig>\n";
+    }
+    const std::string fonts = "FONTCONFIG_FILE='" + (dir / "fonts.conf").string() + "' ";
+    ASSERT_TRUE(Run(fonts + "fc-list > faces.txt")) << Log();
+    {
+        std::ifstream in(dir / "faces.txt");
+        const std::string faces{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_NE(faces.find("DejaVu"), std::string::npos);
+        ASSERT_EQ(faces.find("ahoma"), std::string::npos);
+    }
+    const Case boxed[] = {{"rows", 2, 210}, {"diamond", 4, 72}, {"lattice", 4, 210}, {"latticeB", 6, 360},
+                          {"small", 2, 1745944200}};
+    for (const Case& c : boxed) {
+        SCOPED_TRACE(c.name);
+        const DivisorLevels levels = BuildLevels(c.N);
+        TPicture picture{c.display, c.N, &levels};
+        std::vector<vcl::TCanvasOp> ops;
+        const QImage png = PictureImage(picture, &ops).convertToFormat(QImage::Format_RGB32);
+        const std::string name = c.name;
+        const QByteArray svg = PictureBytes(picture, TPictureFormat::Svg);
+        EXPECT_NE(svg.indexOf("<text"), -1) << "labels stay text";
+        Write(dir / (name + ".svg"), svg);
+        ASSERT_TRUE(Run(fonts + "rsvg-convert -o " + name + ".png " + name + ".svg")) << Log();
+        ExpectDrawsWhereThePngDraws(Load(dir / (name + ".png")), png, ops);
+    }
+}
+
+TEST_F(ExportTest, TikzPictureIsSelfContained) {
+    const DivisorLevels levels = BuildLevels(12);
+    const std::string tex = PictureBytes({2, 12, &levels}, TPictureFormat::Tex).toStdString();
+    const auto begin = tex.find("\\begin{tikzpicture}"), end = tex.find("\\end{tikzpicture}");
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string picture = tex.substr(begin, end - begin);
+    // Colours are defined inside the picture, so it can be pasted as it stands.
+    EXPECT_NE(picture.find("\\definecolor{hasseff0000}{HTML}{FF0000}"), std::string::npos);
+    EXPECT_NE(picture.find("\\definecolor{hasse0000ff}{HTML}{0000FF}"), std::string::npos);
+    EXPECT_NE(picture.find("\\sffamily\\fontsize{20bp}"), std::string::npos);
+    EXPECT_NE(picture.find("{12};"), std::string::npos);
+}
+
+TEST_F(ExportTest, NoBackgroundLeavesTransparentPixels) {
+    const DivisorLevels levels = BuildLevels(210);
+    for (const int display : {1, 2, 4}) {
+        SCOPED_TRACE(display);
+        TPicture picture{display, 210, &levels};
+        picture.screenColor = vcl::clNone;
+        std::vector<vcl::TCanvasOp> ops;
+        const QImage image = PictureImage(picture, &ops);
+        ASSERT_TRUE(image.hasAlphaChannel());
+        EXPECT_EQ(qAlpha(image.pixel(5, 5)), 0) << "the background";
+        EXPECT_EQ(qAlpha(image.pixel(0, 300)), 255) << "the frame's outline stays";
+        int opaque = 0, blue = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                opaque += qAlpha(p) != 0;
+                blue += qAlpha(p) == 255 && IsBlue(p);
+                ASSERT_TRUE(qAlpha(p) == 0 || qRed(p) < 255 || qGreen(p) > 0) << "no red at " << x << "," << y;
+            }
+        EXPECT_GT(blue, 500) << "the lines stay";
+        EXPECT_LT(opaque, image.width() * image.height() / 10);
+        // Inside a label cell, away from its glyphs, the picture is clear too.
+        const auto label = LabelsOf(ops).front();
+        EXPECT_EQ(qAlpha(image.pixel(label.x, label.y)), 0);
+
+        // TikZ fills nothing at all, and the PNG behind a PNG saved file is the same image.
+        const std::string tex = PictureBytes(picture, TPictureFormat::Tex).toStdString();
+        EXPECT_EQ(tex.find("\\fill"), std::string::npos);
+        const QImage saved = QImage::fromData(PictureBytes(picture, TPictureFormat::Png), "PNG");
+        EXPECT_EQ(saved.convertToFormat(image.format()), image);
+    }
+}
+
+TEST_F(ExportTest, NoBackgroundInSvgAndPdf) {
+    const DivisorLevels levels = BuildLevels(30);
+    TPicture picture{2, 30, &levels};
+    picture.screenColor = vcl::clNone;
+    Write(dir / "n.svg", PictureBytes(picture, TPictureFormat::Svg));
+    Write(dir / "n.pdf", PictureBytes(picture, TPictureFormat::Pdf));
+    ASSERT_TRUE(Run("rsvg-convert -o s.png n.svg")) << Log();
+    ASSERT_TRUE(Run("pdftocairo -png -transp -singlefile -scale-to-x 617 -scale-to-y 639 n.pdf p")) << Log();
+    for (const char* file : {"s.png", "p.png"}) {
+        SCOPED_TRACE(file);
+        const QImage image(QString::fromStdString((dir / file).string()));
+        ASSERT_EQ(image.size(), QSize(617, 639));
+        EXPECT_EQ(qAlpha(image.pixel(5, 5)), 0);
+        EXPECT_EQ(qAlpha(image.pixel(300, 600)), 0);
+    }
+}
+
+}  // namespace
+}  // namespace hasse
