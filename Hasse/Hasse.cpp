@@ -1,6 +1,7 @@
 #include "Hasse/Hasse.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "diagram/Display.h"
 #include "vcl/SysUtils.h"
@@ -28,16 +29,26 @@ constexpr ControlDesign kButtons[7] = {
     {568, 488, 75, 41, "画面色設定", "Choose the screen colour"},
 };
 
+// The save dialog's choices, in the order of kSaveFormats.
+constexpr const char* kSaveFilter =
+    "PNG image|*.png|SVG drawing|*.svg|PDF document|*.pdf|TeX (TikZ picture)|*.tex|DOT (Graphviz)|*.dot";
+constexpr hasse::TPictureFormat kSaveFormats[] = {hasse::TPictureFormat::Png, hasse::TPictureFormat::Svg,
+                                                  hasse::TPictureFormat::Pdf, hasse::TPictureFormat::Tex,
+                                                  hasse::TPictureFormat::Dot};
+
 }  // namespace
 
 TForm1::TForm1()
     : Edit1_(*this), Button1_(*this), Button2_(*this), Button3_(*this), Button4_(*this), Button5_(*this),
-      Button6_(*this), Button7_(*this), ColorDialog1_(*this), DrawingArea1_(*this) {
+      Button6_(*this), Button7_(*this), ColorDialog1_(*this), DrawingArea1_(*this),
+      SaveDialog1_(*this) {
     Edit1 = &Edit1_;
     Button1 = &Button1_, Button2 = &Button2_, Button3 = &Button3_, Button4 = &Button4_;
     Button5 = &Button5_, Button6 = &Button6_, Button7 = &Button7_;
     ColorDialog1 = &ColorDialog1_;
     DrawingArea1 = &DrawingArea1_;
+    PopupMenu1 = &PopupMenu1_, SavePictureAs1 = &SavePictureAs1_, CopyPicture1 = &CopyPicture1_;
+    SaveDialog1 = &SaveDialog1_;
 
     SetCaption("Hasse diagram for the positive divisors of an integer by Vemtarsk");
     SetFont({"Tahoma", -11, vcl::clWindowText});
@@ -63,6 +74,21 @@ TForm1::TForm1()
     Button6->OnClick = [this](vcl::TObject* s) { Button6Click(s); };
     Button7->OnClick = [this](vcl::TObject* s) { Button7Click(s); };
     Edit1->OnReturn = [this](vcl::TObject* s) { Edit1Return(s); };
+
+    SavePictureAs1->SetCaption("Save picture as…");
+    SavePictureAs1->SetShortCut("Ctrl+S");
+    CopyPicture1->SetCaption("Copy picture");
+    CopyPicture1->SetShortCut("Ctrl+C");
+    for (vcl::TMenuItem* item : {SavePictureAs1, CopyPicture1}) {
+        item->SetEnabled(false);  // until a display has been drawn
+        PopupMenu1->Add(*item);
+    }
+    SavePictureAs1->OnClick = [this](vcl::TObject* s) { SavePictureAs1Click(s); };
+    CopyPicture1->OnClick = [this](vcl::TObject* s) { CopyPicture1Click(s); };
+    SetPopupMenu(PopupMenu1);
+    OnContextPopup = [this](vcl::TObject* s, vcl::TPoint p, bool& handled) { FormContextPopup(s, p, handled); };
+    SaveDialog1->Title = "Save picture as";
+    SaveDialog1->Filter = kSaveFilter;
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
     OnResize = [this](vcl::TObject* s) { FormResize(s); };
 
@@ -123,26 +149,39 @@ int Zoomed(int side, double zoom) {
 
 double TForm1::Zoom() const { return kZoomSteps[ZoomStep_]; }
 
+hasse::TPicture TForm1::ShownPicture() const {
+    hasse::TPicture picture;
+    picture.display = PictureDisplay_;
+    picture.N = PictureN_;
+    picture.levels = &Levels_;
+    picture.width = (Form1->Width() * 6) / 7;
+    picture.height = Form1->Height();
+    if (ZoomStep_ != 0) {
+        picture.width = Zoomed(picture.width, Zoom());
+        picture.height = Zoomed(picture.height, Zoom());
+    }
+    picture.screenColor = ScreenColor;
+    picture.framePen = PressPen_;
+    picture.highlight = Highlight_;
+    return picture;
+}
+
 void TForm1::DrawPicture() {
     if (!HavePicture_) return;
-    const int W = (Form1->Width() * 6) / 7;
-    const int H = Form1->Height();
     // Unzoomed, the picture is drawn on the form's canvas as it always was;
     // zoomed, the same layout is drawn anew at the larger size, labels keeping
     // their point size, on a picture of the drawing area's own.
+    const hasse::TPicture picture = ShownPicture();
     vcl::TCanvas* canvas = Form1->Canvas();
-    int Wz = W, Hz = H;
-    if (ZoomStep_ == 0) {
+    if (ZoomStep_ == 0)
         DrawingArea1->DropPicture();
-    } else {
-        Wz = Zoomed(W, Zoom());
-        Hz = Zoomed(H, Zoom());
-        canvas = DrawingArea1->UsePicture(Wz, Hz, vcl::clBtnFace);
-    }
-    canvas->Pen.Color = PressPen_;
+    else
+        canvas = DrawingArea1->UsePicture(picture.width, picture.height, vcl::clBtnFace);
     hasse::TMapCanvas mapper(*canvas);
-    hasse::DrawHighlightedDisplay(mapper, PictureDisplay_, Levels_, PictureN_, Wz, Hz, ScreenColor, Highlight_);
+    hasse::DrawPicture(mapper, picture);
     Map_ = mapper.TakeMap();
+    SavePictureAs1->SetEnabled(true);
+    CopyPicture1->SetEnabled(true);
 }
 
 void TForm1::DropPicture() {
@@ -150,6 +189,40 @@ void TForm1::DropPicture() {
     Map_ = {};
     Highlight_ = {};
     DrawingArea1->DropPicture();
+    SavePictureAs1->SetEnabled(false);
+    CopyPicture1->SetEnabled(false);
+}
+
+void TForm1::SavePicture(const std::string& fileName) {
+    if (!HavePicture_) return;
+    const auto format = hasse::PictureFormatOf(fileName);
+    if (!format)
+        throw vcl::Exception("Cannot save the picture as \"" + fileName +
+                             "\": name a .png, .svg, .pdf, .tex or .dot file.");
+    std::string reason;
+    if (!hasse::WriteWholeFile(fileName, hasse::PictureBytes(ShownPicture(), *format), &reason))
+        throw vcl::Exception("Cannot save the picture as \"" + fileName + "\": " + reason);
+}
+
+void TForm1::SavePictureAs1Click(vcl::TObject*) {
+    if (!HavePicture_) return;
+    if (SaveDialog1->FileName.empty()) SaveDialog1->FileName = "hasse-" + vcl::IntToStr(PictureN_);
+    if (!SaveDialog1->Execute()) return;
+    std::string fileName = SaveDialog1->FileName;
+    // A name without a known extension takes the one of the format chosen.
+    const int choice = SaveDialog1->FilterIndex;
+    if (!hasse::PictureFormatOf(fileName) && choice >= 1 && choice <= static_cast<int>(std::size(kSaveFormats)))
+        fileName += hasse::ExtensionOf(kSaveFormats[choice - 1]);
+    SavePicture(fileName);
+}
+
+void TForm1::CopyPicture1Click(vcl::TObject*) {
+    if (HavePicture_) hasse::CopyPictureToClipboard(ShownPicture());
+}
+
+void TForm1::FormContextPopup(vcl::TObject*, vcl::TPoint MousePos, bool& Handled) {
+    // The menu belongs to the drawing area, not to the column of controls.
+    Handled = MousePos.X >= (Form1->Width() * 6) / 7;
 }
 
 void TForm1::SetZoomStep(int step, int vx, int vy) {

@@ -9,6 +9,7 @@
 #include "diagram/Highlight.h"
 #include "diagram/PictureMap.h"
 #include "lattice/DivisorLevels.h"
+#include "render/Export.h"
 #include "vcl/DrawingArea.h"
 #include "vcl/Forms.h"
 
@@ -27,6 +28,11 @@ public:
     vcl::TColorDialog* ColorDialog1;
     // Over the drawing area: hover, clicks, zoom and pan.
     vcl::TDrawingArea* DrawingArea1;
+    // The drawing area's menu: "Save picture as…" (Ctrl+S) and "Copy picture" (Ctrl+C).
+    vcl::TPopupMenu* PopupMenu1;
+    vcl::TMenuItem* SavePictureAs1;
+    vcl::TMenuItem* CopyPicture1;
+    vcl::TSaveDialog* SaveDialog1;
 
     void Button1Click(vcl::TObject* Sender);
     void FormCreate(vcl::TObject* Sender);
@@ -39,6 +45,15 @@ public:
     void FormResize(vcl::TObject* Sender);
     // Enter in Edit1 presses the display last pressed, Display 1 before any.
     void Edit1Return(vcl::TObject* Sender);
+    void SavePictureAs1Click(vcl::TObject* Sender);
+    void CopyPicture1Click(vcl::TObject* Sender);
+    void FormContextPopup(vcl::TObject* Sender, vcl::TPoint MousePos, bool& Handled);
+
+    // Writes what the window shows (the last display of the last good N, at
+    // the drawing area's size and zoom, with its highlight, on the screen
+    // colour) to `fileName`, in the format its extension names. Written whole
+    // or not at all; a failure raises an Exception naming the file and the reason.
+    void SavePicture(const std::string& fileName);
 
     // The levels of the last good entry; a bad entry leaves them as they were.
     const hasse::DivisorLevels& Levels() const { return Levels_; }
@@ -70,6 +85,8 @@ private:
     void DrawPicture();
     // Forgets the picture (a resize or a colour change has wiped it).
     void DropPicture();
+    // The picture the window shows; only while there is one.
+    hasse::TPicture ShownPicture() const;
     // Zoom step `step`, keeping the picture point under view point (vx, vy) in place.
     void SetZoomStep(int step, int vx, int vy);
 
@@ -77,6 +94,9 @@ private:
     vcl::TButton Button1_, Button2_, Button3_, Button4_, Button5_, Button6_, Button7_;
     vcl::TColorDialog ColorDialog1_;
     vcl::TDrawingArea DrawingArea1_;
+    vcl::TPopupMenu PopupMenu1_;
+    vcl::TMenuItem SavePictureAs1_, CopyPicture1_;
+    vcl::TSaveDialog SaveDialog1_;
     hasse::DivisorLevels Levels_;
     vcl::TColor ScreenColor = vcl::clRed;
     int LastDisplay_ = 1;

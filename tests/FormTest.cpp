@@ -2,16 +2,23 @@
 // entries, and what the window shows.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPixmap>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -364,6 +371,172 @@ TEST_F(FormTest, ButtonsExplainThemselvesInEnglishAndKeepTheirTabOrder) {
         while (!(widget->focusPolicy() & Qt::TabFocus)) widget = widget->nextInFocusChain();
         EXPECT_EQ(widget, buttons[k]->Widget()) << "step " << k + 1;
     }
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Answers the next modal save dialog with `name` typed in and filter `filter` chosen.
+void AnswerSaveDialog(const QString& name, int filter) {
+    QTimer::singleShot(0, [name, filter] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectNameFilter(dialog->nameFilters().at(filter));
+        dialog->selectFile(name);
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it, QDialog's is public
+    });
+}
+
+class SaveTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        dir = fs::temp_directory_path() /
+              ("hasse-save-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        FormTest::TearDown();
+    }
+    // Saves as the handler does, errors reported to the application.
+    void Save(const fs::path& file) {
+        vcl::Application->Dispatch([&] { Form1->SavePicture(file.string()); });
+    }
+    fs::path dir;
+};
+
+TEST_F(SaveTest, NothingToSaveOrCopyBeforeADisplay) {
+    EXPECT_FALSE(Form1->SavePictureAs1->Enabled());
+    EXPECT_FALSE(Form1->CopyPicture1->Enabled());
+    Form1->SavePictureAs1->Click();  // no dialog opens: the test would hang on it
+    Save(dir / "early.png");
+    EXPECT_FALSE(fs::exists(dir / "early.png"));
+    EXPECT_TRUE(g_errors.empty());
+    Form1->Edit1->SetText("abc");
+    Form1->Button2->Click();  // a bad entry draws nothing, so still nothing to save
+    EXPECT_FALSE(Form1->SavePictureAs1->Enabled());
+    Form1->Edit1->SetText("210");
+    Form1->Button2->Click();
+    EXPECT_TRUE(Form1->SavePictureAs1->Enabled());
+    EXPECT_TRUE(Form1->CopyPicture1->Enabled());
+}
+
+TEST_F(SaveTest, SavesWhatTheWindowShowsInEveryFormat) {
+    SetOuterSize(720, 639);
+    Form1->Button1->Click();
+    Form1->Button4->Click();  // outlined in blue, as the window shows it
+    Form1->Edit1->SetText("xyz");
+    Form1->Button1->Click();  // a bad entry: the window still shows Display 4 of 210
+    g_errors.clear();
+    for (const char* name : {"p.png", "p.svg", "p.pdf", "p.tex"}) Save(dir / name);
+    EXPECT_TRUE(g_errors.empty());
+
+    const QImage saved(QString::fromStdString((dir / "p.png").string()));
+    ASSERT_EQ(saved.size(), QSize(617, 639));
+    const int shownHeight = Form1->CanvasImage().height();
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32).copy(0, 0, 617, shownHeight),
+              Form1->CanvasImage().convertToFormat(QImage::Format_RGB32).copy(0, 0, 617, shownHeight));
+    EXPECT_EQ(saved.pixel(0, 300) & 0xFFFFFF, kBlue);
+
+    const std::string svg = ReadFile(dir / "p.svg");
+    EXPECT_NE(svg.find("viewBox=\"0 0 617 639\""), std::string::npos);
+    EXPECT_NE(svg.find(">105</text>"), std::string::npos) << "labels stay text";
+    EXPECT_EQ(svg.find("<image"), std::string::npos) << "drawn anew, not a bitmap";
+    EXPECT_EQ(ReadFile(dir / "p.pdf").rfind("%PDF", 0), 0u);
+    EXPECT_NE(ReadFile(dir / "p.tex").find("{105};"), std::string::npos);
+
+    // Another size and colour: the picture follows the window as it is now.
+    SetOuterSize(800, 500);
+    Save(dir / "q.png");
+    EXPECT_EQ(QImage(QString::fromStdString((dir / "q.png").string())).size(), QSize(800 * 6 / 7, 500));
+}
+
+TEST_F(SaveTest, UnwritablePlaceIsReportedAndChangesNothing) {
+    SetOuterSize(720, 639);
+    Form1->Button2->Click();
+    const QImage picture = Form1->CanvasImage().copy();
+    { std::ofstream(dir / "file") << "a file, not a folder"; }
+    const fs::path bad = dir / "file" / "p.png";
+    Save(bad);
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_NE(g_errors.front().find(bad.string()), std::string::npos) << g_errors.front();
+    EXPECT_GT(g_errors.front().size(), bad.string().size() + 30) << "and the reason: " << g_errors.front();
+    EXPECT_EQ(ReadFile(dir / "file"), "a file, not a folder");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary left";
+    EXPECT_EQ(Form1->CanvasImage(), picture);
+    EXPECT_TRUE(Form1->SavePictureAs1->Enabled());
+
+    g_errors.clear();
+    Save(dir / "p.gif");
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_NE(g_errors.front().find("p.gif"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "p.gif"));
+}
+
+TEST_F(SaveTest, WritesATemporaryBesideTheFileThenRenamesIt) {
+    SetOuterSize(720, 639);
+    Form1->Button2->Click();
+    const fs::path file = dir / "p.png", alias = dir / "alias";
+    { std::ofstream(file) << "old"; }
+    fs::create_hard_link(file, alias);
+    Save(file);
+    EXPECT_TRUE(g_errors.empty());
+    // The old file was replaced, not written over: its other name keeps the old bytes.
+    EXPECT_EQ(ReadFile(alias), "old");
+    EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), QSize(617, 639));
+    EXPECT_EQ(fs::hard_link_count(file), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+TEST_F(SaveTest, SaveDialogTakesTheChosenFormatsExtension) {
+    SetOuterSize(720, 639);
+    Form1->Button3->Click();
+    AnswerSaveDialog(QString::fromStdString((dir / "chosen").string()), 1);  // SVG
+    Form1->SavePictureAs1->Click();
+    EXPECT_TRUE(g_errors.empty());
+    EXPECT_NE(ReadFile(dir / "chosen.svg").find("<svg"), std::string::npos);
+    AnswerSaveDialog(QString::fromStdString((dir / "named.pdf").string()), 0);  // PNG chosen, PDF named
+    Form1->SavePictureAs1->Click();
+    EXPECT_EQ(ReadFile(dir / "named.pdf").rfind("%PDF", 0), 0u);
+}
+
+TEST_F(SaveTest, CopyPutsTheImageAndTheSvgOnTheClipboard) {
+    SetOuterSize(720, 639);
+    Form1->Button2->Click();
+    QGuiApplication::clipboard()->clear();
+    Form1->CopyPicture1->Click();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasImage());
+    Save(dir / "p.png");
+    const QImage copied = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(copied, QImage(QString::fromStdString((dir / "p.png").string())).convertToFormat(QImage::Format_RGB32));
+    EXPECT_NE(data->data("image/svg+xml").indexOf("<svg"), -1);
+}
+
+TEST_F(SaveTest, MenuBelongsToTheDrawingAreaAndItsShortcutsToTheWindow) {
+    SetOuterSize(720, 639);
+    bool handled = true;
+    Form1->FormContextPopup(Form1, {616, 300}, handled);
+    EXPECT_FALSE(handled) << "the drawing area opens the menu";
+    Form1->FormContextPopup(Form1, {617, 300}, handled);
+    EXPECT_TRUE(handled) << "the column of controls does not";
+    EXPECT_EQ(Form1->SavePictureAs1->Caption(), "Save picture as…");
+    EXPECT_EQ(Form1->CopyPicture1->Caption(), "Copy picture");
+    EXPECT_EQ(Form1->SavePictureAs1->Action()->shortcut(), QKeySequence(QKeySequence::Save));
+    EXPECT_EQ(Form1->CopyPicture1->Action()->shortcut(), QKeySequence(QKeySequence::Copy));
+    EXPECT_TRUE(Form1->Window()->actions().contains(Form1->SavePictureAs1->Action()));
+    EXPECT_TRUE(Form1->Window()->actions().contains(Form1->CopyPicture1->Action()));
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "vcl/Forms.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QColorDialog>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -37,6 +42,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
         form_.ClientResized();
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        if (!form_.popupMenu_) return;
+        bool handled = false;
+        if (form_.OnContextPopup)
+            Application->Dispatch([&] { form_.OnContextPopup(&form_, {event->pos().x(), event->pos().y()}, handled); });
+        if (!handled) form_.popupMenu_->Menu()->popup(event->globalPos());
     }
     void paintEvent(QPaintEvent* event) override {
         form_.canvas_->Flush();
@@ -124,6 +136,13 @@ void TForm::Show() {
 
 void TForm::Close() { window_->close(); }
 
+void TForm::SetPopupMenu(TPopupMenu* menu) {
+    if (popupMenu_)
+        for (QAction* action : popupMenu_->Menu()->actions()) window_->removeAction(action);
+    popupMenu_ = menu;
+    if (popupMenu_) window_->addActions(popupMenu_->Menu()->actions());
+}
+
 void TForm::DoCreate() {
     if (OnCreate) Application->Dispatch([this] { OnCreate(this); });
 }
@@ -150,7 +169,28 @@ void TControl::SetFont(const TFontSpec& font) { widget_->setFont(ToQFont(font));
 void TControl::SetHint(const std::string& hint) { widget_->setToolTip(QString::fromStdString(hint)); }
 std::string TControl::Hint() const { return widget_->toolTip().toStdString(); }
 
+namespace {
+
+// With nothing selected in a box, Ctrl+C is left to the window's own shortcut.
+class CopyWithoutSelection : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            auto* edit = static_cast<QLineEdit*>(watched);
+            if (key->matches(QKeySequence::Copy) && !edit->hasSelectedText()) return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 TEdit::TEdit(TForm& owner) : TControl(owner, new QLineEdit) {
+    Widget()->installEventFilter(new CopyWithoutSelection(Widget()));
     QObject::connect(static_cast<QLineEdit*>(Widget()), &QLineEdit::returnPressed, [this] {
         if (OnReturn) Application->Dispatch([this] { OnReturn(this); });
     });
@@ -179,6 +219,48 @@ bool TColorDialog::Execute() {
     if (dialog.exec() != QDialog::Accepted) return false;
     const QColor chosen = dialog.selectedColor();
     Color = RGB(chosen.red(), chosen.green(), chosen.blue());
+    return true;
+}
+
+// ---- menus and the save dialog ---------------------------------------------
+
+TMenuItem::TMenuItem() : action_(std::make_unique<QAction>()) {
+    action_->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action_.get(), &QAction::triggered, [this] {
+        if (OnClick) Application->Dispatch([this] { OnClick(this); });
+    });
+}
+
+TMenuItem::~TMenuItem() = default;
+
+std::string TMenuItem::Caption() const { return action_->text().toStdString(); }
+void TMenuItem::SetCaption(const std::string& caption) { action_->setText(QString::fromStdString(caption)); }
+void TMenuItem::SetShortCut(const std::string& keys) {
+    action_->setShortcut(QKeySequence(QString::fromStdString(keys), QKeySequence::PortableText));
+}
+bool TMenuItem::Enabled() const { return action_->isEnabled(); }
+void TMenuItem::SetEnabled(bool enabled) { action_->setEnabled(enabled); }
+void TMenuItem::Click() { action_->trigger(); }
+
+TPopupMenu::TPopupMenu() : menu_(std::make_unique<QMenu>()) {}
+TPopupMenu::~TPopupMenu() = default;
+void TPopupMenu::Add(TMenuItem& item) { menu_->addAction(item.Action()); }
+
+TSaveDialog::TSaveDialog(TForm& owner) : owner_(owner) {}
+
+bool TSaveDialog::Execute() {
+    QFileDialog dialog(owner_.Window(), QString::fromStdString(Title));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList filters;
+    const QStringList parts = QString::fromStdString(Filter).split('|');
+    for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + " (" + parts[i + 1] + ")";
+    dialog.setNameFilters(filters);
+    if (FilterIndex >= 1 && FilterIndex <= filters.size()) dialog.selectNameFilter(filters[FilterIndex - 1]);
+    if (!FileName.empty()) dialog.selectFile(QString::fromStdString(FileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    FileName = dialog.selectedFiles().front().toStdString();
+    FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return true;
 }
 

@@ -13,7 +13,9 @@
 #include "vcl/QtCanvas.h"
 #include "vcl/SysUtils.h"
 
+class QAction;
 class QApplication;
+class QMenu;
 class QWidget;
 
 namespace vcl {
@@ -95,6 +97,60 @@ private:
     TForm& owner_;
 };
 
+// A command of a popup menu, with its keyboard shortcut.
+class TMenuItem : public TObject {
+public:
+    TMenuItem();
+    ~TMenuItem() override;
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    // "Ctrl+S", "Ctrl+C", ...: active while the item's form is the active window.
+    void SetShortCut(const std::string& keys);
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+    // Runs OnClick as choosing the item would, unless it is disabled.
+    void Click();
+    TNotifyEvent OnClick;
+    QAction* Action() const { return action_.get(); }
+
+private:
+    std::unique_ptr<QAction> action_;
+};
+
+class TPopupMenu : public TObject {
+public:
+    TPopupMenu();
+    ~TPopupMenu() override;
+    void Add(TMenuItem& item);
+    QMenu* Menu() const { return menu_.get(); }
+
+private:
+    std::unique_ptr<QMenu> menu_;
+};
+
+struct TPoint {
+    int X = 0, Y = 0;
+};
+
+// Where the user right-clicked (or pressed the menu key), in client
+// coordinates; setting Handled keeps the popup menu closed.
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+
+// The system save dialog. Filter is "Description|*.ext|Description|*.ext...";
+// FilterIndex (from 1) is the one chosen; FileName the file, set before to propose one.
+class TSaveDialog : public TObject {
+public:
+    explicit TSaveDialog(TForm& owner);
+    bool Execute();
+    std::string Filter;
+    int FilterIndex = 1;
+    std::string FileName;
+    std::string Title;
+
+private:
+    TForm& owner_;
+};
+
 enum TPosition { poDesigned, poDesktopCenter };
 
 class TForm : public TObject {
@@ -128,6 +184,10 @@ public:
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnResize;
+    // Shown on a right click in the form, its items' shortcuts active on the form.
+    void SetPopupMenu(TPopupMenu* menu);
+    TPopupMenu* PopupMenu() const { return popupMenu_; }
+    TContextPopupEvent OnContextPopup;
 
     QWidget* Window() const;
     // What the window shows of the canvas now.
@@ -146,6 +206,7 @@ private:
     std::unique_ptr<TQtCanvas> canvas_;
     TColor color_ = clBtnFace;
     int tabOrder_ = 0;
+    TPopupMenu* popupMenu_ = nullptr;
 };
 
 class TApplication : public TObject {
