@@ -10,8 +10,12 @@
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cctype>
+#include <set>
+#include <sstream>
+#include <utility>
 
 #include "diagram/Display.h"
+#include "diagram/PictureMap.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/TikzCanvas.h"
 
@@ -106,13 +110,71 @@ QByteArray TexBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace)
     return QByteArray::fromStdString(tikz.Document());
 }
 
+// Points, 1 px = 0.75 pt: "12", "12.25", "12.5", "12.75".
+std::string Points(int pixels) {
+    const long long quarters = 3LL * pixels;
+    static const char* const fraction[] = {"", ".25", ".5", ".75"};
+    const long long whole = quarters / 4, rest = quarters % 4;
+    if (rest < 0) return "-" + Points(-pixels);
+    return std::to_string(whole) + fraction[rest];
+}
+
+std::string Inches(int pixels) {  // 96 px to the inch
+    std::ostringstream out;
+    out.precision(6);
+    out << pixels / 96.0;
+    return out.str();
+}
+
+std::string DotColor(vcl::TColor color) { return "\"#" + vcl::ColorToHexString(color) + "\""; }
+
+// The divisor graph as drawn: a node per label, pinned at the label's centre,
+// and an edge per cover relation a line draws, so that neato -n2 lays it out
+// as the picture has it.
+QByteArray DotBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
+    vcl::TQtCanvas measure;
+    TMapCanvas canvas(measure);
+    DrawPicture(canvas, picture, trace);
+    const TPictureMap& map = canvas.Map();
+    const int H = picture.height;
+
+    std::ostringstream dot;
+    dot << "// Hasse diagram of the divisors of " << picture.N << ", display " << picture.display << ", "
+        << picture.width << " x " << H << " px at 0.75 pt a pixel. Lay out with: neato -n2\n";
+    dot << "graph hasse {\n";
+    dot << "  graph [bb=\"0,0," << Points(picture.width) << ',' << Points(H) << '"';
+    if (vcl::Fills(picture.screenColor)) dot << ", bgcolor=" << DotColor(picture.screenColor);
+    dot << "];\n";
+    // The font, pen and brush the labels were drawn with.
+    dot << "  node [fontname=\"" << vcl::CanvasBaseFont().family().toStdString() << "\", fontsize=" << canvas.Font.Size
+        << ", fontcolor=" << DotColor(vcl::clWindowText) << ", fixedsize=shape, margin=0, color="
+        << DotColor(canvas.Pen.Color);
+    if (vcl::Fills(canvas.Brush.Color) && canvas.Brush.Style == vcl::bsSolid)
+        dot << ", style=filled, fillcolor=" << DotColor(canvas.Brush.Color);
+    dot << "];\n";
+    dot << "  edge [color=" << DotColor(canvas.Pen.Color) << "];\n";
+    for (const TMapLabel& label : map.Labels()) {
+        const int w = label.boxed ? label.bx2 - label.bx1 : label.w;
+        const int h = label.boxed ? label.by2 - label.by1 : label.h;
+        dot << "  \"" << label.value << "\" [pos=\"" << Points(label.CentreX()) << ',' << Points(H - label.CentreY())
+            << "!\", shape=" << (label.boxed ? "box" : "plaintext") << ", width=" << Inches(w)
+            << ", height=" << Inches(h) << "];\n";
+    }
+    std::set<std::pair<std::int32_t, std::int32_t>> drawn;
+    for (const TMapEdge& edge : map.Edges())
+        if (drawn.insert({edge.upper, edge.lower}).second)
+            dot << "  \"" << edge.upper << "\" -- \"" << edge.lower << "\";\n";
+    dot << "}\n";
+    return QByteArray::fromStdString(dot.str());
+}
+
 }  // namespace
 
 std::optional<TPictureFormat> PictureFormatOf(const std::string& fileName) {
     std::string name = fileName;
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const TPictureFormat format : {TPictureFormat::Png, TPictureFormat::Svg, TPictureFormat::Pdf,
-                                        TPictureFormat::Tex}) {
+                                        TPictureFormat::Tex, TPictureFormat::Dot}) {
         const std::string ext = ExtensionOf(format);
         if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0) return format;
     }
@@ -125,6 +187,7 @@ const char* ExtensionOf(TPictureFormat format) {
         case TPictureFormat::Svg: return ".svg";
         case TPictureFormat::Pdf: return ".pdf";
         case TPictureFormat::Tex: return ".tex";
+        case TPictureFormat::Dot: return ".dot";
     }
     return "";
 }
@@ -169,6 +232,7 @@ QByteArray PictureBytes(const TPicture& picture, TPictureFormat format, std::vec
         case TPictureFormat::Svg: return SvgBytes(picture, trace);
         case TPictureFormat::Pdf: return PdfBytes(picture, trace);
         case TPictureFormat::Tex: return TexBytes(picture, trace);
+        case TPictureFormat::Dot: return DotBytes(picture, trace);
     }
     return {};
 }

@@ -16,11 +16,12 @@
 
 namespace hasse {
 
-enum class TPictureFormat { Png, Svg, Pdf, Tex };
+// Tex is a TikZ picture; Dot the divisor graph for Graphviz, pinned where the labels are.
+enum class TPictureFormat { Png, Svg, Pdf, Tex, Dot };
 
 // The format a file name asks for by its extension (any case), if any.
 std::optional<TPictureFormat> PictureFormatOf(const std::string& fileName);
-// ".png", ".svg", ".pdf", ".tex".
+// ".png", ".svg", ".pdf", ".tex", ".dot".
 const char* ExtensionOf(TPictureFormat format);
 
 // One display of N, as a press of its button draws it.

@@ -8,7 +8,11 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -236,6 +240,75 @@ TEST_F(ExportTest, NoBackgroundInSvgAndPdf) {
         ASSERT_EQ(image.size(), QSize(617, 639));
         EXPECT_EQ(qAlpha(image.pixel(5, 5)), 0);
         EXPECT_EQ(qAlpha(image.pixel(300, 600)), 0);
+    }
+}
+
+// Divisors of N and the pairs d, d * p of them: what the Hasse diagram holds.
+std::pair<int, int> DivisorsAndCovers(std::int32_t N) {
+    int divisors = 0, covers = 0;
+    for (std::int32_t d = 1; d <= N; ++d) {
+        if (N % d != 0) continue;
+        ++divisors;
+        for (std::int32_t p = 2; p <= N / d; ++p) {
+            bool prime = true;
+            for (std::int32_t q = 2; q * q <= p && prime; ++q) prime = p % q != 0;
+            covers += prime && (N / d) % p == 0;
+        }
+    }
+    return {divisors, covers};
+}
+
+TEST_F(ExportTest, DotPinsEachLabelAndJoinsEachCoverRelationDrawn) {
+    // Level rows, a diamond, and lattices whose lines run several steps.
+    const Case cases[] = {{"rows", 2, 210}, {"plainRows", 1, 360},  {"diamond", 4, 72},
+                          {"lattice", 4, 360}, {"latticeB", 5, 900}, {"fourAxes", 6, 420}, {"fivePrimes", 6, 2310}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DivisorLevels levels = BuildLevels(c.N);
+        const TPicture picture{c.display, c.N, &levels};
+        std::vector<vcl::TCanvasOp> pngOps, dotOps;
+        PictureImage(picture, &pngOps);
+        const std::string dot = PictureBytes(picture, TPictureFormat::Dot, &dotOps).toStdString();
+        EXPECT_EQ(dotOps, pngOps) << "the same drawing, op by op";
+
+        // Nodes pinned at the label centres, in points with y turned up.
+        const std::regex nodePattern(R"re("(\d+)" \[pos="([-\d.]+),([-\d.]+)!")re");
+        std::map<std::string, std::pair<double, double>> pinned;
+        for (auto it = std::sregex_iterator(dot.begin(), dot.end(), nodePattern); it != std::sregex_iterator(); ++it)
+            pinned[(*it)[1]] = {std::stod((*it)[2]), std::stod((*it)[3])};
+        const auto labels = LabelsOf(pngOps);
+        ASSERT_EQ(pinned.size(), labels.size());
+        for (const auto& label : labels) {
+            ASSERT_EQ(pinned.count(label.text), 1u) << label.text;
+            EXPECT_DOUBLE_EQ(pinned[label.text].first, (label.x + label.w / 2) * 0.75) << label.text;
+            EXPECT_DOUBLE_EQ(pinned[label.text].second, (picture.height - (label.y + label.h / 2)) * 0.75)
+                << label.text;
+        }
+
+        // Graphviz takes it as it stands and keeps the layout: every node where
+        // it was pinned, up to the one shift that moves the drawing to its corner.
+        Write(dir / "g.dot", QByteArray::fromStdString(dot));
+        ASSERT_TRUE(Run("neato -n2 -Tsvg g.dot -o g.svg && neato -n2 -Tplain g.dot -o g.txt")) << Log();
+        std::ifstream plain(dir / "g.txt");
+        int nodes = 0, edges = 0;
+        std::optional<std::pair<double, double>> shift;
+        for (std::string line; std::getline(plain, line);) {
+            std::istringstream in(line);
+            std::string kind, name;
+            in >> kind;
+            if (kind == "edge") ++edges;
+            if (kind != "node") continue;
+            ++nodes;
+            double x, y;
+            in >> name >> x >> y;
+            const auto [px, py] = pinned.at(name);
+            if (!shift) shift = std::pair{px / 72 - x, py / 72 - y};
+            EXPECT_NEAR(px / 72 - x, shift->first, 1e-3) << name;
+            EXPECT_NEAR(py / 72 - y, shift->second, 1e-3) << name;
+        }
+        const auto [divisors, covers] = DivisorsAndCovers(c.N);
+        EXPECT_EQ(nodes, divisors);
+        EXPECT_EQ(edges, covers) << "one edge per step of every line drawn";
     }
 }
 

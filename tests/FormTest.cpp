@@ -438,7 +438,7 @@ TEST_F(SaveTest, SavesWhatTheWindowShowsInEveryFormat) {
     Form1->Edit1->SetText("xyz");
     Form1->Button1->Click();  // a bad entry: the window still shows Display 4 of 210
     g_errors.clear();
-    for (const char* name : {"p.png", "p.svg", "p.pdf", "p.tex"}) Save(dir / name);
+    for (const char* name : {"p.png", "p.svg", "p.pdf", "p.tex", "p.dot"}) Save(dir / name);
     EXPECT_TRUE(g_errors.empty());
 
     const QImage saved(QString::fromStdString((dir / "p.png").string()));
@@ -454,6 +454,7 @@ TEST_F(SaveTest, SavesWhatTheWindowShowsInEveryFormat) {
     EXPECT_EQ(svg.find("<image"), std::string::npos) << "drawn anew, not a bitmap";
     EXPECT_EQ(ReadFile(dir / "p.pdf").rfind("%PDF", 0), 0u);
     EXPECT_NE(ReadFile(dir / "p.tex").find("{105};"), std::string::npos);
+    EXPECT_NE(ReadFile(dir / "p.dot").find("\"210\" -- \"105\""), std::string::npos);
 
     // Another size and colour: the picture follows the window as it is now.
     SetOuterSize(800, 500);
@@ -508,6 +509,9 @@ TEST_F(SaveTest, SaveDialogTakesTheChosenFormatsExtension) {
     AnswerSaveDialog(QString::fromStdString((dir / "named.pdf").string()), 0);  // PNG chosen, PDF named
     Form1->SavePictureAs1->Click();
     EXPECT_EQ(ReadFile(dir / "named.pdf").rfind("%PDF", 0), 0u);
+    AnswerSaveDialog(QString::fromStdString((dir / "graph").string()), 4);  // DOT
+    Form1->SavePictureAs1->Click();
+    EXPECT_EQ(ReadFile(dir / "graph.dot").rfind("// Hasse diagram", 0), 0u);
 }
 
 TEST_F(SaveTest, CopyPutsTheImageAndTheSvgOnTheClipboard) {
