@@ -132,9 +132,12 @@ std::string DotColor(vcl::TColor color) { return "\"#" + vcl::ColorToHexString(c
 // and an edge per cover relation a line draws, so that neato -n2 lays it out
 // as the picture has it.
 QByteArray DotBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
+    // The graph itself: a highlight is a matter of colours, which DOT users restyle anyway.
+    TPicture plain = picture;
+    plain.highlight = {};
     vcl::TQtCanvas measure;
     TMapCanvas canvas(measure);
-    DrawPicture(canvas, picture, trace);
+    DrawPicture(canvas, plain, trace);
     const TPictureMap& map = canvas.Map();
     const int H = picture.height;
 

@@ -93,6 +93,17 @@ void TTikzCanvas::TextOut(int X, int Y, const std::string& Text) {
           << Escaped(Text) << "};\n";
 }
 
+void TTikzCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
+    ResetClip();
+    body_ << "  \\begin{scope}\\clip (" << X1 << ',' << Flip(Y2) << ") rectangle (" << X2 << ',' << Flip(Y1) << ");\n";
+    clipped_ = true;
+}
+
+void TTikzCanvas::ResetClip() {
+    if (clipped_) body_ << "  \\end{scope}\n";
+    clipped_ = false;
+}
+
 int TTikzCanvas::TextWidth(const std::string& Text) { return measure_.TextWidth(Text); }
 int TTikzCanvas::TextHeight(const std::string& Text) { return measure_.TextHeight(Text); }
 
@@ -107,6 +118,7 @@ std::string TTikzCanvas::Picture() const {
         }() << "}\n";
     out << "  \\useasboundingbox (0,0) rectangle (" << width_ << ',' << height_ << ");\n";
     out << body_.str();
+    if (clipped_) out << "  \\end{scope}\n";
     out << "\\end{tikzpicture}\n";
     return out.str();
 }

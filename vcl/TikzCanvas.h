@@ -27,6 +27,9 @@ public:
     void TextOut(int X, int Y, const std::string& Text) override;
     int TextWidth(const std::string& Text) override;
     int TextHeight(const std::string& Text) override;
+    // A scope clipped to the rectangle, until ResetClip.
+    void SetClipRect(int X1, int Y1, int X2, int Y2) override;
+    void ResetClip() override;
 
     // The tikzpicture environment, colours defined inside it.
     std::string Picture() const;
@@ -45,7 +48,8 @@ private:
     std::function<int(int)> ascent_;
     int width_, height_;
     int penX_ = 0, penY_ = 0;
-    int labelFontSize_ = 0;  // the size the label style was last set to; 0 before any
+    int labelFontSize_ = 0;
+    bool clipped_ = false;  // the size the label style was last set to; 0 before any
     std::map<TColor, std::string> colors_;
     std::ostringstream body_;
 };
