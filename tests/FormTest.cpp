@@ -456,8 +456,14 @@ TEST_F(SaveTest, SavesWhatTheWindowShowsInEveryFormat) {
     EXPECT_NE(ReadFile(dir / "p.tex").find("{105};"), std::string::npos);
     EXPECT_NE(ReadFile(dir / "p.dot").find("\"210\" -- \"105\""), std::string::npos);
 
-    // Another size and colour: the picture follows the window as it is now.
+    // A resize wipes the picture: nothing to save until the next press, which
+    // draws at the new size.
     SetOuterSize(800, 500);
+    EXPECT_FALSE(Form1->SavePictureAs1->Enabled());
+    Save(dir / "q.png");
+    EXPECT_FALSE(fs::exists(dir / "q.png"));
+    Form1->Edit1->SetText("210");
+    Form1->Button4->Click();
     Save(dir / "q.png");
     EXPECT_EQ(QImage(QString::fromStdString((dir / "q.png").string())).size(), QSize(800 * 6 / 7, 500));
 }
