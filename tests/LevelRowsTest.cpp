@@ -5,7 +5,7 @@
 
 #include "CanvasOps.h"
 #include "diagram/Display.h"
-#include "diagram/Frame.h"
+#include "diagram/LevelRows.h"
 #include "lattice/DivisorLevels.h"
 #include "vcl/RecordingCanvas.h"
 
