@@ -115,9 +115,7 @@ constexpr double kZoomSteps[] = {1, 1.5, 2, 3, 4, 6, 8};
 constexpr int kZoomStepCount = static_cast<int>(sizeof kZoomSteps / sizeof kZoomSteps[0]);
 constexpr int kMaxZoomedSide = 16384;
 
-int Zoomed(int side, double zoom) {
-    return std::min(kMaxZoomedSide, std::max(side, static_cast<int>(side * zoom)));
-}
+int Zoomed(int side, double zoom) { return std::min(kMaxZoomedSide, std::max(side, static_cast<int>(side * zoom))); }
 
 }  // namespace
 

@@ -30,9 +30,7 @@ void DrawDisplay(vcl::TCanvas& canvas, int display, const DivisorLevels& levels,
                  vcl::TColor screenColor) {
     const DisplayProperties& properties = PropertiesOf(display);
     const int m = DrawDiagramFrame(canvas, levels, W, H, screenColor);
-    if (properties.drawsLattice &&
-        DrawLattice(canvas, levels, N, W, H, properties.label, properties.lattice))
-        return;
+    if (properties.drawsLattice && DrawLattice(canvas, levels, N, W, H, properties.label, properties.lattice)) return;
     DrawLevelRows(canvas, levels, W, H, properties.label, m);
 }
 

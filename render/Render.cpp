@@ -74,8 +74,8 @@ vcl::TColor ParseColor(std::string text) {
 }
 
 std::int32_t ParseDivisor(const std::string& text) {
-    if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), ::isdigit) ||
-        std::stoll(text) < 1 || std::stoll(text) > 2147483647)
+    if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), ::isdigit) || std::stoll(text) < 1 ||
+        std::stoll(text) > 2147483647)
         throw UsageError{"--highlight takes D or D,E: whole numbers from 1 to 2147483647"};
     return static_cast<std::int32_t>(std::stoll(text));
 }

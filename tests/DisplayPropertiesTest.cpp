@@ -99,10 +99,9 @@ TEST(DisplayProperties, EveryNFromMinusFiveTo30000OnEveryDisplay) {
 }
 
 TEST(DisplayProperties, Extremes) {
-    const std::int32_t extremes[] = {0,          1,          2,          2147483647, 2147483629, 2147483587,
-                                     1073741824, 2095133040, 1745944200, 9261000,    7290,       2310,
-                                     30030,      510510,     9699690,    223092870,  27000,      1162261467,
-                                     2 * 1073741823, 204073344 /* 2^7·3^13 */};
+    const std::int32_t extremes[] = {
+        0,    1,     2,      2147483647, 2147483629, 2147483587, 1073741824, 2095133040,     1745944200, 9261000, 7290,
+        2310, 30030, 510510, 9699690,    223092870,  27000,      1162261467, 2 * 1073741823, 204073344 /* 2^7·3^13 */};
     for (std::int32_t N : extremes)
         for (int display = 1; display <= kDisplayCount; ++display) EXPECT_EQ(CheckDisplay(N, display), "");
 }

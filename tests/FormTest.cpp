@@ -135,13 +135,11 @@ TEST_P(FormLayout, ControlsStandInTheRightColumn) {
     EXPECT_EQ(Pixel(W, c.height / 2), kButtonFace);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FormLayout,
-                         ::testing::Values(LayoutCase{720, 639, 634, 68, 43,
-                                                      {114, 189, 263, 338, 412, 487, 561},
-                                                      {43, 37, 43, 43, 37, 37, 37}},
-                                           LayoutCase{1000, 800, 880, 95, 55,
-                                                      {136, 232, 328, 424, 520, 616, 712},
-                                                      {55, 48, 55, 55, 48, 48, 48}}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FormLayout,
+    ::testing::Values(
+        LayoutCase{720, 639, 634, 68, 43, {114, 189, 263, 338, 412, 487, 561}, {43, 37, 43, 43, 37, 37, 37}},
+        LayoutCase{1000, 800, 880, 95, 55, {136, 232, 328, 424, 520, 616, 712}, {55, 48, 55, 55, 48, 48, 48}}));
 
 TEST_F(FormTest, FirstDisplayOutlinesInBlackLaterOnesInBlue) {
     SetOuterSize(720, 639);
@@ -210,13 +208,14 @@ TEST_F(FormTest, BadEntryLeavesTableAndPictureAsTheyWere) {
     Form1->Button2->Click();  // the second press, outlined in blue as every later one
     const hasse::DivisorLevels before = Form1->Levels();
     const QImage picture = Form1->CanvasImage().copy();
-    const std::vector<std::string> bad = {"",   "   ", "abc", "12 ", "+-1", "1e3",        "0x",         "$",
-                                          "x",  "２１０", "-",   "+",   "\t7", "2147483648", "-2147483649", "$100000000"};
+    const std::vector<std::string> bad = {"",    "   ",        "abc",         "12 ",       "+-1", "1e3",
+                                          "0x",  "$",          "x",           "２１０",    "-",   "+",
+                                          "\t7", "2147483648", "-2147483649", "$100000000"};
     for (const std::string& text : bad) {
         g_errors.clear();
         Form1->Edit1->SetText(text);
-        for (vcl::TButton* button : {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4, Form1->Button5,
-                                     Form1->Button6})
+        for (vcl::TButton* button :
+             {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4, Form1->Button5, Form1->Button6})
             button->Click();
         ASSERT_EQ(g_errors.size(), 6u) << text;
         EXPECT_EQ(g_errors.front(), "'" + text + "' is not a valid integer value");
@@ -239,7 +238,7 @@ TEST_F(FormTest, BadEntryLeavesTableAndPictureAsTheyWere) {
 }
 
 TEST_F(FormTest, AcceptedFormsBuildTheirValue) {
-    const std::pair<std::string, std::int32_t> accepted[] = {{" 42", 42},  {"-7", -7},  {"+7", 7},    {"$FF", 255},
+    const std::pair<std::string, std::int32_t> accepted[] = {{" 42", 42},   {"-7", -7},  {"+7", 7},    {"$FF", 255},
                                                              {"0xff", 255}, {"X1F", 31}, {"-$10", -16}};
     for (const auto& [text, value] : accepted) {
         Form1->Edit1->SetText(text);

@@ -49,7 +49,8 @@ struct Drawing {
         return texts;
     }
     int Count(TCanvasOp::Kind kind) const {
-        return static_cast<int>(std::count_if(ops.begin(), ops.end(), [kind](const TCanvasOp& op) { return op.kind == kind; }));
+        return static_cast<int>(
+            std::count_if(ops.begin(), ops.end(), [kind](const TCanvasOp& op) { return op.kind == kind; }));
     }
 };
 
@@ -72,6 +73,7 @@ TEST(LatticeDispatch, DrawsALatticeOnlyForTwoToFourPrimes) {
         TLatticeStyle lattice;
         bool drawn;
     };
+    // clang-format off
     const Case cases[] = {
         {1, TLatticeStyle::A, false},     {1, TLatticeStyle::B, false},     {7, TLatticeStyle::A, false},
         {32, TLatticeStyle::B, false},    {2310, TLatticeStyle::A, false},  {2310, TLatticeStyle::B, false},
@@ -82,6 +84,7 @@ TEST(LatticeDispatch, DrawsALatticeOnlyForTwoToFourPrimes) {
         // Four primes have no exponent limit in style B.
         {9261000, TLatticeStyle::B, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE("N = " + std::to_string(c.N) + ", style " + Name(c.lattice));
         const Drawing d = Draw(c.N, 600, 640, c.lattice);
@@ -137,20 +140,23 @@ TEST_P(WorkedExample, LinesThenLabelsAtTheirPixels) {
     EXPECT_EQ(d.Count(TCanvasOp::Rectangle), 0);
 
     // Lines are all drawn before the first label, so labels cover them.
-    const auto firstText = std::find_if(d.ops.begin(), d.ops.end(), [](const TCanvasOp& op) { return op.kind == TCanvasOp::TextOut; });
+    const auto firstText =
+        std::find_if(d.ops.begin(), d.ops.end(), [](const TCanvasOp& op) { return op.kind == TCanvasOp::TextOut; });
     EXPECT_EQ(std::distance(d.ops.begin(), firstText), 2 * e.lineCount);
 
     ASSERT_GE(lines.size(), e.firstLines.size());
     EXPECT_EQ(std::vector<Line>(lines.begin(), lines.begin() + e.firstLines.size()), e.firstLines);
     ASSERT_GE(lines.size(), e.lastLines.size());
     EXPECT_EQ(std::vector<Line>(lines.end() - e.lastLines.size(), lines.end()), e.lastLines);
-    for (const Text& t : e.texts) EXPECT_EQ(std::count(texts.begin(), texts.end(), t), 1) << ::testing::PrintToString(t);
+    for (const Text& t : e.texts)
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), t), 1) << ::testing::PrintToString(t);
     // Where every label is listed, it is listed in drawing order.
     if (static_cast<int>(e.texts.size()) == e.labelCount) {
         EXPECT_EQ(texts, e.texts);
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Diamond, WorkedExample,
     ::testing::Values(
@@ -238,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"9261000", 192, 35}, {"125", 666, 407}},
                 4 * 64, 256}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- Label order ----------------------------------------------------------
 
@@ -252,7 +259,7 @@ TEST(LatticeLabels, DrawnInBlockLayerRowPointOrder) {
     };
     const std::vector<std::string> order30 = {"30", "10", "6", "2", "15", "5", "3", "1"};
     const std::vector<std::string> order210 = {"210", "42", "30", "6", "70", "14", "10", "2",
-                                               "105", "21", "15", "3", "35", "7", "5", "1"};
+                                               "105", "21", "15", "3", "35", "7",  "5",  "1"};
     const Case cases[] = {
         {30, TLatticeStyle::A, order30},
         {30, TLatticeStyle::B, order30},
@@ -371,8 +378,8 @@ TEST(LatticeBox, BoxedDrawsThePlainPictureWithOneBoxBeforeEachText) {
         TLatticeStyle lattice;
     };
     const Case cases[] = {
-        {12, 600, 640, TLatticeStyle::A},  {30, 600, 640, TLatticeStyle::A}, {210, 617, 639, TLatticeStyle::A},
-        {60, 617, 639, TLatticeStyle::B},  {900, 900, 500, TLatticeStyle::B}, {2520, 600, 640, TLatticeStyle::B},
+        {12, 600, 640, TLatticeStyle::A}, {30, 600, 640, TLatticeStyle::A},  {210, 617, 639, TLatticeStyle::A},
+        {60, 617, 639, TLatticeStyle::B}, {900, 900, 500, TLatticeStyle::B}, {2520, 600, 640, TLatticeStyle::B},
         {30, 20, 20, TLatticeStyle::B},
     };
     for (const Case& c : cases) {

@@ -31,6 +31,7 @@ TEST_P(PrimeAxesOrder, ReadThenReordered) {
     EXPECT_EQ(axes, c.ordered);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, PrimeAxesOrder,
     ::testing::Values(
@@ -49,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         AxesCase{4200, {{7, 1}, {5, 2}, {3, 1}, {2, 3}}, {{2, 3}, {5, 2}, {3, 1}, {7, 1}}},
         AxesCase{6300, {{7, 1}, {5, 2}, {3, 2}, {2, 2}}, {{2, 2}, {5, 2}, {3, 2}, {7, 1}}},
         AxesCase{15750, {{7, 1}, {5, 3}, {3, 2}, {2, 1}}, {{3, 2}, {5, 3}, {7, 1}, {2, 1}}}));
+// clang-format on
 
 // The two steps for three axes, one row per outcome, ties included. The
 // primes only mark where each axis went; exponents travel with them.
@@ -58,6 +60,7 @@ TEST(PrimeAxesOrder, ThreeAxisSteps) {
         std::int32_t first, second, third;  // primes after reordering
     };
     const std::int32_t P1 = 11, P2 = 13, P3 = 17;
+    // clang-format off
     const Case cases[] = {
         {2, 2, 1, P1, P2, P3},  // f3 <= f1 and f3 <= f2
         {2, 2, 2, P1, P2, P3},
@@ -67,14 +70,14 @@ TEST(PrimeAxesOrder, ThreeAxisSteps) {
         {1, 1, 2, P3, P2, P1},
         {2, 1, 3, P3, P1, P2},  // f3 > f1 and f1 > f2
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "exponents " << c.f1 << ", " << c.f2 << ", " << c.f3);
         PrimeAxes axes = {{P1, c.f1}, {P2, c.f2}, {P3, c.f3}};
         const auto exponentOf = [&c, P1, P2](std::int32_t p) { return p == P1 ? c.f1 : p == P2 ? c.f2 : c.f3; };
         OrderPrimeAxes(axes);
-        const PrimeAxes expected = {{c.first, exponentOf(c.first)},
-                                    {c.second, exponentOf(c.second)},
-                                    {c.third, exponentOf(c.third)}};
+        const PrimeAxes expected = {
+            {c.first, exponentOf(c.first)}, {c.second, exponentOf(c.second)}, {c.third, exponentOf(c.third)}};
         EXPECT_EQ(axes, expected);
     }
 }

@@ -5,8 +5,8 @@
 #include <QImage>
 #include <array>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,8 +53,9 @@ class RenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { testing::EnsureGuiApplication(); }
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("hasse-render-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("hasse-render-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -197,7 +198,8 @@ TEST_F(RenderTest, HighlightInEveryFormat) {
     const fs::path png = dir / "h.png", svg = dir / "h.svg", pdf = dir / "h.pdf";
     std::string trace;
     for (const fs::path& file : {png, svg, pdf}) {
-        const RenderRun run = Render({"--display", "2", "--highlight", "12", "--out", file.string(), "--trace", "-", "360"});
+        const RenderRun run =
+            Render({"--display", "2", "--highlight", "12", "--out", file.string(), "--trace", "-", "360"});
         ASSERT_EQ(run.status, 0) << run.err;
         if (!trace.empty()) {
             EXPECT_EQ(run.out, trace) << "every device draws the same lit picture";
@@ -217,7 +219,8 @@ TEST_F(RenderTest, HighlightInEveryFormat) {
     EXPECT_EQ(at(cells.at("5"), false), 0xFF0000u);
     EXPECT_NE(ReadAll(svg).find("#" + vcl::ColorToHexString(colors.divisors)), std::string::npos);
     EXPECT_EQ(ReadAll(pdf).rfind("%PDF", 0), 0u);
-    EXPECT_NE(ReadAll(pdf), (Render({"--display", "2", "--out", (dir / "p.pdf").string(), "360"}), ReadAll(dir / "p.pdf")));
+    EXPECT_NE(ReadAll(pdf),
+              (Render({"--display", "2", "--out", (dir / "p.pdf").string(), "360"}), ReadAll(dir / "p.pdf")));
 
     // Two divisors: the lit parts of the long lattice lines are clipped redraws.
     const RenderRun pair = Render({"--display", "6", "--highlight", "180,2450", "--trace", "-", "9261000"});

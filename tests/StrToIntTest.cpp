@@ -16,15 +16,16 @@ class StrToIntAccepts : public ::testing::TestWithParam<Accepted> {};
 
 TEST_P(StrToIntAccepts, Value) { EXPECT_EQ(StrToInt(GetParam().text), GetParam().value) << GetParam().text; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, StrToIntAccepts,
-    ::testing::Values(Accepted{"210", 210}, Accepted{" 42", 42}, Accepted{"   7", 7}, Accepted{"-7", -7},
-                      Accepted{"+7", 7}, Accepted{"0", 0}, Accepted{"-0", 0}, Accepted{"007", 7}, Accepted{"$FF", 255},
-                      Accepted{"$ff", 255}, Accepted{"0xff", 255}, Accepted{"0XFF", 255}, Accepted{"X1F", 31},
-                      Accepted{"x1f", 31}, Accepted{"-$10", -16}, Accepted{"+0x10", 16},
-                      Accepted{"2147483647", 2147483647}, Accepted{"-2147483648", INT32_MIN},
-                      Accepted{"$7FFFFFFF", 2147483647}, Accepted{"$FFFFFFFF", -1}, Accepted{"$80000000", INT32_MIN},
-                      Accepted{"0000000000000000000000000042", 42}));
+INSTANTIATE_TEST_SUITE_P(Forms, StrToIntAccepts,
+                         ::testing::Values(Accepted{"210", 210}, Accepted{" 42", 42}, Accepted{"   7", 7},
+                                           Accepted{"-7", -7}, Accepted{"+7", 7}, Accepted{"0", 0}, Accepted{"-0", 0},
+                                           Accepted{"007", 7}, Accepted{"$FF", 255}, Accepted{"$ff", 255},
+                                           Accepted{"0xff", 255}, Accepted{"0XFF", 255}, Accepted{"X1F", 31},
+                                           Accepted{"x1f", 31}, Accepted{"-$10", -16}, Accepted{"+0x10", 16},
+                                           Accepted{"2147483647", 2147483647}, Accepted{"-2147483648", INT32_MIN},
+                                           Accepted{"$7FFFFFFF", 2147483647}, Accepted{"$FFFFFFFF", -1},
+                                           Accepted{"$80000000", INT32_MIN},
+                                           Accepted{"0000000000000000000000000042", 42}));
 
 class StrToIntRejects : public ::testing::TestWithParam<std::string> {};
 
@@ -40,8 +41,8 @@ TEST_P(StrToIntRejects, WithTheConversionMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Bad, StrToIntRejects,
                          ::testing::Values("", " ", "   ", "abc", "12 ", "1 2", "+-1", "--1", "+", "-", "1e3", "0x",
-                                           "$", "x", "0x-1", "$G", "1.0", "\t5", "２１０", "2147483648",
-                                           "-2147483649", "$100000000", "99999999999999999999", "12a"));
+                                           "$", "x", "0x-1", "$G", "1.0", "\t5", "２１０", "2147483648", "-2147483649",
+                                           "$100000000", "99999999999999999999", "12a"));
 
 TEST(StrToInt, AMillionDigitsIsRejectedWithoutOverflow) {
     const std::string text(1000000, '9');

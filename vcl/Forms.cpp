@@ -136,10 +136,22 @@ TControl::TControl(TForm& owner, QWidget* widget) : widget_(widget), tabOrder_(o
 }
 
 void TControl::Apply() { widget_->setGeometry(left_, top_, std::max(0, width_), std::max(0, height_)); }
-void TControl::SetLeft(int value) { left_ = value; Apply(); }
-void TControl::SetTop(int value) { top_ = value; Apply(); }
-void TControl::SetWidth(int value) { width_ = value; Apply(); }
-void TControl::SetHeight(int value) { height_ = value; Apply(); }
+void TControl::SetLeft(int value) {
+    left_ = value;
+    Apply();
+}
+void TControl::SetTop(int value) {
+    top_ = value;
+    Apply();
+}
+void TControl::SetWidth(int value) {
+    width_ = value;
+    Apply();
+}
+void TControl::SetHeight(int value) {
+    height_ = value;
+    Apply();
+}
 
 void TControl::SetBounds(int left, int top, int width, int height) {
     left_ = left, top_ = top, width_ = width, height_ = height;
@@ -157,7 +169,9 @@ TEdit::TEdit(TForm& owner) : TControl(owner, new QLineEdit) {
 }
 
 std::string TEdit::Text() const { return static_cast<QLineEdit*>(Widget())->text().toStdString(); }
-void TEdit::SetText(const std::string& text) { static_cast<QLineEdit*>(Widget())->setText(QString::fromStdString(text)); }
+void TEdit::SetText(const std::string& text) {
+    static_cast<QLineEdit*>(Widget())->setText(QString::fromStdString(text));
+}
 
 TButton::TButton(TForm& owner) : TControl(owner, new QPushButton) {
     QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, [this] {
