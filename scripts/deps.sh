@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool imagemagick                          # the real-window smoke test
   graphviz                                          # dot, the benchmarks' yardstick
   clang libclang-rt-dev                             # the fuzzer
+  clang-format git                                  # the format check
 )
 missing=()
 for package in "${packages[@]}"; do
