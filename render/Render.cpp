@@ -180,7 +180,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return 0;
         }
         if (arg == "--version") {
-            out << "hasse-render 1.0.0\n";
+            out << "hasse-render " HASSE_VERSION "\n";
             return 0;
         }
     }
