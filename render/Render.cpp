@@ -56,18 +56,21 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// Locale-free: std::isdigit and std::isxdigit take no plain char above 127.
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) { return IsDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
 int ParseInt(const std::string& text, int low, int high, const std::string& what) {
-    if (text.empty() || text.size() > 6 || !std::all_of(text.begin(), text.end(), ::isdigit))
-        throw UsageError{what + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high)};
-    const int value = std::stoi(text);
-    if (value < low || value > high)
+    const bool digits = !text.empty() && text.size() <= 6 && std::all_of(text.begin(), text.end(), IsDecimalDigit);
+    const int value = digits ? std::stoi(text) : 0;
+    if (!digits || value < low || value > high)
         throw UsageError{what + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high)};
     return value;
 }
 
 vcl::TColor ParseColor(std::string text) {
     if (!text.empty() && text.front() == '#') text.erase(0, 1);
-    if (text.size() != 6 || !std::all_of(text.begin(), text.end(), ::isxdigit))
+    if (text.size() != 6 || !std::all_of(text.begin(), text.end(), IsHexDigit))
         throw UsageError{"--color takes six hex digits, RRGGBB"};
     const unsigned long rgb = std::stoul(text, nullptr, 16);
     return vcl::RGB(static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF));
@@ -217,8 +220,10 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
         Draw(&image, options, levels, N, trace);
         if (options.out) {
             QBuffer buffer(&picture);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
+            if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+                err << "hasse-render: cannot encode the PNG picture\n";
+                return 1;
+            }
         }
     } else if (options.format == Format::Svg) {
         QBuffer buffer(&picture);
@@ -231,7 +236,10 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
         Draw(&svg, options, levels, N, trace);
     } else {
         QBuffer buffer(&picture);
-        buffer.open(QIODevice::WriteOnly);
+        if (!buffer.open(QIODevice::WriteOnly)) {
+            err << "hasse-render: cannot encode the PDF picture\n";
+            return 1;
+        }
         QPdfWriter pdf(&buffer);
         pdf.setResolution(96);
         pdf.setPageSize(QPageSize(QSizeF(W * 0.75, H * 0.75), QPageSize::Point));
@@ -245,16 +253,16 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return 1;
     }
     if (options.trace) {
-        if (*options.trace == "-") {
-            for (const auto& op : ops) out << vcl::FormatCanvasOp(op) << '\n';
-            out.flush();
-        } else {
-            std::ofstream file(*options.trace, std::ios::trunc);
-            for (const auto& op : ops) file << vcl::FormatCanvasOp(op) << '\n';
-            if (!file.flush()) {
-                err << "hasse-render: cannot write " << *options.trace << '\n';
-                return 1;
-            }
+        std::ofstream file;
+        std::ostream* sink = &out;
+        if (*options.trace != "-") {
+            file.open(*options.trace, std::ios::trunc);
+            sink = &file;
+        }
+        vcl::WriteTrace(*sink, ops);
+        if (!sink->flush()) {
+            err << "hasse-render: cannot write " << *options.trace << '\n';
+            return 1;
         }
     }
     return 0;

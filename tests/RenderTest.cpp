@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diagram/Highlight.h"
@@ -51,7 +52,7 @@ std::string ReadAll(const fs::path& path) {
 
 class RenderTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { testing::EnsureGuiApplication(); }
+    static void SetUpTestSuite() { test_support::EnsureGuiApplication(); }
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("hasse-render-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
@@ -94,6 +95,22 @@ TEST_F(RenderTest, SizeAndColourOptions) {
     const auto lines = Lines(run.out);
     EXPECT_EQ(lines[0], "Brush.Color 00ff80");
     EXPECT_EQ(lines[2], "Rectangle 0 0 900 500");
+}
+
+TEST_F(RenderTest, SizeSpellings) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--size", "617x639"}, "Rectangle 0 0 617 639"},
+        {{"--size", "617X639"}, "Rectangle 0 0 617 639"},
+        {{"--size=900x500"}, "Rectangle 0 0 900 500"},
+        {{"--size", "1x16384"}, "Rectangle 0 0 1 16384"},
+    };
+    for (const auto& [size, rectangle] : cases) {
+        std::vector<std::string> args = size;
+        args.insert(args.end(), {"--trace", "-", "7"});
+        const RenderRun run = Render(args);
+        ASSERT_EQ(run.status, 0) << size.back() << ": " << run.err;
+        EXPECT_EQ(Lines(run.out)[2], rectangle) << size.back();
+    }
 }
 
 TEST_F(RenderTest, NegativeNAfterDoubleDash) {
@@ -270,16 +287,30 @@ TEST_F(RenderTest, ExtremeSizesPaintEveryDisplay) {
     }
 }
 
-TEST_F(RenderTest, HelpVersionAndUnwritableFile) {
+TEST_F(RenderTest, HelpAndVersion) {
     const RenderRun help = Render({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: hasse-render", 0), 0u);
     const RenderRun version = Render({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "hasse-render 1.0.0\n");
-    const RenderRun unwritable = Render({"--out", (dir / "missing" / "d.png").string(), "210"});
-    EXPECT_EQ(unwritable.status, 1);
-    EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos);
+}
+
+TEST_F(RenderTest, UnwritableTargetsExitOne) {
+    const std::string missing = (dir / "missing").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"--out", missing + "/d.png", "210"},
+        {"--out", missing + "/d.svg", "210"},
+        {"--out", missing + "/d.pdf", "210"},
+        {"--trace", missing + "/t.txt", "210"},
+        {"--out", (dir / "d.png").string(), "--trace", missing + "/t.txt", "210"},
+    };
+    for (const auto& args : cases) {
+        const RenderRun run = Render(args);
+        EXPECT_EQ(run.status, 1) << args[1];
+        EXPECT_NE(run.err.find("cannot write " + missing), std::string::npos) << args[1] << ": " << run.err;
+        EXPECT_TRUE(run.out.empty()) << args[1];
+    }
 }
 
 }  // namespace
