@@ -90,6 +90,8 @@ void TForm1::FormCreate(vcl::TObject*) {
     ScreenColor = vcl::clRed;
 }
 
+int TForm1::DrawingAreaWidth() const { return (Form1->Width() * 6) / 7; }
+
 std::int32_t TForm1::BuildLevels() {
     const std::int32_t N = vcl::StrToInt(Edit1->Text());
     Levels_ = hasse::BuildLevels(N);
@@ -123,7 +125,7 @@ double TForm1::Zoom() const { return kZoomSteps[ZoomStep_]; }
 
 void TForm1::DrawPicture() {
     if (!HavePicture_) return;
-    const int W = (Form1->Width() * 6) / 7;
+    const int W = DrawingAreaWidth();
     const int H = Form1->Height();
     // Unzoomed, the picture is drawn on the form's canvas as it always was;
     // zoomed, the same layout is drawn anew at the larger size, labels keeping
@@ -215,7 +217,7 @@ void TForm1::Button7Click(vcl::TObject*) {
 void TForm1::FormResize(vcl::TObject*) {
     const int Wd = Form1->Width();
     const int Ht = Form1->Height();
-    const int L = (Wd * 6) / 7 + (Wd / 7) / 6;
+    const int L = DrawingAreaWidth() + (Wd / 7) / 6;
     const int CW = ((Wd * 4) / 7) / 6;
     const int HT = (Ht - 80) / 13;
     const int HS = (Ht - 80) / 15;
@@ -237,13 +239,13 @@ void TForm1::FormResize(vcl::TObject*) {
     vcl::TCanvas& canvas = *Form1->Canvas();
     canvas.Brush.Color = vcl::clBtnFace;
     canvas.Brush.Style = vcl::bsSolid;
-    canvas.Rectangle(0, 0, (Wd * 6) / 7, Ht);
+    canvas.Rectangle(0, 0, DrawingAreaWidth(), Ht);
     Invalidate();
     canvas.Brush.Color = ScreenColor;
     canvas.Brush.Style = vcl::bsSolid;
-    canvas.Rectangle(0, 0, (Form1->Width() * 6) / 7, Ht);
+    canvas.Rectangle(0, 0, DrawingAreaWidth(), Ht);
 
     // The drawing area follows; the picture and its map are gone with the resize.
-    DrawingArea1->SetBounds(0, 0, (Wd * 6) / 7, ClientHeight());
+    DrawingArea1->SetBounds(0, 0, DrawingAreaWidth(), ClientHeight());
     DropPicture();
 }

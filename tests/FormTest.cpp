@@ -90,8 +90,7 @@ TEST_F(FormTest, OpensWithItsDesign) {
     EXPECT_EQ(QFontInfo(Form1->Edit1->Widget()->font()).pixelSize(), 21);
     EXPECT_EQ(QFontInfo(Form1->Button1->Widget()->font()).pixelSize(), 11);
     const std::vector<std::string> captions = {"表示", "表示２", "表示３", "表示４", "表示５", "表示６", "画面色設定"};
-    const vcl::TButton* buttons[] = {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4,
-                                     Form1->Button5, Form1->Button6, Form1->Button7};
+    const auto buttons = Form1->Buttons();
     for (int k = 0; k < 7; ++k) {
         EXPECT_EQ(buttons[k]->Caption(), captions[k]);
         EXPECT_EQ(buttons[k]->TabOrder(), k + 1);
@@ -107,6 +106,9 @@ struct LayoutCase {
     int tops[7], heights[7];
 };
 
+// Case names read as the outer size, "720x639".
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.width << 'x' << c.height; }
+
 class FormLayout : public FormTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(FormLayout, ControlsStandInTheRightColumn) {
@@ -117,8 +119,7 @@ TEST_P(FormLayout, ControlsStandInTheRightColumn) {
     EXPECT_EQ(edit.Top(), 40);
     EXPECT_EQ(edit.Width(), c.columnWidth);
     EXPECT_EQ(edit.Height(), c.editHeight);
-    const vcl::TButton* buttons[] = {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4,
-                                     Form1->Button5, Form1->Button6, Form1->Button7};
+    const auto buttons = Form1->Buttons();
     for (int k = 0; k < 7; ++k) {
         EXPECT_EQ(buttons[k]->Left(), c.left) << "Button" << k + 1;
         EXPECT_EQ(buttons[k]->Top(), c.tops[k]) << "Button" << k + 1;
@@ -214,9 +215,7 @@ TEST_F(FormTest, BadEntryLeavesTableAndPictureAsTheyWere) {
     for (const std::string& text : bad) {
         g_errors.clear();
         Form1->Edit1->SetText(text);
-        for (vcl::TButton* button :
-             {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4, Form1->Button5, Form1->Button6})
-            button->Click();
+        for (int k = 0; k < 6; ++k) Form1->Buttons()[k]->Click();
         ASSERT_EQ(g_errors.size(), 6u) << text;
         EXPECT_EQ(g_errors.front(), "'" + text + "' is not a valid integer value");
         EXPECT_EQ(Form1->Levels(), before) << text;
@@ -344,8 +343,7 @@ TEST_F(FormTest, EnterPressesTheDisplayLastPressed) {
 }
 
 TEST_F(FormTest, ButtonsExplainThemselvesInEnglishAndKeepTheirTabOrder) {
-    const vcl::TButton* buttons[] = {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4,
-                                     Form1->Button5, Form1->Button6, Form1->Button7};
+    const auto buttons = Form1->Buttons();
     const std::vector<std::string> hints = {"Level rows, plain numbers",
                                             "Level rows, numbers in boxes",
                                             "Prime lattice, oblique projection, plain numbers",

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -23,6 +24,18 @@ QFont ToQFont(const TFontSpec& design) {
     if (design.Name != "Tahoma") font.setFamily(QString::fromStdString(design.Name));
     font.setPixelSize(std::max(1, design.Height < 0 ? -design.Height : PointsToPixels(design.Height)));
     return font;
+}
+
+// Qt keeps a font's colour in the palette's text roles; disabled text keeps
+// the style's own grey.
+void ApplyFont(QWidget* widget, const TFontSpec& design) {
+    widget->setFont(ToQFont(design));
+    QPalette palette = widget->palette();
+    const QColor colour = ToQColor(design.Color);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(group, role, colour);
+    widget->setPalette(palette);
 }
 
 }  // namespace
@@ -81,7 +94,7 @@ int TForm::ClientHeight() const { return window_->height(); }
 
 void TForm::SetCaption(const std::string& caption) { window_->setWindowTitle(QString::fromStdString(caption)); }
 std::string TForm::Caption() const { return window_->windowTitle().toStdString(); }
-void TForm::SetFont(const TFontSpec& font) { window_->setFont(ToQFont(font)); }
+void TForm::SetFont(const TFontSpec& font) { ApplyFont(window_.get(), font); }
 
 void TForm::SetColor(TColor color) {
     color_ = color;
@@ -158,7 +171,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     Apply();
 }
 
-void TControl::SetFont(const TFontSpec& font) { widget_->setFont(ToQFont(font)); }
+void TControl::SetFont(const TFontSpec& font) { ApplyFont(widget_, font); }
 void TControl::SetHint(const std::string& hint) { widget_->setToolTip(QString::fromStdString(hint)); }
 std::string TControl::Hint() const { return widget_->toolTip().toStdString(); }
 
