@@ -77,12 +77,12 @@ std::string CheckDisplay(std::int32_t N, int display, int W = 617, int H = 639) 
     vcl::TRecordingCanvas canvas(vcl::FixedWidthPerChar(7), vcl::FixedExtent(13));
     DrawDisplay(canvas, display, BuildLevels(N), N, W, H, vcl::clRed);
     std::vector<std::int64_t> labelled;
-    for (const auto& label : testing::LabelsOf(canvas.Ops())) labelled.push_back(std::stoll(label.text));
+    for (const auto& label : test_support::LabelsOf(canvas.Ops())) labelled.push_back(std::stoll(label.text));
     std::sort(labelled.begin(), labelled.end());
     const std::string where = "N = " + std::to_string(N) + ", display " + std::to_string(display) + ", " +
                               std::to_string(W) + "x" + std::to_string(H) + ": ";
     if (labelled != Divisors(N)) return where + "labels are not the divisors, each once";
-    const int lines = static_cast<int>(testing::LinesOf(canvas.Ops()).size());
+    const int lines = static_cast<int>(test_support::LinesOf(canvas.Ops()).size());
     if (lines != ExpectedLines(N, display))
         return where + std::to_string(lines) + " lines, expected " + std::to_string(ExpectedLines(N, display));
     return {};

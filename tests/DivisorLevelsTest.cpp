@@ -100,7 +100,7 @@ void ExpectSameAsLiteral(std::int32_t first, std::int32_t last) {
         pool.emplace_back([&, t] {
             for (std::int64_t N = std::int64_t{first} + t; N <= last; N += threads)
                 if (BuildLevels(static_cast<std::int32_t>(N)) !=
-                    testing::LiteralBuildLevels(static_cast<std::int32_t>(N))) {
+                    test_support::LiteralBuildLevels(static_cast<std::int32_t>(N))) {
                     mismatch[t] = static_cast<std::int32_t>(N);
                     return;
                 }
@@ -115,7 +115,7 @@ class BuildLevelsLargeOracle : public ::testing::TestWithParam<std::int32_t> {};
 
 TEST_P(BuildLevelsLargeOracle, SameAsLiteral) {
     const std::int32_t N = GetParam();
-    EXPECT_EQ(BuildLevels(N), testing::LiteralBuildLevels(N)) << "N = " << N;
+    EXPECT_EQ(BuildLevels(N), test_support::LiteralBuildLevels(N)) << "N = " << N;
 }
 
 // Powers, primes near 2^31, the most divisors and the widest level of any 32-bit N.

@@ -16,7 +16,11 @@ namespace {
 
 using vcl::TCanvasOp;
 
-using testing::Line;
+using test_support::Label;
+using test_support::LabelsOf;
+using test_support::Line;
+using test_support::LinesOf;
+using test_support::OpsOfKind;
 
 // Where a label's text goes: the top-left corner passed to TextOut.
 struct Text {
@@ -35,23 +39,13 @@ struct Drawing {
     bool drawn = false;
     std::vector<TCanvasOp> ops;
 
-    std::vector<Line> Lines() const {
-        std::vector<Line> lines;
-        for (std::size_t i = 0; i + 1 < ops.size(); ++i)
-            if (ops[i].kind == TCanvasOp::MoveTo && ops[i + 1].kind == TCanvasOp::LineTo)
-                lines.push_back({ops[i].a, ops[i].b, ops[i + 1].a, ops[i + 1].b});
-        return lines;
-    }
+    std::vector<Line> Lines() const { return LinesOf(ops); }
     std::vector<Text> Texts() const {
         std::vector<Text> texts;
-        for (const TCanvasOp& op : ops)
-            if (op.kind == TCanvasOp::TextOut) texts.push_back({op.text, op.a, op.b});
+        for (const Label& label : LabelsOf(ops)) texts.push_back({label.text, label.x, label.y});
         return texts;
     }
-    int Count(TCanvasOp::Kind kind) const {
-        return static_cast<int>(
-            std::count_if(ops.begin(), ops.end(), [kind](const TCanvasOp& op) { return op.kind == kind; }));
-    }
+    int Count(TCanvasOp::Kind kind) const { return static_cast<int>(OpsOfKind(ops, kind).size()); }
 };
 
 Drawing Draw(std::int32_t N, int W, int H, TLatticeStyle lattice, TLabelStyle style = TLabelStyle::Plain,
@@ -125,6 +119,7 @@ struct Example {
     int lineCount, labelCount;
     std::vector<Line> lastLines = {};  // the lines drawn last, in order
 };
+// The name is what ctest lists for the case.
 void PrintTo(const Example& e, std::ostream* os) { *os << e.name; }
 
 class WorkedExample : public ::testing::TestWithParam<Example> {};
@@ -176,8 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{200, 100, 400, 300}, {100, 200, 300, 400}, {200, 100, 100, 200}, {300, 200, 200, 300},
                  {400, 300, 300, 400}},
                 {{"18", 193, 94}, {"9", 97, 194}, {"6", 297, 194}, {"3", 197, 294}, {"2", 397, 294}, {"1", 297, 394}},
-                5, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+                5, 6}));
 
 INSTANTIATE_TEST_SUITE_P(
     StyleA, WorkedExample,
@@ -188,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {{300, 91, 466, 186}, {88, 228, 254, 324}, {300, 91, 88, 228}, {466, 186, 254, 324}},
                 {{"30", 293, 85}, {"10", 81, 222}, {"6", 463, 180}, {"2", 251, 318}, {"15", 293, 217},
                  {"5", 85, 354}, {"3", 463, 312}, {"1", 251, 450}},
-                12, 8},
+                12, 8,
+                // The lines along axis 3 come last, j innermost.
+                {{300, 91, 300, 223}, {88, 228, 88, 360}, {466, 186, 466, 318}, {254, 324, 254, 456}}},
         // s = 25, X0 = 62, Y0 = 17: with π as 3.14159265 the y of "6" is
         // 36.99999998; a full-precision π would land on 37.
         Example{"N30Small", 30, 125, 125, TLatticeStyle::A, {{62, 17, 96, 36}}, {{"6", 93, 30}}, 12, 8},
@@ -210,8 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         Example{"N1680", 1680, 600, 640, TLatticeStyle::A,
                 {},
                 {{"1680", 156, 52}, {"105", 525, 263}},
-                8 + 20 + 20 + 20, 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+                8 + 20 + 20 + 20, 40}));
 
 INSTANTIATE_TEST_SUITE_P(
     StyleB, WorkedExample,
@@ -220,7 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
         Example{"N60", 60, 617, 639, TLatticeStyle::B,
                 {{246, 78, 454, 286}, {141, 182, 350, 391}, {246, 78, 141, 182}},
                 {{"60", 239, 72}, {"12", 239, 141}, {"20", 134, 176}, {"1", 347, 454}},
-                4 + 6 + 6, 12},
+                4 + 6 + 6, 12,
+                // The lines along axis 3 come last, rows i outer, points j inner.
+                {{246, 78, 246, 147}, {141, 182, 141, 251}, {350, 182, 350, 251}, {246, 286, 246, 356},
+                 {454, 286, 454, 356}, {350, 391, 350, 460}}},
         // W > H: u = 100, X0 = 360, Y0 = 63.
         Example{"N60Wide", 60, 900, 500, TLatticeStyle::B, {{360, 63, 529, 232}}, {}, 16, 12},
         Example{"N900", 900, 617, 639, TLatticeStyle::B, {}, {}, 27, 27},
@@ -242,8 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         Example{"AllCubes", 9261000, 600, 640, TLatticeStyle::B,
                 {{216, 41, 406, 231}},
                 {{"9261000", 192, 35}, {"125", 666, 407}},
-                4 * 64, 256}),
-    [](const auto& info) { return std::string(info.param.name); });
+                4 * 64, 256}));
 // clang-format on
 
 // --- Label order ----------------------------------------------------------

@@ -12,10 +12,10 @@
 namespace hasse {
 namespace {
 
-using testing::CentreOf;
-using testing::LabelsOf;
-using testing::Line;
-using testing::LinesOf;
+using test_support::CentreOf;
+using test_support::LabelsOf;
+using test_support::Line;
+using test_support::LinesOf;
 using vcl::TCanvasOp;
 
 // Every character 10 pixels wide, every text 20 high: even extents, exact centres.
@@ -123,7 +123,7 @@ TEST_P(LevelRowShapes, CountsAndFont) {
     const auto [N, levelCount, lineCount, fontSize] = GetParam();
     const auto ops = DrawRows(N, 1);
     EXPECT_EQ(static_cast<int>(LinesOf(ops).size()), lineCount);
-    EXPECT_EQ(testing::OpsOfKind(ops, TCanvasOp::FontSize).front().a, fontSize);
+    EXPECT_EQ(test_support::OpsOfKind(ops, TCanvasOp::FontSize).front().a, fontSize);
     const int R = 639 / (levelCount + 1);
     const auto labels = LabelsOf(ops);
     EXPECT_EQ(CentreOf(labels.front()).second, R);

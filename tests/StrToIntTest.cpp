@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "vcl/SysUtils.h"
@@ -11,6 +13,9 @@ struct Accepted {
     const char* text;
     std::int32_t value;
 };
+
+// Case names read as `"$FF" is 255`.
+void PrintTo(const Accepted& a, std::ostream* os) { *os << '"' << a.text << "\" is " << a.value; }
 
 class StrToIntAccepts : public ::testing::TestWithParam<Accepted> {};
 
@@ -27,10 +32,31 @@ INSTANTIATE_TEST_SUITE_P(Forms, StrToIntAccepts,
                                            Accepted{"$80000000", INT32_MIN},
                                            Accepted{"0000000000000000000000000042", 42}));
 
-class StrToIntRejects : public ::testing::TestWithParam<std::string> {};
+struct Rejected {
+    Rejected(const char* t) : text(t) {}  // implicit: the table lists plain strings
+    std::string text;
+};
+
+// Case names stay on one line: control characters and bytes above 127 as \xNN.
+void PrintTo(const Rejected& r, std::ostream* os) {
+    *os << '"';
+    for (const char c : r.text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            *os << c;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            *os << hex;
+        }
+    }
+    *os << '"';
+}
+
+class StrToIntRejects : public ::testing::TestWithParam<Rejected> {};
 
 TEST_P(StrToIntRejects, WithTheConversionMessage) {
-    const std::string& text = GetParam();
+    const std::string& text = GetParam().text;
     try {
         StrToInt(text);
         FAIL() << "accepted '" << text << "'";
