@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 
 // One prime, two to four primes, five and more, the widest level and the most
 // divisors, and the degenerate N.
-const std::vector<std::int32_t> kNumbers = {1,       6,          12,        30,         210, 360, 7290, 27000,
-                                            9261000, 1745944200, 2095133040, -12, 0};
+const std::vector<std::int32_t> kNumbers = {1,     6,       12,         30,         210, 360, 7290,
+                                            27000, 9261000, 1745944200, 2095133040, -12, 0};
 const std::vector<QSize> kSizes = {{1, 1}, {7, 7}, {617, 639}, {2468, 2556}};
 
 QImage Background(QSize size) {
