@@ -42,7 +42,7 @@ QImage Background(QSize size) {
 
 class SamePixels : public ::testing::TestWithParam<int> {
 protected:
-    static void SetUpTestSuite() { testing::EnsureGuiApplication(); }
+    static void SetUpTestSuite() { test_support::EnsureGuiApplication(); }
 };
 
 // One fast canvas for the whole table, as the window keeps one across presses,
@@ -104,7 +104,7 @@ std::vector<Recorded> ReadChecksums() {
 
 class SameFiles : public ::testing::TestWithParam<int> {
 protected:
-    static void SetUpTestSuite() { testing::EnsureGuiApplication(); }
+    static void SetUpTestSuite() { test_support::EnsureGuiApplication(); }
 };
 
 TEST_P(SameFiles, AsRecordedFromTheRenderer) {
