@@ -116,6 +116,8 @@ void TForm1::FormCreate(vcl::TObject*) {
     ScreenColor = vcl::clRed;
 }
 
+int TForm1::DrawingAreaWidth() const { return (Form1->Width() * 6) / 7; }
+
 std::int32_t TForm1::BuildLevels() {
     const std::int32_t N = vcl::StrToInt(Edit1->Text());
     Levels_ = hasse::BuildLevels(N);
@@ -141,9 +143,7 @@ constexpr double kZoomSteps[] = {1, 1.5, 2, 3, 4, 6, 8};
 constexpr int kZoomStepCount = static_cast<int>(sizeof kZoomSteps / sizeof kZoomSteps[0]);
 constexpr int kMaxZoomedSide = 16384;
 
-int Zoomed(int side, double zoom) {
-    return std::min(kMaxZoomedSide, std::max(side, static_cast<int>(side * zoom)));
-}
+int Zoomed(int side, double zoom) { return std::min(kMaxZoomedSide, std::max(side, static_cast<int>(side * zoom))); }
 
 }  // namespace
 
@@ -154,7 +154,7 @@ hasse::TPicture TForm1::ShownPicture() const {
     picture.display = PictureDisplay_;
     picture.N = PictureN_;
     picture.levels = &Levels_;
-    picture.width = (Form1->Width() * 6) / 7;
+    picture.width = DrawingAreaWidth();
     picture.height = Form1->Height();
     if (ZoomStep_ != 0) {
         picture.width = Zoomed(picture.width, Zoom());
@@ -222,7 +222,7 @@ void TForm1::CopyPicture1Click(vcl::TObject*) {
 
 void TForm1::FormContextPopup(vcl::TObject*, vcl::TPoint MousePos, bool& Handled) {
     // The menu belongs to the drawing area, not to the column of controls.
-    Handled = MousePos.X >= (Form1->Width() * 6) / 7;
+    Handled = MousePos.X >= DrawingAreaWidth();
 }
 
 void TForm1::SetZoomStep(int step, int vx, int vy) {
@@ -290,7 +290,7 @@ void TForm1::Button7Click(vcl::TObject*) {
 void TForm1::FormResize(vcl::TObject*) {
     const int Wd = Form1->Width();
     const int Ht = Form1->Height();
-    const int L = (Wd * 6) / 7 + (Wd / 7) / 6;
+    const int L = DrawingAreaWidth() + (Wd / 7) / 6;
     const int CW = ((Wd * 4) / 7) / 6;
     const int HT = (Ht - 80) / 13;
     const int HS = (Ht - 80) / 15;
@@ -312,13 +312,13 @@ void TForm1::FormResize(vcl::TObject*) {
     vcl::TCanvas& canvas = *Form1->Canvas();
     canvas.Brush.Color = vcl::clBtnFace;
     canvas.Brush.Style = vcl::bsSolid;
-    canvas.Rectangle(0, 0, (Wd * 6) / 7, Ht);
+    canvas.Rectangle(0, 0, DrawingAreaWidth(), Ht);
     Invalidate();
     canvas.Brush.Color = ScreenColor;
     canvas.Brush.Style = vcl::bsSolid;
-    canvas.Rectangle(0, 0, (Form1->Width() * 6) / 7, Ht);
+    canvas.Rectangle(0, 0, DrawingAreaWidth(), Ht);
 
     // The drawing area follows; the picture and its map are gone with the resize.
-    DrawingArea1->SetBounds(0, 0, (Wd * 6) / 7, ClientHeight());
+    DrawingArea1->SetBounds(0, 0, DrawingAreaWidth(), ClientHeight());
     DropPicture();
 }

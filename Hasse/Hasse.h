@@ -59,6 +59,8 @@ public:
     const hasse::DivisorLevels& Levels() const { return Levels_; }
     vcl::TColor GetScreenColor() const { return ScreenColor; }
     int LastDisplay() const { return LastDisplay_; }
+    // Button1 to Button7, in that order.
+    std::array<vcl::TButton*, 7> Buttons() const;
 
     // The map of the picture on screen (empty when there is none), and what is lit in it.
     const hasse::TPictureMap& PictureMap() const { return Map_; }
@@ -79,7 +81,6 @@ private:
     // EConvertError before anything has changed.
     std::int32_t BuildLevels();
     void PressDisplay(int display);
-    std::array<vcl::TButton*, 7> Buttons() const;
     // Draws the picture of the last press anew, at the current zoom and with
     // the current highlight, and keeps its map.
     void DrawPicture();
@@ -89,6 +90,9 @@ private:
     hasse::TPicture ShownPicture() const;
     // Zoom step `step`, keeping the picture point under view point (vx, vy) in place.
     void SetZoomStep(int step, int vx, int vy);
+    // W, the width of the drawing area: six sevenths of the form's outer width,
+    // the rest is the column of controls.
+    int DrawingAreaWidth() const;
 
     vcl::TEdit Edit1_;
     vcl::TButton Button1_, Button2_, Button3_, Button4_, Button5_, Button6_, Button7_;

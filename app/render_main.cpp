@@ -1,6 +1,9 @@
 // hasse-render: draws a display of N into PNG, SVG or PDF, or traces it.
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,14 @@
 int main(int argc, char** argv) {
     // A renderer needs fonts, never a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's start-up looks for a Flatpak marker in the session's runtime
+    // directory and warns on standard error when there is none; outside a
+    // session (cron, ssh, containers) give it an empty private one.
+    std::optional<QTemporaryDir> runtimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeDir.emplace();
+        if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+    }
     QGuiApplication app(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
     return hasse::RunRender(args, std::cout, std::cerr);

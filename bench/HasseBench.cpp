@@ -180,10 +180,8 @@ void BM_RenderProcess(benchmark::State& state) {
     const std::string N = std::to_string(state.range(1));
     const std::string out = (ScratchDir() / "render.png").string();
     for (auto _ : state) {
-        if (state.range(0) == 0)
-            RunProcess(state, {HASSE_RENDER_PATH, "--trace", "/dev/null", N});
-        else
-            RunProcess(state, {HASSE_RENDER_PATH, "--out", out, N});
+        if (state.range(0) == 0) RunProcess(state, {HASSE_RENDER_PATH, "--trace", "/dev/null", N});
+        else RunProcess(state, {HASSE_RENDER_PATH, "--out", out, N});
     }
 }
 BENCHMARK(BM_RenderProcess)

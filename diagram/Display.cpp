@@ -1,20 +1,37 @@
 #include "diagram/Display.h"
 
-#include "diagram/Lattice.h"
+#include <array>
+#include <cstddef>
+
+#include "diagram/LevelRows.h"
 
 namespace hasse {
 
-TLabelStyle LabelStyleOf(int display) { return display % 2 == 0 ? TLabelStyle::Boxed : TLabelStyle::Plain; }
+namespace {
+
+// Displays 1 and 2 are the level rows; 3 and 4 the style A lattices, 5 and 6
+// the style B ones. Odd displays write plain numbers, even ones boxed.
+constexpr std::array<DisplayProperties, kDisplayCount> kDisplays{{
+    {TLabelStyle::Plain, false, TLatticeStyle::A},
+    {TLabelStyle::Boxed, false, TLatticeStyle::A},
+    {TLabelStyle::Plain, true, TLatticeStyle::A},
+    {TLabelStyle::Boxed, true, TLatticeStyle::A},
+    {TLabelStyle::Plain, true, TLatticeStyle::B},
+    {TLabelStyle::Boxed, true, TLatticeStyle::B},
+}};
+
+}  // namespace
+
+const DisplayProperties& PropertiesOf(int display) { return kDisplays.at(static_cast<std::size_t>(display - 1)); }
+
+TLabelStyle LabelStyleOf(int display) { return PropertiesOf(display).label; }
 
 void DrawDisplay(vcl::TCanvas& canvas, int display, const DivisorLevels& levels, std::int32_t N, int W, int H,
                  vcl::TColor screenColor) {
-    const TLabelStyle style = LabelStyleOf(display);
+    const DisplayProperties& properties = PropertiesOf(display);
     const int m = DrawDiagramFrame(canvas, levels, W, H, screenColor);
-    if (display >= 3) {
-        const TLatticeStyle lattice = display <= 4 ? TLatticeStyle::A : TLatticeStyle::B;
-        if (DrawLattice(canvas, levels, N, W, H, style, lattice)) return;
-    }
-    DrawLevelRows(canvas, levels, W, H, style, m);
+    if (properties.drawsLattice && DrawLattice(canvas, levels, N, W, H, properties.label, properties.lattice)) return;
+    DrawLevelRows(canvas, levels, W, H, properties.label, m);
 }
 
 }  // namespace hasse

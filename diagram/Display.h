@@ -5,12 +5,24 @@
 #include <cstdint>
 
 #include "diagram/Frame.h"
+#include "diagram/Lattice.h"
 #include "lattice/DivisorLevels.h"
 #include "vcl/Graphics.h"
 
 namespace hasse {
 
 inline constexpr int kDisplayCount = 6;
+
+// What tells the displays apart.
+struct DisplayProperties {
+    TLabelStyle label;
+    bool drawsLattice;      // false: always the level rows
+    TLatticeStyle lattice;  // read only where drawsLattice is true
+};
+
+// The properties of display 1 to kDisplayCount; throws std::out_of_range for
+// any other number.
+const DisplayProperties& PropertiesOf(int display);
 
 // Displays 1, 3 and 5 write plain numbers, 2, 4 and 6 boxed ones.
 TLabelStyle LabelStyleOf(int display);

@@ -1,6 +1,8 @@
 #pragma once
 // What every display draws first (the drawing area in the screen colour, the
-// pen and the font size), the number label, and the level-row layout.
+// pen and the font size), and the number label of the level rows.
+
+#include <cstdint>
 
 #include "lattice/DivisorLevels.h"
 #include "vcl/Graphics.h"
@@ -25,9 +27,5 @@ int DrawDiagramFrame(vcl::TCanvas& canvas, const DivisorLevels& levels, int W, i
 // One divisor centred at (cx, cy); the boxed style puts it in a box m pixels
 // beyond the half text extents.
 void DrawNumberLabel(vcl::TCanvas& canvas, std::int32_t value, int cx, int cy, TLabelStyle style, int m);
-
-// The levels as rows, N at the top, a line from each member to every member
-// of the next level that divides it.
-void DrawLevelRows(vcl::TCanvas& canvas, const DivisorLevels& levels, int W, int H, TLabelStyle style, int m);
 
 }  // namespace hasse

@@ -2,8 +2,8 @@
 
 namespace hasse {
 
-bool DrawLattice(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t N, int W, int H,
-                 TLabelStyle style, TLatticeStyle lattice) {
+bool DrawLattice(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t N, int W, int H, TLabelStyle style,
+                 TLatticeStyle lattice) {
     const int k = levels.PrimeCount();
     if (k == 2) {
         DrawTwoPrimeDiamond(canvas, levels, N, W, H, style);
@@ -18,10 +18,8 @@ bool DrawLattice(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t
         DrawThreePrimeLatticeA(canvas, N, axes, W, H, style);
         return true;
     }
-    if (lattice == TLatticeStyle::B)
-        DrawFourPrimeLatticeB(canvas, N, axes, W, H, style);
-    else
-        DrawFourPrimeLatticeA(canvas, N, axes, W, H, style);
+    if (lattice == TLatticeStyle::B) DrawFourPrimeLatticeB(canvas, N, axes, W, H, style);
+    else DrawFourPrimeLatticeA(canvas, N, axes, W, H, style);
     return true;
 }
 

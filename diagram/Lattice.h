@@ -17,8 +17,8 @@ enum class TLatticeStyle { A, B };
 // Draws the lattice for N's prime count, after the frame. Returns false where
 // no lattice applies (prime counts other than 2 to 4, and style B three-prime N
 // with smallest exponent 3 or more): the caller then draws the level rows.
-bool DrawLattice(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t N, int W, int H,
-                 TLabelStyle style, TLatticeStyle lattice);
+bool DrawLattice(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t N, int W, int H, TLabelStyle style,
+                 TLatticeStyle lattice);
 
 // N = p1^a · p2^b as a rotated grid, dividing by p1 down-right, by p2 down-left.
 void DrawTwoPrimeDiamond(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t N, int W, int H,

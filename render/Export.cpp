@@ -17,6 +17,7 @@
 #include "diagram/Display.h"
 #include "diagram/PictureMap.h"
 #include "vcl/QtCanvas.h"
+#include "vcl/SysUtils.h"
 #include "vcl/TikzCanvas.h"
 
 namespace hasse {
@@ -91,7 +92,7 @@ QByteArray SvgBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace)
 QByteArray PdfBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
+    if (!buffer.open(QIODevice::WriteOnly)) throw vcl::Exception("cannot encode the PDF picture");
     QPdfWriter pdf(&buffer);
     pdf.setResolution(96);
     pdf.setPageSize(QPageSize(QSizeF(picture.width * 0.75, picture.height * 0.75), QPageSize::Point));
@@ -228,8 +229,9 @@ QByteArray PictureBytes(const TPicture& picture, TPictureFormat format, std::vec
         case TPictureFormat::Png: {
             QByteArray bytes;
             QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            PictureImage(picture, trace).save(&buffer, "PNG");
+            // A failed encode must not pass for an empty picture.
+            if (!buffer.open(QIODevice::WriteOnly) || !PictureImage(picture, trace).save(&buffer, "PNG"))
+                throw vcl::Exception("cannot encode the PNG picture");
             return bytes;
         }
         case TPictureFormat::Svg: return SvgBytes(picture, trace);

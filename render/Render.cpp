@@ -51,11 +51,14 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// Locale-free: std::isdigit and std::isxdigit take no plain char above 127.
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) { return IsDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
 int ParseInt(const std::string& text, int low, int high, const std::string& what) {
-    if (text.empty() || text.size() > 6 || !std::all_of(text.begin(), text.end(), ::isdigit))
-        throw UsageError{what + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high)};
-    const int value = std::stoi(text);
-    if (value < low || value > high)
+    const bool digits = !text.empty() && text.size() <= 6 && std::all_of(text.begin(), text.end(), IsDecimalDigit);
+    const int value = digits ? std::stoi(text) : 0;
+    if (!digits || value < low || value > high)
         throw UsageError{what + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high)};
     return value;
 }
@@ -63,15 +66,15 @@ int ParseInt(const std::string& text, int low, int high, const std::string& what
 vcl::TColor ParseColor(std::string text) {
     if (Lower(text) == "none") return vcl::clNone;
     if (!text.empty() && text.front() == '#') text.erase(0, 1);
-    if (text.size() != 6 || !std::all_of(text.begin(), text.end(), ::isxdigit))
+    if (text.size() != 6 || !std::all_of(text.begin(), text.end(), IsHexDigit))
         throw UsageError{"--color takes six hex digits, RRGGBB, or none"};
     const unsigned long rgb = std::stoul(text, nullptr, 16);
     return vcl::RGB(static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF));
 }
 
 std::int32_t ParseDivisor(const std::string& text) {
-    if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), ::isdigit) ||
-        std::stoll(text) < 1 || std::stoll(text) > 2147483647)
+    if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), IsDecimalDigit) || std::stoll(text) < 1 ||
+        std::stoll(text) > 2147483647)
         throw UsageError{"--highlight takes D or D,E: whole numbers from 1 to 2147483647"};
     return static_cast<std::int32_t>(std::stoll(text));
 }
@@ -149,7 +152,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return 0;
         }
         if (arg == "--version") {
-            out << "hasse-render 1.0.0\n";
+            out << "hasse-render " HASSE_VERSION "\n";
             return 0;
         }
     }
@@ -187,10 +190,15 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     picture.highlight = options.highlight;
     // Without --out the trace is drawn as the PNG would be.
     QByteArray bytes;
-    if (options.out)
-        bytes = PictureBytes(picture, options.format, trace);
-    else
-        PictureImage(picture, trace);
+    try {
+        if (options.out)
+            bytes = PictureBytes(picture, options.format, trace);
+        else
+            PictureImage(picture, trace);
+    } catch (const vcl::Exception& error) {
+        err << "hasse-render: " << error.what() << '\n';
+        return 1;
+    }
 
     std::string reason;
     if (options.out && !WriteWholeFile(*options.out, bytes, &reason)) {
@@ -198,16 +206,16 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return 1;
     }
     if (options.trace) {
-        if (*options.trace == "-") {
-            for (const auto& op : ops) out << vcl::FormatCanvasOp(op) << '\n';
-            out.flush();
-        } else {
-            std::ofstream file(*options.trace, std::ios::trunc);
-            for (const auto& op : ops) file << vcl::FormatCanvasOp(op) << '\n';
-            if (!file.flush()) {
-                err << "hasse-render: cannot write " << *options.trace << '\n';
-                return 1;
-            }
+        std::ofstream file;
+        std::ostream* sink = &out;
+        if (*options.trace != "-") {
+            file.open(*options.trace, std::ios::trunc);
+            sink = &file;
+        }
+        vcl::WriteTrace(*sink, ops);
+        if (!sink->flush()) {
+            err << "hasse-render: cannot write " << *options.trace << '\n';
+            return 1;
         }
     }
     return 0;

@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-dev                             # the fuzzer
   texlive-latex-base texlive-latex-recommended texlive-pictures  # TikZ pictures compiled
   poppler-utils librsvg2-bin fontconfig fonts-dejavu-core        # PDF and SVG read back
+  clang-format git                                  # the format check
 )
 missing=()
 for package in "${packages[@]}"; do

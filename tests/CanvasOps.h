@@ -8,7 +8,7 @@
 
 #include "vcl/RecordingCanvas.h"
 
-namespace hasse::testing {
+namespace hasse::test_support {
 
 struct Line {
     int x1, y1, x2, y2;
@@ -54,4 +54,4 @@ inline std::vector<vcl::TCanvasOp> OpsOfKind(const std::vector<vcl::TCanvasOp>& 
 // Centre of a label whose extents are even, as the fixed test extents are.
 inline std::pair<int, int> CentreOf(const Label& label) { return {label.x + label.w / 2, label.y + label.h / 2}; }
 
-}  // namespace hasse::testing
+}  // namespace hasse::test_support

@@ -77,12 +77,12 @@ std::string CheckDisplay(std::int32_t N, int display, int W = 617, int H = 639) 
     vcl::TRecordingCanvas canvas(vcl::FixedWidthPerChar(7), vcl::FixedExtent(13));
     DrawDisplay(canvas, display, BuildLevels(N), N, W, H, vcl::clRed);
     std::vector<std::int64_t> labelled;
-    for (const auto& label : testing::LabelsOf(canvas.Ops())) labelled.push_back(std::stoll(label.text));
+    for (const auto& label : test_support::LabelsOf(canvas.Ops())) labelled.push_back(std::stoll(label.text));
     std::sort(labelled.begin(), labelled.end());
     const std::string where = "N = " + std::to_string(N) + ", display " + std::to_string(display) + ", " +
                               std::to_string(W) + "x" + std::to_string(H) + ": ";
     if (labelled != Divisors(N)) return where + "labels are not the divisors, each once";
-    const int lines = static_cast<int>(testing::LinesOf(canvas.Ops()).size());
+    const int lines = static_cast<int>(test_support::LinesOf(canvas.Ops()).size());
     if (lines != ExpectedLines(N, display))
         return where + std::to_string(lines) + " lines, expected " + std::to_string(ExpectedLines(N, display));
     return {};
@@ -99,10 +99,9 @@ TEST(DisplayProperties, EveryNFromMinusFiveTo30000OnEveryDisplay) {
 }
 
 TEST(DisplayProperties, Extremes) {
-    const std::int32_t extremes[] = {0,          1,          2,          2147483647, 2147483629, 2147483587,
-                                     1073741824, 2095133040, 1745944200, 9261000,    7290,       2310,
-                                     30030,      510510,     9699690,    223092870,  27000,      1162261467,
-                                     2 * 1073741823, 204073344 /* 2^7·3^13 */};
+    const std::int32_t extremes[] = {
+        0,    1,     2,      2147483647, 2147483629, 2147483587, 1073741824, 2095133040,     1745944200, 9261000, 7290,
+        2310, 30030, 510510, 9699690,    223092870,  27000,      1162261467, 2 * 1073741823, 204073344 /* 2^7·3^13 */};
     for (std::int32_t N : extremes)
         for (int display = 1; display <= kDisplayCount; ++display) EXPECT_EQ(CheckDisplay(N, display), "");
 }

@@ -33,8 +33,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LevelCase{210, {{210}, {105, 70, 42, 30}, {35, 21, 15, 14, 10, 6}, {7, 5, 3, 2}, {1}}},
         // Order of finding, not numeric order: 36 before 40.
-        LevelCase{360,
-                  {{360}, {180, 120, 72}, {90, 60, 36, 40, 24}, {45, 30, 18, 20, 12, 8}, {15, 9, 10, 6, 4}, {5, 3, 2}, {1}}},
+        LevelCase{
+            360,
+            {{360}, {180, 120, 72}, {90, 60, 36, 40, 24}, {45, 30, 18, 20, 12, 8}, {15, 9, 10, 6, 4}, {5, 3, 2}, {1}}},
         LevelCase{12, {{12}, {6, 4}, {3, 2}, {1}}}, LevelCase{4, {{4}, {2}, {1}}}, LevelCase{2, {{2}, {1}}},
         LevelCase{3, {{3}, {1}}}, LevelCase{7, {{7}, {1}}}, LevelCase{1, {{1}}}, LevelCase{0, {{1}}},
         LevelCase{-1, {{1}}}, LevelCase{-210, {{1}}}, LevelCase{INT32_MIN, {{1}}},
@@ -98,7 +99,8 @@ void ExpectSameAsLiteral(std::int32_t first, std::int32_t last) {
     for (unsigned t = 0; t < threads; ++t)
         pool.emplace_back([&, t] {
             for (std::int64_t N = std::int64_t{first} + t; N <= last; N += threads)
-                if (BuildLevels(static_cast<std::int32_t>(N)) != testing::LiteralBuildLevels(static_cast<std::int32_t>(N))) {
+                if (BuildLevels(static_cast<std::int32_t>(N)) !=
+                    test_support::LiteralBuildLevels(static_cast<std::int32_t>(N))) {
                     mismatch[t] = static_cast<std::int32_t>(N);
                     return;
                 }
@@ -113,7 +115,7 @@ class BuildLevelsLargeOracle : public ::testing::TestWithParam<std::int32_t> {};
 
 TEST_P(BuildLevelsLargeOracle, SameAsLiteral) {
     const std::int32_t N = GetParam();
-    EXPECT_EQ(BuildLevels(N), testing::LiteralBuildLevels(N)) << "N = " << N;
+    EXPECT_EQ(BuildLevels(N), test_support::LiteralBuildLevels(N)) << "N = " << N;
 }
 
 // Powers, primes near 2^31, the most divisors and the widest level of any 32-bit N.

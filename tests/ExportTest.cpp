@@ -35,7 +35,7 @@ const Case kCases[] = {{"rows", 2, 210}, {"diamond", 4, 72}, {"lattice", 4, 210}
 
 class ExportTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { testing::EnsureGuiApplication(); }
+    static void SetUpTestSuite() { test_support::EnsureGuiApplication(); }
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("hasse-export-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));

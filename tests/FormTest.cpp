@@ -5,10 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -97,8 +97,7 @@ TEST_F(FormTest, OpensWithItsDesign) {
     EXPECT_EQ(QFontInfo(Form1->Edit1->Widget()->font()).pixelSize(), 21);
     EXPECT_EQ(QFontInfo(Form1->Button1->Widget()->font()).pixelSize(), 11);
     const std::vector<std::string> captions = {"表示", "表示２", "表示３", "表示４", "表示５", "表示６", "画面色設定"};
-    const vcl::TButton* buttons[] = {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4,
-                                     Form1->Button5, Form1->Button6, Form1->Button7};
+    const auto buttons = Form1->Buttons();
     for (int k = 0; k < 7; ++k) {
         EXPECT_EQ(buttons[k]->Caption(), captions[k]);
         EXPECT_EQ(buttons[k]->TabOrder(), k + 1);
@@ -114,6 +113,9 @@ struct LayoutCase {
     int tops[7], heights[7];
 };
 
+// Case names read as the outer size, "720x639".
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.width << 'x' << c.height; }
+
 class FormLayout : public FormTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(FormLayout, ControlsStandInTheRightColumn) {
@@ -124,8 +126,7 @@ TEST_P(FormLayout, ControlsStandInTheRightColumn) {
     EXPECT_EQ(edit.Top(), 40);
     EXPECT_EQ(edit.Width(), c.columnWidth);
     EXPECT_EQ(edit.Height(), c.editHeight);
-    const vcl::TButton* buttons[] = {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4,
-                                     Form1->Button5, Form1->Button6, Form1->Button7};
+    const auto buttons = Form1->Buttons();
     for (int k = 0; k < 7; ++k) {
         EXPECT_EQ(buttons[k]->Left(), c.left) << "Button" << k + 1;
         EXPECT_EQ(buttons[k]->Top(), c.tops[k]) << "Button" << k + 1;
@@ -142,13 +143,11 @@ TEST_P(FormLayout, ControlsStandInTheRightColumn) {
     EXPECT_EQ(Pixel(W, c.height / 2), kButtonFace);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FormLayout,
-                         ::testing::Values(LayoutCase{720, 639, 634, 68, 43,
-                                                      {114, 189, 263, 338, 412, 487, 561},
-                                                      {43, 37, 43, 43, 37, 37, 37}},
-                                           LayoutCase{1000, 800, 880, 95, 55,
-                                                      {136, 232, 328, 424, 520, 616, 712},
-                                                      {55, 48, 55, 55, 48, 48, 48}}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FormLayout,
+    ::testing::Values(
+        LayoutCase{720, 639, 634, 68, 43, {114, 189, 263, 338, 412, 487, 561}, {43, 37, 43, 43, 37, 37, 37}},
+        LayoutCase{1000, 800, 880, 95, 55, {136, 232, 328, 424, 520, 616, 712}, {55, 48, 55, 55, 48, 48, 48}}));
 
 TEST_F(FormTest, FirstDisplayOutlinesInBlackLaterOnesInBlue) {
     SetOuterSize(720, 639);
@@ -217,14 +216,13 @@ TEST_F(FormTest, BadEntryLeavesTableAndPictureAsTheyWere) {
     Form1->Button2->Click();  // the second press, outlined in blue as every later one
     const hasse::DivisorLevels before = Form1->Levels();
     const QImage picture = Form1->CanvasImage().copy();
-    const std::vector<std::string> bad = {"",   "   ", "abc", "12 ", "+-1", "1e3",        "0x",         "$",
-                                          "x",  "２１０", "-",   "+",   "\t7", "2147483648", "-2147483649", "$100000000"};
+    const std::vector<std::string> bad = {"",    "   ",        "abc",         "12 ",       "+-1", "1e3",
+                                          "0x",  "$",          "x",           "２１０",    "-",   "+",
+                                          "\t7", "2147483648", "-2147483649", "$100000000"};
     for (const std::string& text : bad) {
         g_errors.clear();
         Form1->Edit1->SetText(text);
-        for (vcl::TButton* button : {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4, Form1->Button5,
-                                     Form1->Button6})
-            button->Click();
+        for (int k = 0; k < 6; ++k) Form1->Buttons()[k]->Click();
         ASSERT_EQ(g_errors.size(), 6u) << text;
         EXPECT_EQ(g_errors.front(), "'" + text + "' is not a valid integer value");
         EXPECT_EQ(Form1->Levels(), before) << text;
@@ -246,7 +244,7 @@ TEST_F(FormTest, BadEntryLeavesTableAndPictureAsTheyWere) {
 }
 
 TEST_F(FormTest, AcceptedFormsBuildTheirValue) {
-    const std::pair<std::string, std::int32_t> accepted[] = {{" 42", 42},  {"-7", -7},  {"+7", 7},    {"$FF", 255},
+    const std::pair<std::string, std::int32_t> accepted[] = {{" 42", 42},   {"-7", -7},  {"+7", 7},    {"$FF", 255},
                                                              {"0xff", 255}, {"X1F", 31}, {"-$10", -16}};
     for (const auto& [text, value] : accepted) {
         Form1->Edit1->SetText(text);
@@ -352,8 +350,7 @@ TEST_F(FormTest, EnterPressesTheDisplayLastPressed) {
 }
 
 TEST_F(FormTest, ButtonsExplainThemselvesInEnglishAndKeepTheirTabOrder) {
-    const vcl::TButton* buttons[] = {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4,
-                                     Form1->Button5, Form1->Button6, Form1->Button7};
+    const auto buttons = Form1->Buttons();
     const std::vector<std::string> hints = {"Level rows, plain numbers",
                                             "Level rows, numbers in boxes",
                                             "Prime lattice, oblique projection, plain numbers",

@@ -3,7 +3,7 @@
 
 #include <QGuiApplication>
 
-namespace hasse::testing {
+namespace hasse::test_support {
 
 inline void EnsureGuiApplication() {
     static int argc = 1;
@@ -12,4 +12,4 @@ inline void EnsureGuiApplication() {
     if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
 }
 
-}  // namespace hasse::testing
+}  // namespace hasse::test_support

@@ -16,7 +16,11 @@ namespace {
 
 using vcl::TCanvasOp;
 
-using testing::Line;
+using test_support::Label;
+using test_support::LabelsOf;
+using test_support::Line;
+using test_support::LinesOf;
+using test_support::OpsOfKind;
 
 // Where a label's text goes: the top-left corner passed to TextOut.
 struct Text {
@@ -35,22 +39,13 @@ struct Drawing {
     bool drawn = false;
     std::vector<TCanvasOp> ops;
 
-    std::vector<Line> Lines() const {
-        std::vector<Line> lines;
-        for (std::size_t i = 0; i + 1 < ops.size(); ++i)
-            if (ops[i].kind == TCanvasOp::MoveTo && ops[i + 1].kind == TCanvasOp::LineTo)
-                lines.push_back({ops[i].a, ops[i].b, ops[i + 1].a, ops[i + 1].b});
-        return lines;
-    }
+    std::vector<Line> Lines() const { return LinesOf(ops); }
     std::vector<Text> Texts() const {
         std::vector<Text> texts;
-        for (const TCanvasOp& op : ops)
-            if (op.kind == TCanvasOp::TextOut) texts.push_back({op.text, op.a, op.b});
+        for (const Label& label : LabelsOf(ops)) texts.push_back({label.text, label.x, label.y});
         return texts;
     }
-    int Count(TCanvasOp::Kind kind) const {
-        return static_cast<int>(std::count_if(ops.begin(), ops.end(), [kind](const TCanvasOp& op) { return op.kind == kind; }));
-    }
+    int Count(TCanvasOp::Kind kind) const { return static_cast<int>(OpsOfKind(ops, kind).size()); }
 };
 
 Drawing Draw(std::int32_t N, int W, int H, TLatticeStyle lattice, TLabelStyle style = TLabelStyle::Plain,
@@ -72,6 +67,7 @@ TEST(LatticeDispatch, DrawsALatticeOnlyForTwoToFourPrimes) {
         TLatticeStyle lattice;
         bool drawn;
     };
+    // clang-format off
     const Case cases[] = {
         {1, TLatticeStyle::A, false},     {1, TLatticeStyle::B, false},     {7, TLatticeStyle::A, false},
         {32, TLatticeStyle::B, false},    {2310, TLatticeStyle::A, false},  {2310, TLatticeStyle::B, false},
@@ -82,6 +78,7 @@ TEST(LatticeDispatch, DrawsALatticeOnlyForTwoToFourPrimes) {
         // Four primes have no exponent limit in style B.
         {9261000, TLatticeStyle::B, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE("N = " + std::to_string(c.N) + ", style " + Name(c.lattice));
         const Drawing d = Draw(c.N, 600, 640, c.lattice);
@@ -122,6 +119,7 @@ struct Example {
     int lineCount, labelCount;
     std::vector<Line> lastLines = {};  // the lines drawn last, in order
 };
+// The name is what ctest lists for the case.
 void PrintTo(const Example& e, std::ostream* os) { *os << e.name; }
 
 class WorkedExample : public ::testing::TestWithParam<Example> {};
@@ -137,20 +135,23 @@ TEST_P(WorkedExample, LinesThenLabelsAtTheirPixels) {
     EXPECT_EQ(d.Count(TCanvasOp::Rectangle), 0);
 
     // Lines are all drawn before the first label, so labels cover them.
-    const auto firstText = std::find_if(d.ops.begin(), d.ops.end(), [](const TCanvasOp& op) { return op.kind == TCanvasOp::TextOut; });
+    const auto firstText =
+        std::find_if(d.ops.begin(), d.ops.end(), [](const TCanvasOp& op) { return op.kind == TCanvasOp::TextOut; });
     EXPECT_EQ(std::distance(d.ops.begin(), firstText), 2 * e.lineCount);
 
     ASSERT_GE(lines.size(), e.firstLines.size());
     EXPECT_EQ(std::vector<Line>(lines.begin(), lines.begin() + e.firstLines.size()), e.firstLines);
     ASSERT_GE(lines.size(), e.lastLines.size());
     EXPECT_EQ(std::vector<Line>(lines.end() - e.lastLines.size(), lines.end()), e.lastLines);
-    for (const Text& t : e.texts) EXPECT_EQ(std::count(texts.begin(), texts.end(), t), 1) << ::testing::PrintToString(t);
+    for (const Text& t : e.texts)
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), t), 1) << ::testing::PrintToString(t);
     // Where every label is listed, it is listed in drawing order.
     if (static_cast<int>(e.texts.size()) == e.labelCount) {
         EXPECT_EQ(texts, e.texts);
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Diamond, WorkedExample,
     ::testing::Values(
@@ -170,8 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{200, 100, 400, 300}, {100, 200, 300, 400}, {200, 100, 100, 200}, {300, 200, 200, 300},
                  {400, 300, 300, 400}},
                 {{"18", 193, 94}, {"9", 97, 194}, {"6", 297, 194}, {"3", 197, 294}, {"2", 397, 294}, {"1", 297, 394}},
-                5, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+                5, 6}));
 
 INSTANTIATE_TEST_SUITE_P(
     StyleA, WorkedExample,
@@ -182,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {{300, 91, 466, 186}, {88, 228, 254, 324}, {300, 91, 88, 228}, {466, 186, 254, 324}},
                 {{"30", 293, 85}, {"10", 81, 222}, {"6", 463, 180}, {"2", 251, 318}, {"15", 293, 217},
                  {"5", 85, 354}, {"3", 463, 312}, {"1", 251, 450}},
-                12, 8},
+                12, 8,
+                // The lines along axis 3 come last, j innermost.
+                {{300, 91, 300, 223}, {88, 228, 88, 360}, {466, 186, 466, 318}, {254, 324, 254, 456}}},
         // s = 25, X0 = 62, Y0 = 17: with π as 3.14159265 the y of "6" is
         // 36.99999998; a full-precision π would land on 37.
         Example{"N30Small", 30, 125, 125, TLatticeStyle::A, {{62, 17, 96, 36}}, {{"6", 93, 30}}, 12, 8},
@@ -204,8 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         Example{"N1680", 1680, 600, 640, TLatticeStyle::A,
                 {},
                 {{"1680", 156, 52}, {"105", 525, 263}},
-                8 + 20 + 20 + 20, 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+                8 + 20 + 20 + 20, 40}));
 
 INSTANTIATE_TEST_SUITE_P(
     StyleB, WorkedExample,
@@ -214,7 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
         Example{"N60", 60, 617, 639, TLatticeStyle::B,
                 {{246, 78, 454, 286}, {141, 182, 350, 391}, {246, 78, 141, 182}},
                 {{"60", 239, 72}, {"12", 239, 141}, {"20", 134, 176}, {"1", 347, 454}},
-                4 + 6 + 6, 12},
+                4 + 6 + 6, 12,
+                // The lines along axis 3 come last, rows i outer, points j inner.
+                {{246, 78, 246, 147}, {141, 182, 141, 251}, {350, 182, 350, 251}, {246, 286, 246, 356},
+                 {454, 286, 454, 356}, {350, 391, 350, 460}}},
         // W > H: u = 100, X0 = 360, Y0 = 63.
         Example{"N60Wide", 60, 900, 500, TLatticeStyle::B, {{360, 63, 529, 232}}, {}, 16, 12},
         Example{"N900", 900, 617, 639, TLatticeStyle::B, {}, {}, 27, 27},
@@ -236,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
         Example{"AllCubes", 9261000, 600, 640, TLatticeStyle::B,
                 {{216, 41, 406, 231}},
                 {{"9261000", 192, 35}, {"125", 666, 407}},
-                4 * 64, 256}),
-    [](const auto& info) { return std::string(info.param.name); });
+                4 * 64, 256}));
+// clang-format on
 
 // --- Label order ----------------------------------------------------------
 
@@ -252,7 +256,7 @@ TEST(LatticeLabels, DrawnInBlockLayerRowPointOrder) {
     };
     const std::vector<std::string> order30 = {"30", "10", "6", "2", "15", "5", "3", "1"};
     const std::vector<std::string> order210 = {"210", "42", "30", "6", "70", "14", "10", "2",
-                                               "105", "21", "15", "3", "35", "7", "5", "1"};
+                                               "105", "21", "15", "3", "35", "7",  "5",  "1"};
     const Case cases[] = {
         {30, TLatticeStyle::A, order30},
         {30, TLatticeStyle::B, order30},
@@ -371,8 +375,8 @@ TEST(LatticeBox, BoxedDrawsThePlainPictureWithOneBoxBeforeEachText) {
         TLatticeStyle lattice;
     };
     const Case cases[] = {
-        {12, 600, 640, TLatticeStyle::A},  {30, 600, 640, TLatticeStyle::A}, {210, 617, 639, TLatticeStyle::A},
-        {60, 617, 639, TLatticeStyle::B},  {900, 900, 500, TLatticeStyle::B}, {2520, 600, 640, TLatticeStyle::B},
+        {12, 600, 640, TLatticeStyle::A}, {30, 600, 640, TLatticeStyle::A},  {210, 617, 639, TLatticeStyle::A},
+        {60, 617, 639, TLatticeStyle::B}, {900, 900, 500, TLatticeStyle::B}, {2520, 600, 640, TLatticeStyle::B},
         {30, 20, 20, TLatticeStyle::B},
     };
     for (const Case& c : cases) {

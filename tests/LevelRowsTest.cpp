@@ -5,17 +5,17 @@
 
 #include "CanvasOps.h"
 #include "diagram/Display.h"
-#include "diagram/Frame.h"
+#include "diagram/LevelRows.h"
 #include "lattice/DivisorLevels.h"
 #include "vcl/RecordingCanvas.h"
 
 namespace hasse {
 namespace {
 
-using testing::CentreOf;
-using testing::LabelsOf;
-using testing::Line;
-using testing::LinesOf;
+using test_support::CentreOf;
+using test_support::LabelsOf;
+using test_support::Line;
+using test_support::LinesOf;
 using vcl::TCanvasOp;
 
 // Every character 10 pixels wide, every text 20 high: even extents, exact centres.
@@ -42,8 +42,8 @@ TEST(Frame, FillsThenSetsPenAndFont) {
 TEST(Frame, FontSizeAndMarginByWidestLevel) {
     struct {
         int M, size, margin;
-    } const table[] = {{1, 20, 4},  {5, 20, 4},  {6, 18, 3},  {9, 18, 3},  {10, 12, 2}, {11, 12, 2}, {12, 10, 2},
-                       {14, 10, 2}, {15, 8, 2},  {19, 8, 2},  {20, 7, 1},  {50, 7, 1},  {274, 7, 1}};
+    } const table[] = {{1, 20, 4},  {5, 20, 4}, {6, 18, 3}, {9, 18, 3}, {10, 12, 2}, {11, 12, 2}, {12, 10, 2},
+                       {14, 10, 2}, {15, 8, 2}, {19, 8, 2}, {20, 7, 1}, {50, 7, 1},  {274, 7, 1}};
     for (const auto& row : table) {
         const FontChoice font = FontForWidestLevel(row.M);
         EXPECT_EQ(font.size, row.size) << "M = " << row.M;
@@ -55,8 +55,9 @@ TEST(LevelRows, WorkedExample210) {
     const auto ops = DrawRows(210, 1);
     const auto lines = LinesOf(ops);
     ASSERT_EQ(lines.size(), 32u);
-    EXPECT_EQ(std::vector<Line>(lines.begin(), lines.begin() + 4),
-              (std::vector<Line>{{308, 106, 123, 212}, {308, 106, 246, 212}, {308, 106, 369, 212}, {308, 106, 492, 212}}));
+    EXPECT_EQ(
+        std::vector<Line>(lines.begin(), lines.begin() + 4),
+        (std::vector<Line>{{308, 106, 123, 212}, {308, 106, 246, 212}, {308, 106, 369, 212}, {308, 106, 492, 212}}));
 
     // Lines out of a level come before its labels, so the first label follows the first four lines.
     std::size_t firstText = 0;
@@ -64,10 +65,10 @@ TEST(LevelRows, WorkedExample210) {
     EXPECT_EQ(LinesOf({ops.begin(), ops.begin() + firstText}).size(), 4u);
 
     const std::vector<std::pair<std::string, std::pair<int, int>>> expected = {
-        {"210", {308, 106}}, {"105", {123, 212}}, {"70", {246, 212}}, {"42", {369, 212}}, {"30", {492, 212}},
-        {"35", {88, 318}},   {"21", {176, 318}},  {"15", {264, 318}}, {"14", {352, 318}}, {"10", {440, 318}},
-        {"6", {528, 318}},   {"7", {123, 424}},   {"5", {246, 424}},  {"3", {369, 424}},  {"2", {492, 424}},
-        {"1", {308, 530}}};
+        {"210", {308, 106}}, {"105", {123, 212}}, {"70", {246, 212}}, {"42", {369, 212}},
+        {"30", {492, 212}},  {"35", {88, 318}},   {"21", {176, 318}}, {"15", {264, 318}},
+        {"14", {352, 318}},  {"10", {440, 318}},  {"6", {528, 318}},  {"7", {123, 424}},
+        {"5", {246, 424}},   {"3", {369, 424}},   {"2", {492, 424}},  {"1", {308, 530}}};
     std::vector<std::pair<std::string, std::pair<int, int>>> actual;
     for (const auto& label : LabelsOf(ops)) actual.push_back({label.text, CentreOf(label)});
     EXPECT_EQ(actual, expected);
@@ -122,7 +123,7 @@ TEST_P(LevelRowShapes, CountsAndFont) {
     const auto [N, levelCount, lineCount, fontSize] = GetParam();
     const auto ops = DrawRows(N, 1);
     EXPECT_EQ(static_cast<int>(LinesOf(ops).size()), lineCount);
-    EXPECT_EQ(testing::OpsOfKind(ops, TCanvasOp::FontSize).front().a, fontSize);
+    EXPECT_EQ(test_support::OpsOfKind(ops, TCanvasOp::FontSize).front().a, fontSize);
     const int R = 639 / (levelCount + 1);
     const auto labels = LabelsOf(ops);
     EXPECT_EQ(CentreOf(labels.front()).second, R);

@@ -8,7 +8,7 @@
 
 #include "lattice/DivisorLevels.h"
 
-namespace hasse::testing {
+namespace hasse::test_support {
 
 inline DivisorLevels LiteralBuildLevels(std::int32_t N) {
     std::vector<std::vector<std::int32_t>> table{{N}};
@@ -28,4 +28,4 @@ inline DivisorLevels LiteralBuildLevels(std::int32_t N) {
     return DivisorLevels{table};
 }
 
-}  // namespace hasse::testing
+}  // namespace hasse::test_support

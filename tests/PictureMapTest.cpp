@@ -18,8 +18,8 @@
 namespace hasse {
 namespace {
 
-using testing::LabelsOf;
-using testing::LinesOf;
+using test_support::LabelsOf;
+using test_support::LinesOf;
 using vcl::TCanvasOp;
 
 // Every character 10 pixels wide, every text 20 high, as in the layout tests.
@@ -162,7 +162,7 @@ TEST(PictureMap, AgreesWithTheTraceOpByOp) {
         ASSERT_EQ(map.Lines().size(), lines.size());
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const TMapLine& line = map.Lines()[i];
-            EXPECT_EQ((testing::Line{line.x1, line.y1, line.x2, line.y2}), lines[i]);
+            EXPECT_EQ((test_support::Line{line.x1, line.y1, line.x2, line.y2}), lines[i]);
         }
     }
 }

@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 
 // One prime, two to four primes, five and more, the widest level and the most
 // divisors, and the degenerate N.
-const std::vector<std::int32_t> kNumbers = {1,       6,          12,        30,         210, 360, 7290, 27000,
-                                            9261000, 1745944200, 2095133040, -12, 0};
+const std::vector<std::int32_t> kNumbers = {1,     6,       12,         30,         210, 360, 7290,
+                                            27000, 9261000, 1745944200, 2095133040, -12, 0};
 const std::vector<QSize> kSizes = {{1, 1}, {7, 7}, {617, 639}, {2468, 2556}};
 
 QImage Background(QSize size) {
@@ -42,7 +42,7 @@ QImage Background(QSize size) {
 
 class SamePixels : public ::testing::TestWithParam<int> {
 protected:
-    static void SetUpTestSuite() { testing::EnsureGuiApplication(); }
+    static void SetUpTestSuite() { test_support::EnsureGuiApplication(); }
 };
 
 // One fast canvas for the whole table, as the window keeps one across presses,
@@ -61,7 +61,7 @@ TEST_P(SamePixels, AsPlainPainterCalls) {
                 DrawDisplay(fastTrace, display, levels, N, W, H, colour);
                 fast.Flush();
                 {
-                    testing::ReferenceQtCanvas plain(plainImage);
+                    test_support::ReferenceQtCanvas plain(plainImage);
                     // The fast canvas carries its pen over from the last press, as the window does.
                     plain.Pen.Color = fast.Pen.Color;
                     plain.Font.Size = fast.Font.Size;
@@ -104,7 +104,7 @@ std::vector<Recorded> ReadChecksums() {
 
 class SameFiles : public ::testing::TestWithParam<int> {
 protected:
-    static void SetUpTestSuite() { testing::EnsureGuiApplication(); }
+    static void SetUpTestSuite() { test_support::EnsureGuiApplication(); }
 };
 
 TEST_P(SameFiles, AsRecordedFromTheRenderer) {

@@ -12,7 +12,7 @@ namespace {
 
 class QtCanvasTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { hasse::testing::EnsureGuiApplication(); }
+    static void SetUpTestSuite() { hasse::test_support::EnsureGuiApplication(); }
 
     QImage image = [] {
         QImage i = MakeImage(40, 40);

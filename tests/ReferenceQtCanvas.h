@@ -11,7 +11,7 @@
 
 #include "vcl/QtCanvas.h"
 
-namespace hasse::testing {
+namespace hasse::test_support {
 
 class ReferenceQtCanvas : public vcl::TCanvas {
 public:
@@ -44,7 +44,8 @@ public:
         const QString text = QString::fromStdString(Text);
         const QFontMetrics metrics(CurrentFont(), &measure_);
         if (Brush.Style == vcl::bsSolid)
-            painter_.fillRect(QRect(X, Y, metrics.horizontalAdvance(text), metrics.height()), vcl::ToQColor(Brush.Color));
+            painter_.fillRect(QRect(X, Y, metrics.horizontalAdvance(text), metrics.height()),
+                              vcl::ToQColor(Brush.Color));
         painter_.setFont(CurrentFont());
         painter_.setPen(vcl::ToQColor(vcl::clWindowText));
         painter_.drawText(QPoint(X, Y + metrics.ascent()), text);
@@ -69,4 +70,4 @@ private:
     QPoint at_{0, 0};
 };
 
-}  // namespace hasse::testing
+}  // namespace hasse::test_support

@@ -5,10 +5,11 @@
 #include <QImage>
 #include <array>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diagram/Highlight.h"
@@ -51,10 +52,11 @@ std::string ReadAll(const fs::path& path) {
 
 class RenderTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { testing::EnsureGuiApplication(); }
+    static void SetUpTestSuite() { test_support::EnsureGuiApplication(); }
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("hasse-render-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("hasse-render-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -106,6 +108,22 @@ TEST_F(RenderTest, NoBackgroundColourInTheTraceAndTheFiles) {
     EXPECT_EQ(qAlpha(QImage(QString::fromStdString(png.string())).pixel(300, 5)), 0);
     ASSERT_EQ(Render({"--color", "none", "--out", tex.string(), "30"}).status, 0);
     EXPECT_NE(ReadAll(tex).find("\\begin{tikzpicture}"), std::string::npos);
+}
+
+TEST_F(RenderTest, SizeSpellings) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--size", "617x639"}, "Rectangle 0 0 617 639"},
+        {{"--size", "617X639"}, "Rectangle 0 0 617 639"},
+        {{"--size=900x500"}, "Rectangle 0 0 900 500"},
+        {{"--size", "1x16384"}, "Rectangle 0 0 1 16384"},
+    };
+    for (const auto& [size, rectangle] : cases) {
+        std::vector<std::string> args = size;
+        args.insert(args.end(), {"--trace", "-", "7"});
+        const RenderRun run = Render(args);
+        ASSERT_EQ(run.status, 0) << size.back() << ": " << run.err;
+        EXPECT_EQ(Lines(run.out)[2], rectangle) << size.back();
+    }
 }
 
 TEST_F(RenderTest, NegativeNAfterDoubleDash) {
@@ -212,7 +230,8 @@ TEST_F(RenderTest, HighlightInEveryFormat) {
     const fs::path png = dir / "h.png", svg = dir / "h.svg", pdf = dir / "h.pdf";
     std::string trace;
     for (const fs::path& file : {png, svg, pdf}) {
-        const RenderRun run = Render({"--display", "2", "--highlight", "12", "--out", file.string(), "--trace", "-", "360"});
+        const RenderRun run =
+            Render({"--display", "2", "--highlight", "12", "--out", file.string(), "--trace", "-", "360"});
         ASSERT_EQ(run.status, 0) << run.err;
         if (!trace.empty()) {
             EXPECT_EQ(run.out, trace) << "every device draws the same lit picture";
@@ -232,7 +251,8 @@ TEST_F(RenderTest, HighlightInEveryFormat) {
     EXPECT_EQ(at(cells.at("5"), false), 0xFF0000u);
     EXPECT_NE(ReadAll(svg).find("#" + vcl::ColorToHexString(colors.divisors)), std::string::npos);
     EXPECT_EQ(ReadAll(pdf).rfind("%PDF", 0), 0u);
-    EXPECT_NE(ReadAll(pdf), (Render({"--display", "2", "--out", (dir / "p.pdf").string(), "360"}), ReadAll(dir / "p.pdf")));
+    EXPECT_NE(ReadAll(pdf),
+              (Render({"--display", "2", "--out", (dir / "p.pdf").string(), "360"}), ReadAll(dir / "p.pdf")));
 
     // Two divisors: the lit parts of the long lattice lines are clipped redraws.
     const RenderRun pair = Render({"--display", "6", "--highlight", "180,2450", "--trace", "-", "9261000"});
@@ -282,16 +302,30 @@ TEST_F(RenderTest, ExtremeSizesPaintEveryDisplay) {
     }
 }
 
-TEST_F(RenderTest, HelpVersionAndUnwritableFile) {
+TEST_F(RenderTest, HelpAndVersion) {
     const RenderRun help = Render({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: hasse-render", 0), 0u);
     const RenderRun version = Render({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "hasse-render 1.0.0\n");
-    const RenderRun unwritable = Render({"--out", (dir / "missing" / "d.png").string(), "210"});
-    EXPECT_EQ(unwritable.status, 1);
-    EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos);
+}
+
+TEST_F(RenderTest, UnwritableTargetsExitOne) {
+    const std::string missing = (dir / "missing").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"--out", missing + "/d.png", "210"},
+        {"--out", missing + "/d.svg", "210"},
+        {"--out", missing + "/d.pdf", "210"},
+        {"--trace", missing + "/t.txt", "210"},
+        {"--out", (dir / "d.png").string(), "--trace", missing + "/t.txt", "210"},
+    };
+    for (const auto& args : cases) {
+        const RenderRun run = Render(args);
+        EXPECT_EQ(run.status, 1) << args[1];
+        EXPECT_NE(run.err.find("cannot write " + missing), std::string::npos) << args[1] << ": " << run.err;
+        EXPECT_TRUE(run.out.empty()) << args[1];
+    }
 }
 
 }  // namespace

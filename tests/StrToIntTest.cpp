@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "vcl/SysUtils.h"
@@ -12,24 +14,49 @@ struct Accepted {
     std::int32_t value;
 };
 
+// Case names read as `"$FF" is 255`.
+void PrintTo(const Accepted& a, std::ostream* os) { *os << '"' << a.text << "\" is " << a.value; }
+
 class StrToIntAccepts : public ::testing::TestWithParam<Accepted> {};
 
 TEST_P(StrToIntAccepts, Value) { EXPECT_EQ(StrToInt(GetParam().text), GetParam().value) << GetParam().text; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, StrToIntAccepts,
-    ::testing::Values(Accepted{"210", 210}, Accepted{" 42", 42}, Accepted{"   7", 7}, Accepted{"-7", -7},
-                      Accepted{"+7", 7}, Accepted{"0", 0}, Accepted{"-0", 0}, Accepted{"007", 7}, Accepted{"$FF", 255},
-                      Accepted{"$ff", 255}, Accepted{"0xff", 255}, Accepted{"0XFF", 255}, Accepted{"X1F", 31},
-                      Accepted{"x1f", 31}, Accepted{"-$10", -16}, Accepted{"+0x10", 16},
-                      Accepted{"2147483647", 2147483647}, Accepted{"-2147483648", INT32_MIN},
-                      Accepted{"$7FFFFFFF", 2147483647}, Accepted{"$FFFFFFFF", -1}, Accepted{"$80000000", INT32_MIN},
-                      Accepted{"0000000000000000000000000042", 42}));
+INSTANTIATE_TEST_SUITE_P(Forms, StrToIntAccepts,
+                         ::testing::Values(Accepted{"210", 210}, Accepted{" 42", 42}, Accepted{"   7", 7},
+                                           Accepted{"-7", -7}, Accepted{"+7", 7}, Accepted{"0", 0}, Accepted{"-0", 0},
+                                           Accepted{"007", 7}, Accepted{"$FF", 255}, Accepted{"$ff", 255},
+                                           Accepted{"0xff", 255}, Accepted{"0XFF", 255}, Accepted{"X1F", 31},
+                                           Accepted{"x1f", 31}, Accepted{"-$10", -16}, Accepted{"+0x10", 16},
+                                           Accepted{"2147483647", 2147483647}, Accepted{"-2147483648", INT32_MIN},
+                                           Accepted{"$7FFFFFFF", 2147483647}, Accepted{"$FFFFFFFF", -1},
+                                           Accepted{"$80000000", INT32_MIN},
+                                           Accepted{"0000000000000000000000000042", 42}));
 
-class StrToIntRejects : public ::testing::TestWithParam<std::string> {};
+struct Rejected {
+    Rejected(const char* t) : text(t) {}  // implicit: the table lists plain strings
+    std::string text;
+};
+
+// Case names stay on one line: control characters and bytes above 127 as \xNN.
+void PrintTo(const Rejected& r, std::ostream* os) {
+    *os << '"';
+    for (const char c : r.text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            *os << c;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            *os << hex;
+        }
+    }
+    *os << '"';
+}
+
+class StrToIntRejects : public ::testing::TestWithParam<Rejected> {};
 
 TEST_P(StrToIntRejects, WithTheConversionMessage) {
-    const std::string& text = GetParam();
+    const std::string& text = GetParam().text;
     try {
         StrToInt(text);
         FAIL() << "accepted '" << text << "'";
@@ -40,8 +67,8 @@ TEST_P(StrToIntRejects, WithTheConversionMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Bad, StrToIntRejects,
                          ::testing::Values("", " ", "   ", "abc", "12 ", "1 2", "+-1", "--1", "+", "-", "1e3", "0x",
-                                           "$", "x", "0x-1", "$G", "1.0", "\t5", "２１０", "2147483648",
-                                           "-2147483649", "$100000000", "99999999999999999999", "12a"));
+                                           "$", "x", "0x-1", "$G", "1.0", "\t5", "２１０", "2147483648", "-2147483649",
+                                           "$100000000", "99999999999999999999", "12a"));
 
 TEST(StrToInt, AMillionDigitsIsRejectedWithoutOverflow) {
     const std::string text(1000000, '9');

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -28,6 +29,18 @@ QFont ToQFont(const TFontSpec& design) {
     if (design.Name != "Tahoma") font.setFamily(QString::fromStdString(design.Name));
     font.setPixelSize(std::max(1, design.Height < 0 ? -design.Height : PointsToPixels(design.Height)));
     return font;
+}
+
+// Qt keeps a font's colour in the palette's text roles; disabled text keeps
+// the style's own grey.
+void ApplyFont(QWidget* widget, const TFontSpec& design) {
+    widget->setFont(ToQFont(design));
+    QPalette palette = widget->palette();
+    const QColor colour = ToQColor(design.Color);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(group, role, colour);
+    widget->setPalette(palette);
 }
 
 }  // namespace
@@ -93,7 +106,7 @@ int TForm::ClientHeight() const { return window_->height(); }
 
 void TForm::SetCaption(const std::string& caption) { window_->setWindowTitle(QString::fromStdString(caption)); }
 std::string TForm::Caption() const { return window_->windowTitle().toStdString(); }
-void TForm::SetFont(const TFontSpec& font) { window_->setFont(ToQFont(font)); }
+void TForm::SetFont(const TFontSpec& font) { ApplyFont(window_.get(), font); }
 
 void TForm::SetColor(TColor color) {
     color_ = color;
@@ -155,17 +168,29 @@ TControl::TControl(TForm& owner, QWidget* widget) : widget_(widget), tabOrder_(o
 }
 
 void TControl::Apply() { widget_->setGeometry(left_, top_, std::max(0, width_), std::max(0, height_)); }
-void TControl::SetLeft(int value) { left_ = value; Apply(); }
-void TControl::SetTop(int value) { top_ = value; Apply(); }
-void TControl::SetWidth(int value) { width_ = value; Apply(); }
-void TControl::SetHeight(int value) { height_ = value; Apply(); }
+void TControl::SetLeft(int value) {
+    left_ = value;
+    Apply();
+}
+void TControl::SetTop(int value) {
+    top_ = value;
+    Apply();
+}
+void TControl::SetWidth(int value) {
+    width_ = value;
+    Apply();
+}
+void TControl::SetHeight(int value) {
+    height_ = value;
+    Apply();
+}
 
 void TControl::SetBounds(int left, int top, int width, int height) {
     left_ = left, top_ = top, width_ = width, height_ = height;
     Apply();
 }
 
-void TControl::SetFont(const TFontSpec& font) { widget_->setFont(ToQFont(font)); }
+void TControl::SetFont(const TFontSpec& font) { ApplyFont(widget_, font); }
 void TControl::SetHint(const std::string& hint) { widget_->setToolTip(QString::fromStdString(hint)); }
 std::string TControl::Hint() const { return widget_->toolTip().toStdString(); }
 
@@ -197,7 +222,9 @@ TEdit::TEdit(TForm& owner) : TControl(owner, new QLineEdit) {
 }
 
 std::string TEdit::Text() const { return static_cast<QLineEdit*>(Widget())->text().toStdString(); }
-void TEdit::SetText(const std::string& text) { static_cast<QLineEdit*>(Widget())->setText(QString::fromStdString(text)); }
+void TEdit::SetText(const std::string& text) {
+    static_cast<QLineEdit*>(Widget())->setText(QString::fromStdString(text));
+}
 
 TButton::TButton(TForm& owner) : TControl(owner, new QPushButton) {
     QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, [this] {

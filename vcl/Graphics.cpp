@@ -4,8 +4,7 @@
 
 namespace vcl {
 
-TCanvas::TCanvas()
-    : Brush{{*this, clWhite}, {*this, bsSolid}}, Pen{{*this, clBlack}}, Font{{*this, 8}} {}
+TCanvas::TCanvas() : Brush{{*this, clWhite}, {*this, bsSolid}}, Pen{{*this, clBlack}}, Font{{*this, 8}} {}
 
 TColor ColorToRGB(TColor color) {
     if ((static_cast<std::uint32_t>(color) & 0xFF000000u) != 0xFF000000u) return color & 0xFFFFFF;

@@ -238,14 +238,12 @@ void TQtCanvas::ResetClip() {
 }
 
 void TQtCanvas::ApplyClip() {
-    if (clip_)
-        painter_->setClipRect(*clip_);
+    if (clip_) painter_->setClipRect(*clip_);
     else if (drawsGlyphRuns_)
         // An explicit clip, even to the whole image, lets the raster engine write
         // line pixels straight into the image instead of blending them span by span.
         painter_->setClipRect(QRect(0, 0, device_->width(), device_->height()));
-    else
-        painter_->setClipping(false);
+    else painter_->setClipping(false);
 }
 
 int TQtCanvas::TextWidth(const std::string& Text) { return LabelOf(Text).width; }

@@ -29,6 +29,10 @@ std::string FormatCanvasOp(const TCanvasOp& op) {
 
 void PrintTo(const TCanvasOp& op, std::ostream* os) { *os << FormatCanvasOp(op); }
 
+void WriteTrace(std::ostream& out, const std::vector<TCanvasOp>& ops) {
+    for (const auto& op : ops) out << FormatCanvasOp(op) << '\n';
+}
+
 TRecordingCanvas::TRecordingCanvas(TTextMeasure width, TTextMeasure height)
     : width_(std::move(width)), height_(std::move(height)) {}
 
@@ -102,10 +106,6 @@ void TRecordingCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
 void TRecordingCanvas::ResetClip() {
     ops_.push_back({TCanvasOp::ResetClip});
     if (target_) target_->ResetClip();
-}
-
-void TRecordingCanvas::WriteTrace(std::ostream& out) const {
-    for (const auto& op : ops_) out << FormatCanvasOp(op) << '\n';
 }
 
 TTextMeasure FixedWidthPerChar(int charWidth) {

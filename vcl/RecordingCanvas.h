@@ -25,6 +25,8 @@ struct TCanvasOp {
 
 // One line of the trace: "Rectangle 0 0 617 639", "TextOut 298 92 21 29 210", ...
 std::string FormatCanvasOp(const TCanvasOp& op);
+// The whole trace, one formatted operation a line.
+void WriteTrace(std::ostream& out, const std::vector<TCanvasOp>& ops);
 void PrintTo(const TCanvasOp& op, std::ostream* os);  // for test failure messages
 
 // Text extents for a canvas that has no font of its own.
@@ -50,7 +52,6 @@ public:
 
     const std::vector<TCanvasOp>& Ops() const { return ops_; }
     void Clear() { ops_.clear(); }
-    void WriteTrace(std::ostream& out) const;
 
 protected:
     void StateChanged(TCanvasState which) override;
