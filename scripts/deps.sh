@@ -9,6 +9,9 @@ packages=(
   fonts-wine fonts-ipafont-gothic                   # Tahoma, and the Japanese captions
   xvfb xdotool imagemagick                          # the real-window smoke test
   clang libclang-rt-dev                             # the fuzzer
+  scdoc librsvg2-bin                                # manual pages and icons
+  desktop-file-utils appstream man-db               # checks of the installed files
+  dpkg-dev lintian                                  # the Debian package
 )
 missing=()
 for package in "${packages[@]}"; do
