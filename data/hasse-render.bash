@@ -25,6 +25,8 @@ _hasse_render() {
         --color)
             COMPREPLY=($(compgen -W "ff0000" -- "$value"))
             return 0 ;;
+        --highlight)
+            return 0 ;;   # a divisor of N, or two joined by a comma
         --out)
             COMPREPLY=($(compgen -f -X '!*.@(png|svg|pdf|PNG|SVG|PDF)' -- "$value") $(compgen -d -S / -- "$value"))
             compopt -o filenames -o nospace 2>/dev/null
@@ -36,7 +38,7 @@ _hasse_render() {
             return 0 ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--display --size --color --out --trace --help --version --" -- "$cur"))
+        COMPREPLY=($(compgen -W "--display --size --color --highlight --out --trace --help --version --" -- "$cur"))
     fi
     return 0
 }
