@@ -13,6 +13,9 @@ packages=(
   texlive-latex-base texlive-latex-recommended texlive-pictures  # TikZ pictures compiled
   poppler-utils librsvg2-bin fontconfig fonts-dejavu-core        # PDF and SVG read back
   clang-format git                                  # the format check
+  scdoc librsvg2-bin                                # manual pages and icons
+  desktop-file-utils appstream man-db               # checks of the installed files
+  dpkg-dev lintian                                  # the Debian package
 )
 missing=()
 for package in "${packages[@]}"; do

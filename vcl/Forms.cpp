@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QtMath>
 #include <algorithm>
 
 namespace vcl {
@@ -43,6 +44,16 @@ void ApplyFont(QWidget* widget, const TFontSpec& design) {
     widget->setPalette(palette);
 }
 
+// The canvas image in the device pixels of the window's screen, drawn in the
+// same logical coordinates: sharp on a scaled screen, the same at a scale of 1.
+QImage CanvasImageFor(const QWidget& window) {
+    const qreal ratio = window.devicePixelRatioF();
+    if (ratio == 1.0) return MakeImage(window.width(), window.height());
+    QImage image = MakeImage(qCeil(window.width() * ratio), qCeil(window.height() * ratio));
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
 }  // namespace
 
 // ---- the form's window ----------------------------------------------------
@@ -67,7 +78,11 @@ protected:
         form_.canvas_->Flush();
         QPainter painter(this);
         painter.fillRect(event->rect(), ToQColor(form_.color_));
-        painter.drawImage(event->rect().topLeft(), form_.image_, event->rect());
+        // The source rectangle is in the image's device pixels.
+        const qreal ratio = form_.image_.devicePixelRatio();
+        const QRect area = event->rect();
+        painter.drawImage(QPointF(area.topLeft()), form_.image_,
+                          QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
     }
 
 private:
@@ -77,7 +92,7 @@ private:
 TForm::TForm() : window_(std::make_unique<FormWindow>(*this)), canvas_(std::make_unique<TQtCanvas>()) {
     window_->setAttribute(Qt::WA_OpaquePaintEvent);
     canvas_->SetOnDraw([this] { window_->update(); });
-    image_ = MakeImage(window_->width(), window_->height());
+    image_ = CanvasImageFor(*window_);
     image_.fill(ToQColor(color_));
     canvas_->SetDevice(&image_);
 }
@@ -119,7 +134,7 @@ void TForm::SetColor(TColor color) {
 void TForm::ClientResized() {
     // A new image in the form's colour; the old picture is not kept across a resize.
     canvas_->Flush();
-    image_ = MakeImage(window_->width(), window_->height());
+    image_ = CanvasImageFor(*window_);
     image_.fill(ToQColor(color_));
     canvas_->SetDevice(&image_);
     if (OnResize) Application->Dispatch([this] { OnResize(this); });

@@ -175,7 +175,7 @@ public:
     TPosition Position = poDesigned;
 
     // Draws into an image that the window shows, so a diagram survives being
-    // covered; the image has the client size.
+    // covered; the image has the client size, in device pixels of the screen.
     TQtCanvas* Canvas() { return canvas_.get(); }
     // Clears the image to the form's colour at once and repaints.
     void Invalidate();
