@@ -40,8 +40,7 @@ constexpr hasse::TPictureFormat kSaveFormats[] = {hasse::TPictureFormat::Png, ha
 
 TForm1::TForm1()
     : Edit1_(*this), Button1_(*this), Button2_(*this), Button3_(*this), Button4_(*this), Button5_(*this),
-      Button6_(*this), Button7_(*this), ColorDialog1_(*this), DrawingArea1_(*this),
-      SaveDialog1_(*this) {
+      Button6_(*this), Button7_(*this), ColorDialog1_(*this), DrawingArea1_(*this), SaveDialog1_(*this) {
     Edit1 = &Edit1_;
     Button1 = &Button1_, Button2 = &Button2_, Button3 = &Button3_, Button4 = &Button4_;
     Button5 = &Button5_, Button6 = &Button6_, Button7 = &Button7_;
@@ -173,10 +172,8 @@ void TForm1::DrawPicture() {
     // their point size, on a picture of the drawing area's own.
     const hasse::TPicture picture = ShownPicture();
     vcl::TCanvas* canvas = Form1->Canvas();
-    if (ZoomStep_ == 0)
-        DrawingArea1->DropPicture();
-    else
-        canvas = DrawingArea1->UsePicture(picture.width, picture.height, vcl::clBtnFace);
+    if (ZoomStep_ == 0) DrawingArea1->DropPicture();
+    else canvas = DrawingArea1->UsePicture(picture.width, picture.height, vcl::clBtnFace);
     hasse::TMapCanvas mapper(*canvas);
     hasse::DrawPicture(mapper, picture);
     Map_ = mapper.TakeMap();

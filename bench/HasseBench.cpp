@@ -150,7 +150,7 @@ BENCHMARK(BM_TraceAlone)
 // The straightforward build the tests keep as the oracle; seconds per run.
 void BM_LiteralBuildLevels(benchmark::State& state) {
     const auto N = static_cast<std::int32_t>(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(hasse::testing::LiteralBuildLevels(N));
+    for (auto _ : state) benchmark::DoNotOptimize(hasse::test_support::LiteralBuildLevels(N));
 }
 BENCHMARK(BM_LiteralBuildLevels)->ArgName("N")->Arg(2095133040)->Iterations(1)->Unit(benchmark::kSecond);
 

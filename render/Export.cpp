@@ -40,13 +40,13 @@ constexpr const char* kSvgFallbackFaces = "Arial, 'Liberation Sans', Helvetica, 
 // pixels instead of millimetres, faces to fall back on (a style sheet rule
 // outranks the generator's font attributes), and each label centred on its
 // cell at its width as drawn, which browsers then keep in any face.
-QByteArray PortableSvg(const QByteArray& generated, const TPicture& picture,
-                       const std::vector<vcl::TCanvasOp>& ops) {
+QByteArray PortableSvg(const QByteArray& generated, const TPicture& picture, const std::vector<vcl::TCanvasOp>& ops) {
     std::string svg = generated.toStdString();
     if (const auto at = svg.find("<svg width=\""); at != std::string::npos) {
         const auto end = svg.find('\n', at);
-        svg.replace(at, end - at,
-                    "<svg width=\"" + std::to_string(picture.width) + "\" height=\"" + std::to_string(picture.height) + "\"");
+        svg.replace(
+            at, end - at,
+            "<svg width=\"" + std::to_string(picture.width) + "\" height=\"" + std::to_string(picture.height) + "\"");
     }
     if (const auto at = svg.find("<defs>\n"); at != std::string::npos)
         svg.insert(at + 7, "<style>text { font-family: '" + vcl::CanvasBaseFont().family().toStdString() + "', " +
@@ -63,8 +63,8 @@ QByteArray PortableSvg(const QByteArray& generated, const TPicture& picture,
         const auto xAt = svg.find(x, at);
         if (xAt != std::string::npos && xAt < end) {
             const int twice = 2 * op.a + op.c;
-            const std::string centre = " x=\"" + std::to_string(twice / 2) + (twice % 2 ? ".5" : "") +
-                                       "\" text-anchor=\"middle\"";
+            const std::string centre =
+                " x=\"" + std::to_string(twice / 2) + (twice % 2 ? ".5" : "") + "\" text-anchor=\"middle\"";
             svg.replace(xAt, x.size(), centre);
         }
         const std::string length = "textLength=\"" + std::to_string(op.c) + "\" lengthAdjust=\"spacingAndGlyphs\" ";
@@ -105,8 +105,8 @@ QByteArray PdfBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace)
 QByteArray TexBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
     // Text is measured as on the PNG, so every label cell is where the PNG has it.
     vcl::TQtCanvas measure;
-    vcl::TTikzCanvas tikz(measure, [&measure](int) { return measure.TextAscent(); }, picture.width,
-                          picture.height);
+    vcl::TTikzCanvas tikz(
+        measure, [&measure](int) { return measure.TextAscent(); }, picture.width, picture.height);
     DrawPicture(tikz, picture, trace);
     return QByteArray::fromStdString(tikz.Document());
 }
@@ -151,8 +151,8 @@ QByteArray DotBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace)
     dot << "];\n";
     // The font, pen and brush the labels were drawn with.
     dot << "  node [fontname=\"" << vcl::CanvasBaseFont().family().toStdString() << "\", fontsize=" << canvas.Font.Size
-        << ", fontcolor=" << DotColor(vcl::clWindowText) << ", fixedsize=shape, margin=0, color="
-        << DotColor(canvas.Pen.Color);
+        << ", fontcolor=" << DotColor(vcl::clWindowText)
+        << ", fixedsize=shape, margin=0, color=" << DotColor(canvas.Pen.Color);
     if (vcl::Fills(canvas.Brush.Color) && canvas.Brush.Style == vcl::bsSolid)
         dot << ", style=filled, fillcolor=" << DotColor(canvas.Brush.Color);
     dot << "];\n";
@@ -177,8 +177,8 @@ QByteArray DotBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace)
 std::optional<TPictureFormat> PictureFormatOf(const std::string& fileName) {
     std::string name = fileName;
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const TPictureFormat format : {TPictureFormat::Png, TPictureFormat::Svg, TPictureFormat::Pdf,
-                                        TPictureFormat::Tex, TPictureFormat::Dot}) {
+    for (const TPictureFormat format :
+         {TPictureFormat::Png, TPictureFormat::Svg, TPictureFormat::Pdf, TPictureFormat::Tex, TPictureFormat::Dot}) {
         const std::string ext = ExtensionOf(format);
         if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0) return format;
     }
@@ -201,8 +201,8 @@ void DrawPicture(vcl::TCanvas& canvas, const TPicture& picture, std::vector<vcl:
     canvas.Pen.Color = picture.framePen;
     if (trace) {
         vcl::TRecordingCanvas recorder(canvas);
-        DrawHighlightedDisplay(recorder, picture.display, *picture.levels, picture.N, picture.width,
-                               picture.height, picture.screenColor, picture.highlight);
+        DrawHighlightedDisplay(recorder, picture.display, *picture.levels, picture.N, picture.width, picture.height,
+                               picture.screenColor, picture.highlight);
         *trace = recorder.Ops();
     } else {
         DrawHighlightedDisplay(canvas, picture.display, *picture.levels, picture.N, picture.width, picture.height,

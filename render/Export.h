@@ -46,8 +46,7 @@ QImage PictureImage(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace 
 
 // The picture as the bytes of a file in `format`. Vector formats are drawn
 // anew through the layout.
-QByteArray PictureBytes(const TPicture& picture, TPictureFormat format,
-                        std::vector<vcl::TCanvasOp>* trace = nullptr);
+QByteArray PictureBytes(const TPicture& picture, TPictureFormat format, std::vector<vcl::TCanvasOp>* trace = nullptr);
 
 // Writes the bytes to `fileName` whole or not at all: a temporary file beside
 // it, renamed over it once complete. On failure returns false with the reason.

@@ -73,8 +73,8 @@ vcl::TColor ParseColor(std::string text) {
 }
 
 std::int32_t ParseDivisor(const std::string& text) {
-    if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), IsDecimalDigit) || std::stoll(text) < 1 ||
-        std::stoll(text) > 2147483647)
+    if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), IsDecimalDigit) ||
+        std::stoll(text) < 1 || std::stoll(text) > 2147483647)
         throw UsageError{"--highlight takes D or D,E: whole numbers from 1 to 2147483647"};
     return static_cast<std::int32_t>(std::stoll(text));
 }
@@ -191,10 +191,8 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     // Without --out the trace is drawn as the PNG would be.
     QByteArray bytes;
     try {
-        if (options.out)
-            bytes = PictureBytes(picture, options.format, trace);
-        else
-            PictureImage(picture, trace);
+        if (options.out) bytes = PictureBytes(picture, options.format, trace);
+        else PictureImage(picture, trace);
     } catch (const vcl::Exception& error) {
         err << "hasse-render: " << error.what() << '\n';
         return 1;

@@ -8,9 +8,9 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -23,7 +23,7 @@ namespace hasse {
 namespace {
 
 namespace fs = std::filesystem;
-using hasse::testing::LabelsOf;
+using hasse::test_support::LabelsOf;
 
 struct Case {
     const char* name;
@@ -66,8 +66,7 @@ bool IsTouchedByBlue(QRgb p) { return qBlue(p) >= 48 && qGreen(p) < 100; }
 bool IsDark(QRgb p) { return qRed(p) < 100 && qGreen(p) < 100 && qBlue(p) < 100; }
 
 // The pixels of `kind` in `a` that have no pixel of `near` within one pixel in `b`.
-std::vector<std::pair<int, int>> Unmatched(const QImage& a, const QImage& b, bool (*kind)(QRgb),
-                                           bool (*near)(QRgb)) {
+std::vector<std::pair<int, int>> Unmatched(const QImage& a, const QImage& b, bool (*kind)(QRgb), bool (*near)(QRgb)) {
     std::vector<std::pair<int, int>> unmatched;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
@@ -94,8 +93,7 @@ std::vector<Area> GlyphAreas(const std::vector<vcl::TCanvasOp>& ops) {
         if (op.kind != vcl::TCanvasOp::TextOut) continue;
         if (i > 0 && ops[i - 1].kind == vcl::TCanvasOp::Rectangle)
             areas.push_back({ops[i - 1].a, ops[i - 1].b, ops[i - 1].c, ops[i - 1].d});
-        else
-            areas.push_back({op.a, op.b, op.a + op.c, op.b + op.d});
+        else areas.push_back({op.a, op.b, op.a + op.c, op.b + op.d});
     }
     return areas;
 }
@@ -162,8 +160,8 @@ TEST_F(ExportTest, SvgWithoutTahomaKeepsEveryLabelInItsBox) {
         ASSERT_NE(faces.find("DejaVu"), std::string::npos);
         ASSERT_EQ(faces.find("ahoma"), std::string::npos);
     }
-    const Case boxed[] = {{"rows", 2, 210}, {"diamond", 4, 72}, {"lattice", 4, 210}, {"latticeB", 6, 360},
-                          {"small", 2, 1745944200}};
+    const Case boxed[] = {
+        {"rows", 2, 210}, {"diamond", 4, 72}, {"lattice", 4, 210}, {"latticeB", 6, 360}, {"small", 2, 1745944200}};
     for (const Case& c : boxed) {
         SCOPED_TRACE(c.name);
         const DivisorLevels levels = BuildLevels(c.N);
@@ -260,8 +258,8 @@ std::pair<int, int> DivisorsAndCovers(std::int32_t N) {
 
 TEST_F(ExportTest, DotPinsEachLabelAndJoinsEachCoverRelationDrawn) {
     // Level rows, a diamond, and lattices whose lines run several steps.
-    const Case cases[] = {{"rows", 2, 210}, {"plainRows", 1, 360},  {"diamond", 4, 72},
-                          {"lattice", 4, 360}, {"latticeB", 5, 900}, {"fourAxes", 6, 420}, {"fivePrimes", 6, 2310}};
+    const Case cases[] = {{"rows", 2, 210},     {"plainRows", 1, 360}, {"diamond", 4, 72},     {"lattice", 4, 360},
+                          {"latticeB", 5, 900}, {"fourAxes", 6, 420},  {"fivePrimes", 6, 2310}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const DivisorLevels levels = BuildLevels(c.N);

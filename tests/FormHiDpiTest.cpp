@@ -46,9 +46,9 @@ std::string TraceAtScaleOne(int display, const std::string& N, int width, int he
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_SCALE_FACTOR");
     render.setProcessEnvironment(env);
-    render.start(HASSE_RENDER, {"--display", QString::number(display), "--size",
-                                QString("%1x%2").arg(width).arg(height), "--trace", "-", "--",
-                                QString::fromStdString(N)});
+    render.start(HASSE_RENDER,
+                 {"--display", QString::number(display), "--size", QString("%1x%2").arg(width).arg(height), "--trace",
+                  "-", "--", QString::fromStdString(N)});
     EXPECT_TRUE(render.waitForFinished(30000));
     EXPECT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
     return render.readAllStandardOutput().toStdString();
@@ -125,7 +125,7 @@ TEST_P(FormHiDpiTrace, DisplayTraceEqualsTheOneAtScaleOne) {
     const std::int32_t N = vcl::StrToInt(c.N);
     hasse::DrawDisplay(recorder, c.display, hasse::BuildLevels(N), N, 617, 639, vcl::clRed);
     std::ostringstream trace;
-    recorder.WriteTrace(trace);
+    vcl::WriteTrace(trace, recorder.Ops());
     EXPECT_EQ(trace.str(), TraceAtScaleOne(c.display, c.N, 617, 639));
 }
 

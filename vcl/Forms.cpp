@@ -5,10 +5,10 @@
 #include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QFileDialog>
-#include <QKeyEvent>
-#include <QMenu>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>

@@ -20,7 +20,16 @@ std::string Escaped(const std::string& text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-            case '#': case '$': case '%': case '&': case '_': case '{': case '}': out += '\\'; out += c; break;
+            case '#':
+            case '$':
+            case '%':
+            case '&':
+            case '_':
+            case '{':
+            case '}':
+                out += '\\';
+                out += c;
+                break;
             case '~': out += "\\textasciitilde{}"; break;
             case '^': out += "\\textasciicircum{}"; break;
             case '\\': out += "\\textbackslash{}"; break;
@@ -73,8 +82,8 @@ void TTikzCanvas::LineTo(int X, int Y) {
     const int dx = X == penX_ ? 1 : 0, dy = Y == penY_ ? 1 : 0;
     if (Fills(Pen.Color))
         body_ << "  \\draw[" << ColorName(Pen.Color) << "] (" << Half(2 * penX_ + dx) << ','
-              << Half(2 * (height_ - penY_) - dy) << ") -- (" << Half(2 * X + dx) << ','
-              << Half(2 * (height_ - Y) - dy) << ");\n";
+              << Half(2 * (height_ - penY_) - dy) << ") -- (" << Half(2 * X + dx) << ',' << Half(2 * (height_ - Y) - dy)
+              << ");\n";
     penX_ = X, penY_ = Y;
 }
 
@@ -141,8 +150,7 @@ std::string TTikzCanvas::Document() const {
         << "\\setlength{\\parindent}{0pt}\n"
         << "\\setlength{\\topskip}{0pt}\n"
         << "\\begin{document}\n"
-        << Picture()
-        << "\\end{document}\n";
+        << Picture() << "\\end{document}\n";
     return out.str();
 }
 
