@@ -119,12 +119,11 @@ int TTikzCanvas::TextHeight(const std::string& Text) { return measure_.TextHeigh
 std::string TTikzCanvas::Picture() const {
     std::ostringstream out;
     out << "\\begin{tikzpicture}[x=0.75bp, y=0.75bp, line width=0.75bp]\n";
-    for (const auto& [rgb, name] : colors_)
-        out << "  \\definecolor{" << name << "}{HTML}{" << [&] {
-            std::string hex = ColorToHexString(rgb);
-            for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            return hex;
-        }() << "}\n";
+    for (const auto& [rgb, name] : colors_) {
+        std::string hex = ColorToHexString(rgb);
+        for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        out << "  \\definecolor{" << name << "}{HTML}{" << hex << "}\n";
+    }
     out << "  \\useasboundingbox (0,0) rectangle (" << width_ << ',' << height_ << ");\n";
     out << body_.str();
     if (clipped_) out << "  \\end{scope}\n";
