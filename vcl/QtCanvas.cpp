@@ -15,6 +15,14 @@ namespace {
 
 constexpr int kDotsPerMeter96 = 3780;  // 96 dpi
 constexpr std::size_t kMaxLabelsPerFace = 50000;
+// A label keeps a painted cell for this many background colours at most.
+constexpr std::size_t kMaxTilesPerLabel = 8;
+// Past this many bytes of painted cells a face paints new labels the slow way.
+constexpr std::size_t kMaxTileBytesPerFace = 64u << 20;
+
+bool Opaque(const QColor& colour) { return colour.alpha() == 255; }
+
+TPixelRect PixelRect(int X1, int Y1, int X2, int Y2) { return {X1, Y1, X2, Y2}; }
 
 // Text extents come from one 96-dpi reference device, so that the window, PNG,
 // SVG and PDF lay a diagram out identically.
@@ -68,18 +76,26 @@ struct TQtCanvas::Label {
     int width = 0;
     QGlyphRun glyphs;  // on the baseline at x = 0; empty until first drawn
     bool shaped = false;
+    // The cell painted once per background colour, with the margin it was checked in.
+    struct Tile {
+        QRgb background;
+        QImage image;  // null when the glyphs reach outside the cell
+    };
+    std::vector<Tile> tiles;
 };
 
 struct TQtCanvas::FontFace {
-    FontFace(const QFont& f) : font(f), metrics(f, &MeasureDevice()) {
+    FontFace(const QFont& f) : font(f), metrics(f, &MeasureDevice()), pixels(f.pixelSize()) {
         ascent = metrics.ascent();
         height = metrics.ascent() + metrics.descent();
         cellHeight = metrics.height();
     }
     QFont font;
     QFontMetrics metrics;
+    int pixels;
     int ascent, height, cellHeight;
     std::unordered_map<std::string, Label> labels;
+    std::size_t tileBytes = 0;
 };
 
 TQtCanvas::TQtCanvas(QPaintDevice* device) : device_(device), font_(CanvasBaseFont()) {}
@@ -94,6 +110,7 @@ void TQtCanvas::SetDevice(QPaintDevice* device) {
 void TQtCanvas::Flush() {
     if (painter_) painter_->end();
     painter_.reset();
+    raster_ = TPixelBuffer();
 }
 
 TQtCanvas::FontFace& TQtCanvas::Face() {
@@ -113,7 +130,10 @@ TQtCanvas::FontFace& TQtCanvas::Face() {
 TQtCanvas::Label& TQtCanvas::LabelOf(const std::string& text) {
     FontFace& face = Face();
     // A long session of many N would otherwise keep every label it ever drew.
-    if (face.labels.size() >= kMaxLabelsPerFace) face.labels.clear();
+    if (face.labels.size() >= kMaxLabelsPerFace) {
+        face.labels.clear();
+        face.tileBytes = 0;
+    }
     auto [at, added] = face.labels.try_emplace(text);
     if (added) at->second.width = face.metrics.horizontalAdvance(QString::fromStdString(text));
     return at->second;
@@ -133,6 +153,13 @@ QPainter* TQtCanvas::Painter() {
         drawsGlyphRuns_ = device_->devType() == QInternal::Image && painter_->paintEngine() &&
                           painter_->paintEngine()->type() == QPaintEngine::Raster;
         painterPen_ = QColor();  // unknown: the first line or text sets its pen
+        raster_ = TPixelBuffer();
+        if (drawsGlyphRuns_ && painter_->deviceTransform().isIdentity()) {
+            auto* image = static_cast<QImage*>(device_);
+            if (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied)
+                raster_ = TPixelBuffer(reinterpret_cast<std::uint32_t*>(image->bits()), image->width(), image->height(),
+                                       image->bytesPerLine() / 4);
+        }
         painter_->setFont(Face().font);
         if (clip_ || drawsGlyphRuns_) ApplyClip();
     }
@@ -158,6 +185,8 @@ void TQtCanvas::Drawn() {
 
 void TQtCanvas::StateChanged(TCanvasState which) {
     if (which != TCanvasState::FontSize) return;
+    // Decorating canvases pass the size on before every call; most changes are none.
+    if (face_ && face_->pixels == std::max(1, PointsToPixels(Font.Size))) return;
     face_ = nullptr;
     // Vector devices record the painter's font with every change of state.
     if (painter_) painter_->setFont(Face().font);
@@ -169,10 +198,19 @@ void TQtCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
     QPainter* p = Painter();
     if (!p) return;
-    if (Brush.Style == bsSolid && Fills(Brush.Color))
-        p->fillRect(QRect(X1, Y1, X2 - X1, Y2 - Y1), ToQColor(Brush.Color));
+    const bool filled = Brush.Style == bsSolid && Fills(Brush.Color);
+    const QColor brush = ToQColor(Brush.Color), pen = ToQColor(Pen.Color);
+    if (raster_.Valid() && (!filled || Opaque(brush)) && Opaque(pen)) {
+        if (filled) raster_.Fill(PixelRect(X1, Y1, X2, Y2), brush.rgba());
+        raster_.Fill(PixelRect(X1, Y1, X2, Y1 + 1), pen.rgba());
+        raster_.Fill(PixelRect(X1, Y2 - 1, X2, Y2), pen.rgba());
+        raster_.Fill(PixelRect(X1, Y1, X1 + 1, Y2), pen.rgba());
+        raster_.Fill(PixelRect(X2 - 1, Y1, X2, Y2), pen.rgba());
+        Drawn();
+        return;
+    }
+    if (filled) p->fillRect(QRect(X1, Y1, X2 - X1, Y2 - Y1), brush);
     // Each side as its own line of whole pixels: X1 and X2 - 1, Y1 and Y2 - 1.
-    const QColor pen = ToQColor(Pen.Color);
     p->fillRect(QRect(X1, Y1, X2 - X1, 1), pen);
     p->fillRect(QRect(X1, Y2 - 1, X2 - X1, 1), pen);
     p->fillRect(QRect(X1, Y1, 1, Y2 - Y1), pen);
@@ -185,11 +223,67 @@ void TQtCanvas::MoveTo(int X, int Y) { penPos_ = QPoint(X, Y); }
 void TQtCanvas::LineTo(int X, int Y) {
     const QPoint to(X, Y);
     if (QPainter* p = Painter()) {
-        SetPainterPen(ToQColor(Pen.Color), true);
-        p->drawLine(penPos_, to);
+        const QColor pen = ToQColor(Pen.Color);
+        if (!raster_.Valid() || !Opaque(pen) || !raster_.Line(penPos_.x(), penPos_.y(), X, Y, pen.rgba())) {
+            SetPainterPen(pen, true);
+            p->drawLine(penPos_, to);
+        }
         Drawn();
     }
     penPos_ = to;
+}
+
+void TQtCanvas::Shape(Label& label, const std::string& text) {
+    if (label.shaped) return;
+    QTextLayout layout(QString::fromStdString(text), Face().font, const_cast<QImage*>(&MeasureDevice()));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() == 1) {
+        label.glyphs = runs.front();
+        QList<QPointF> positions = label.glyphs.positions();
+        for (QPointF& at : positions) at.ry() -= line.ascent();
+        label.glyphs.setPositions(positions);
+    }
+    label.shaped = true;
+}
+
+void TQtCanvas::DrawLabelText(QPainter& painter, const Label& label, QPoint baseline, const std::string& text) {
+    if (!label.glyphs.isEmpty()) painter.drawGlyphRun(baseline, label.glyphs);
+    else if (!text.empty()) painter.drawText(baseline, QString::fromStdString(text));
+}
+
+const QImage* TQtCanvas::CellTile(Label& label, const std::string& text, QRgb background) {
+    for (const Label::Tile& tile : label.tiles)
+        if (tile.background == background) return tile.image.isNull() ? nullptr : &tile.image;
+    FontFace& face = Face();
+    if (label.tiles.size() >= kMaxTilesPerLabel || face.tileBytes >= kMaxTileBytesPerFace) return nullptr;
+    Shape(label, text);
+    // Painted with room around the cell, to see whether any glyph reaches out of it.
+    const int margin = face.cellHeight;
+    const QRect cell(margin, margin, label.width, face.cellHeight);
+    QImage painted = MakeImage(label.width + 2 * margin, face.cellHeight + 2 * margin,
+                               static_cast<const QImage*>(device_)->format());
+    painted.fill(background);
+    {
+        QPainter painter(&painted);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.setPen(QPen(ToQColor(clWindowText)));
+        painter.setFont(face.font);
+        DrawLabelText(painter, label, QPoint(margin, margin + face.ascent), text);
+    }
+    bool inside = label.width > 0;
+    for (int y = 0; y < painted.height() && inside; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
+        for (int x = 0; x < painted.width() && inside; ++x)
+            if (!cell.contains(x, y) && row[x] != background) inside = false;
+    }
+    QImage image = inside ? painted.copy(cell) : QImage();
+    face.tileBytes += static_cast<std::size_t>(image.sizeInBytes());
+    label.tiles.push_back({background, std::move(image)});
+    return label.tiles.back().image.isNull() ? nullptr : &label.tiles.back().image;
 }
 
 void TQtCanvas::TextOut(int X, int Y, const std::string& Text) {
@@ -197,32 +291,25 @@ void TQtCanvas::TextOut(int X, int Y, const std::string& Text) {
     if (!p) return;
     FontFace& face = Face();
     Label& label = LabelOf(Text);
-    if (Brush.Style == bsSolid && Fills(Brush.Color))
-        p->fillRect(QRect(X, Y, label.width, face.cellHeight), ToQColor(Brush.Color));
+    const bool filled = Brush.Style == bsSolid && Fills(Brush.Color);
+    const QColor brush = ToQColor(Brush.Color);
+    // An opaque cell on a plain image is the same pixels wherever it lands.
+    if (raster_.Valid() && filled && Opaque(brush)) {
+        if (const QImage* tile = CellTile(label, Text, brush.rgba())) {
+            raster_.Copy(X, Y, reinterpret_cast<const std::uint32_t*>(tile->constBits()), tile->bytesPerLine() / 4,
+                         {0, 0, tile->width(), tile->height()});
+            Drawn();
+            return;
+        }
+    }
+    if (filled) p->fillRect(QRect(X, Y, label.width, face.cellHeight), brush);
     SetPainterPen(ToQColor(clWindowText), false);
     const QPoint baseline(X, Y + face.ascent);
     if (!drawsGlyphRuns_) {
         p->drawText(baseline, QString::fromStdString(Text));
     } else {
-        if (!label.shaped) {
-            QTextLayout layout(QString::fromStdString(Text), face.font, const_cast<QImage*>(&MeasureDevice()));
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            layout.endLayout();
-            const QList<QGlyphRun> runs = layout.glyphRuns();
-            if (runs.size() == 1) {
-                label.glyphs = runs.front();
-                QList<QPointF> positions = label.glyphs.positions();
-                for (QPointF& at : positions) at.ry() -= line.ascent();
-                label.glyphs.setPositions(positions);
-            }
-            label.shaped = true;
-        }
-        if (!label.glyphs.isEmpty()) {
-            p->drawGlyphRun(baseline, label.glyphs);
-        } else if (!Text.empty()) {
-            p->drawText(baseline, QString::fromStdString(Text));
-        }
+        Shape(label, Text);
+        DrawLabelText(*p, label, baseline, Text);
     }
     Drawn();
 }
@@ -238,6 +325,8 @@ void TQtCanvas::ResetClip() {
 }
 
 void TQtCanvas::ApplyClip() {
+    if (clip_) raster_.SetClip(PixelRect(clip_->left(), clip_->top(), clip_->right() + 1, clip_->bottom() + 1));
+    else raster_.ResetClip();
     if (clip_) painter_->setClipRect(*clip_);
     else if (drawsGlyphRuns_)
         // An explicit clip, even to the whole image, lets the raster engine write

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "vcl/Graphics.h"
+#include "vcl/PixelBuffer.h"
 
 class QPaintDevice;
 
@@ -70,11 +71,20 @@ private:
     Label& LabelOf(const std::string& text);
     void SetPainterPen(const QColor& colour, bool forLines);
     void ApplyClip();
+    // The label's cell as painted on `background`, or null when its glyphs
+    // reach outside the cell and so must be blended over what lies there.
+    const QImage* CellTile(Label& label, const std::string& text, QRgb background);
+    // Shapes the label's text in the current face, once.
+    void Shape(Label& label, const std::string& text);
+    static void DrawLabelText(QPainter& painter, const Label& label, QPoint baseline, const std::string& text);
 
     QPaintDevice* device_ = nullptr;
     std::unique_ptr<QPainter> painter_;
     // The painter draws glyphs it was given instead of shaping text again (raster images only).
     bool drawsGlyphRuns_ = false;
+    // The device's pixels, when it is a plain 32-bit image drawn at scale 1:
+    // opaque fills, lines and label cells are then written straight into it.
+    TPixelBuffer raster_;
     QColor painterPen_;
     bool painterPenForLines_ = false;
     QFont font_;

@@ -1,0 +1,55 @@
+#pragma once
+// Opaque drawing straight into a 32-bit image buffer: fills, one-pixel aliased
+// lines and copies of ready-made tiles. Each lights exactly the pixels Qt's
+// raster engine lights for the same call, without its cost per call, which
+// dominates a picture of thousands of short lines and small labels.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vcl {
+
+// A rectangle of pixels, right and bottom excluded.
+struct TPixelRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return right <= left || bottom <= top; }
+};
+
+TPixelRect Intersect(const TPixelRect& a, const TPixelRect& b);
+
+class TPixelBuffer {
+public:
+    TPixelBuffer() = default;
+    // `stride` counts pixels from one row to the next.
+    TPixelBuffer(std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride);
+
+    bool Valid() const { return pixels_ != nullptr; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Nothing is written outside the clip; it is always within the buffer.
+    void SetClip(const TPixelRect& clip);
+    void ResetClip();
+
+    void Fill(const TPixelRect& rect, std::uint32_t pixel);
+    // The line from (x1, y1) to (x2, y2) without its far end, as a one-pixel
+    // non-antialiased pen with flat caps draws it; a line of no length lights
+    // its one point. Returns false, drawing nothing, when an end lies more than
+    // a pixel outside the buffer: the raster engine cuts such a line in
+    // floating point first, which this does not repeat.
+    bool Line(int x1, int y1, int x2, int y2, std::uint32_t pixel);
+    // Copies `rect` of the tile (a `tileStride`-pixel-wide buffer) to the
+    // buffer with the rectangle's top left corner at (x, y).
+    void Copy(int x, int y, const std::uint32_t* tile, std::ptrdiff_t tileStride, const TPixelRect& rect);
+
+private:
+    void Put(int x, int y, std::uint32_t pixel) {
+        if (x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom) pixels_[y * stride_ + x] = pixel;
+    }
+
+    std::uint32_t* pixels_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::ptrdiff_t stride_ = 0;
+    TPixelRect clip_;
+};
+
+}  // namespace vcl
