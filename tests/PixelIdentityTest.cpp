@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "diagram/Display.h"
+#include "diagram/Highlight.h"
 #include "lattice/DivisorLevels.h"
 #include "render/Render.h"
 #include "vcl/QtCanvas.h"
@@ -71,6 +72,39 @@ TEST_P(SamePixels, AsPlainPainterCalls) {
                 }
                 ASSERT_TRUE(fastImage == plainImage) << N << " at " << W << "x" << H;
             }
+}
+
+// Highlighted pictures add clipped lines and labels in the highlight colours.
+TEST_P(SamePixels, HighlightedAsPlainPainterCalls) {
+    const int display = GetParam();
+    struct Case {
+        std::int32_t N;
+        THighlight highlight;
+    };
+    const std::vector<Case> cases = {
+        {360, {12, 0}},          {360, {12, 90}},         {210, {1, 0}},    {7290, {27, 10}},
+        {9261000, {2310, 4410}}, {1745944200, {2520, 0}}, {27000, {30, 0}}, {12, {12, 0}}};
+    vcl::TQtCanvas fast;
+    for (const QSize size : {QSize(617, 639), QSize(2468, 2556)})
+        for (const Case& c : cases) {
+            const DivisorLevels levels = BuildLevels(c.N);
+            const int W = size.width(), H = size.height();
+            QImage fastImage = Background(size), plainImage = Background(size);
+            // The frame is drawn in the pen the last picture left.
+            const vcl::TColor pen = fast.Pen.Color;
+            const int fontSize = fast.Font.Size;
+            fast.SetDevice(&fastImage);
+            DrawHighlightedDisplay(fast, display, levels, c.N, W, H, vcl::clRed, c.highlight);
+            fast.Flush();
+            {
+                test_support::ReferenceQtCanvas plain(plainImage);
+                plain.Pen.Color = pen;
+                plain.Font.Size = fontSize;
+                DrawHighlightedDisplay(plain, display, levels, c.N, W, H, vcl::clRed, c.highlight);
+            }
+            ASSERT_TRUE(fastImage == plainImage)
+                << c.N << " lit at " << c.highlight.d << "," << c.highlight.e << " at " << W << "x" << H;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, SamePixels, ::testing::Range(1, 7));

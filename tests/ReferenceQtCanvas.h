@@ -50,6 +50,11 @@ public:
         painter_.setPen(vcl::ToQColor(vcl::clWindowText));
         painter_.drawText(QPoint(X, Y + metrics.ascent()), text);
     }
+    void SetClipRect(int X1, int Y1, int X2, int Y2) override {
+        painter_.setClipRect(
+            QRect(QPoint(std::min(X1, X2), std::min(Y1, Y2)), QPoint(std::max(X1, X2) - 1, std::max(Y1, Y2) - 1)));
+    }
+    void ResetClip() override { painter_.setClipping(false); }
     int TextWidth(const std::string& Text) override {
         return QFontMetrics(CurrentFont(), &measure_).horizontalAdvance(QString::fromStdString(Text));
     }

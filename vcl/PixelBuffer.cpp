@@ -35,13 +35,28 @@ void TPixelBuffer::Fill(const TPixelRect& rect, std::uint32_t pixel) {
         std::fill(pixels_ + y * stride_ + r.left, pixels_ + y * stride_ + r.right, pixel);
 }
 
-bool TPixelBuffer::Line(int x1, int y1, int x2, int y2, std::uint32_t pixel) {
+bool TPixelBuffer::Drawable(const TPixelLine& line) const {
     auto near = [](int v, int size) { return v >= -1 && v <= size + 1; };
-    if (!near(x1, width_) || !near(x2, width_) || !near(y1, height_) || !near(y2, height_)) return false;
+    return near(line.x1, width_) && near(line.x2, width_) && near(line.y1, height_) && near(line.y2, height_);
+}
+
+bool TPixelBuffer::Line(int x1, int y1, int x2, int y2, std::uint32_t pixel) {
+    const TPixelLine line{x1, y1, x2, y2};
+    if (!Drawable(line)) return false;
+    LineRows(line, pixel, clip_.top, clip_.bottom);
+    return true;
+}
+
+void TPixelBuffer::LineRows(TPixelLine line, std::uint32_t pixel, int rowBegin, int rowEnd) {
+    auto [x1, y1, x2, y2] = line;
+    rowBegin = std::max(rowBegin, clip_.top);
+    rowEnd = std::min(rowEnd, clip_.bottom);
     if (x1 == x2 && y1 == y2) {
-        Put(x1, y1, pixel);
-        return true;
+        if (y1 >= rowBegin && y1 < rowEnd) Put(x1, y1, pixel);
+        return;
     }
+    // Every pixel lies within the line's bounding box; inside the clip none needs testing.
+    const bool inside = std::min(x1, x2) >= clip_.left && std::max(x1, x2) < clip_.right;
     if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
         // Steep: one pixel per row, from the upper end down, the lower end left out.
         if (y1 > y2) {
@@ -49,8 +64,14 @@ bool TPixelBuffer::Line(int x1, int y1, int x2, int y2, std::uint32_t pixel) {
             std::swap(y1, y2);
         }
         const int step = Step(x2 - x1, y2 - y1);
-        int x = Start(x1, step);
-        for (int y = y1; y < y2; ++y, x += step) Put(x >> 16, y, pixel);
+        const int first = std::max(y1, rowBegin), last = std::min(y2, rowEnd);
+        int x = Start(x1, step) + (first - y1) * step;
+        if (inside) {
+            std::uint32_t* row = pixels_ + first * stride_;
+            for (int y = first; y < last; ++y, x += step, row += stride_) row[x >> 16] = pixel;
+        } else {
+            for (int y = first; y < last; ++y, x += step) Put(x >> 16, y, pixel);
+        }
     } else {
         // Flat: one pixel per column, from the left end, the right end left out.
         if (x1 > x2) {
@@ -58,10 +79,25 @@ bool TPixelBuffer::Line(int x1, int y1, int x2, int y2, std::uint32_t pixel) {
             std::swap(y1, y2);
         }
         const int step = Step(y2 - y1, x2 - x1);
-        int y = Start(y1, step);
-        for (int x = x1; x < x2; ++x, y += step) Put(x, y >> 16, pixel);
+        if (step == 0 && (y1 < rowBegin || y1 >= rowEnd)) return;
+        const int start = Start(y1, step);
+        // The column where the line reaches the first row of the band, found
+        // by division and stepped back one for safety; the loop tests each row.
+        int x = x1;
+        const std::int64_t toBand = (static_cast<std::int64_t>(step >= 0 ? rowBegin : rowEnd) << 16) - start;
+        if (step != 0 && (step > 0) == (toBand > 0))
+            x = static_cast<int>(std::min<std::int64_t>(x2, x1 + std::max<std::int64_t>(0, toBand / step - 1)));
+        int y = start + (x - x1) * step;
+        for (; x < x2; ++x, y += step) {
+            const int row = y >> 16;
+            if (row < rowBegin || row >= rowEnd) {
+                if ((step >= 0) == (row >= rowEnd)) break;  // past the band
+                continue;
+            }
+            if (inside) pixels_[row * stride_ + x] = pixel;
+            else Put(x, row, pixel);
+        }
     }
-    return true;
 }
 
 void TPixelBuffer::Copy(int x, int y, const std::uint32_t* tile, std::ptrdiff_t tileStride, const TPixelRect& rect) {

@@ -17,6 +17,10 @@ struct TPixelRect {
 
 TPixelRect Intersect(const TPixelRect& a, const TPixelRect& b);
 
+struct TPixelLine {
+    int x1, y1, x2, y2;
+};
+
 class TPixelBuffer {
 public:
     TPixelBuffer() = default;
@@ -37,11 +41,17 @@ public:
     // a pixel outside the buffer: the raster engine cuts such a line in
     // floating point first, which this does not repeat.
     bool Line(int x1, int y1, int x2, int y2, std::uint32_t pixel);
+    // Whether Line would draw the line.
+    bool Drawable(const TPixelLine& line) const;
+
     // Copies `rect` of the tile (a `tileStride`-pixel-wide buffer) to the
     // buffer with the rectangle's top left corner at (x, y).
     void Copy(int x, int y, const std::uint32_t* tile, std::ptrdiff_t tileStride, const TPixelRect& rect);
 
 private:
+    // The pixels of a Drawable line that lie on rows rowBegin to rowEnd - 1:
+    // a clipped line walks only the rows of its clip.
+    void LineRows(TPixelLine line, std::uint32_t pixel, int rowBegin, int rowEnd);
     void Put(int x, int y, std::uint32_t pixel) {
         if (x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom) pixels_[y * stride_ + x] = pixel;
     }
