@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -20,7 +22,16 @@ int main(int argc, char** argv) {
         runtimeDir.emplace();
         if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
     }
-    QGuiApplication app(argc, argv);
+    auto* app = new QGuiApplication(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return hasse::RunRender(args, std::cout, std::cerr);
+    const int status = hasse::RunRender(args, std::cout, std::cerr);
+    // Every file is written and committed by now. Tearing Qt down (plugins,
+    // font database) would cost a script drawing hundreds of pictures a few
+    // milliseconds each, so only what outlives the process is cleaned up.
+    runtimeDir.reset();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    static_cast<void>(app);
+    std::_Exit(status);
 }

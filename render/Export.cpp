@@ -210,6 +210,12 @@ void DrawPicture(vcl::TCanvas& canvas, const TPicture& picture, std::vector<vcl:
     }
 }
 
+std::vector<vcl::TCanvasOp> PictureTrace(const TPicture& picture) {
+    std::vector<vcl::TCanvasOp> trace;
+    DrawOnDevice(nullptr, picture, &trace);
+    return trace;
+}
+
 QImage PictureImage(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
     QImage image;
     if (vcl::Fills(picture.screenColor)) {

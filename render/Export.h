@@ -40,6 +40,9 @@ struct TPicture {
 // Draws the picture on `canvas`; with `trace`, records what it drew there.
 void DrawPicture(vcl::TCanvas& canvas, const TPicture& picture, std::vector<vcl::TCanvasOp>* trace = nullptr);
 
+// What the picture draws, measured as every format measures it, with nothing painted.
+std::vector<vcl::TCanvasOp> PictureTrace(const TPicture& picture);
+
 // The picture as a 96-dpi image: on the window's colour, or transparent
 // where there is no background.
 QImage PictureImage(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace = nullptr);

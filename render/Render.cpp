@@ -188,11 +188,11 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     picture.height = options.height;
     picture.screenColor = options.screenColor;
     picture.highlight = options.highlight;
-    // Without --out the trace is drawn as the PNG would be.
+    // Without --out the trace is measured as the PNG would be, and nothing painted.
     QByteArray bytes;
     try {
         if (options.out) bytes = PictureBytes(picture, options.format, trace);
-        else PictureImage(picture, trace);
+        else if (trace) *trace = PictureTrace(picture);
     } catch (const vcl::Exception& error) {
         err << "hasse-render: " << error.what() << '\n';
         return 1;

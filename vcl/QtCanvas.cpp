@@ -254,6 +254,13 @@ void TQtCanvas::DrawLabelText(QPainter& painter, const Label& label, QPoint base
     else if (!text.empty()) painter.drawText(baseline, QString::fromStdString(text));
 }
 
+// Paints label cells for their tiles: one image and painter, kept for the
+// canvas's life, since a press may paint a thousand new labels.
+struct TQtCanvas::TileScratch {
+    QImage image;
+    QPainter painter;
+};
+
 const QImage* TQtCanvas::CellTile(Label& label, const std::string& text, QRgb background) {
     for (const Label::Tile& tile : label.tiles)
         if (tile.background == background) return tile.image.isNull() ? nullptr : &tile.image;
@@ -261,26 +268,34 @@ const QImage* TQtCanvas::CellTile(Label& label, const std::string& text, QRgb ba
     if (label.tiles.size() >= kMaxTilesPerLabel || face.tileBytes >= kMaxTileBytesPerFace) return nullptr;
     Shape(label, text);
     // Painted with room around the cell, to see whether any glyph reaches out of it.
-    const int margin = face.cellHeight;
-    const QRect cell(margin, margin, label.width, face.cellHeight);
-    QImage painted = MakeImage(label.width + 2 * margin, face.cellHeight + 2 * margin,
-                               static_cast<const QImage*>(device_)->format());
-    painted.fill(background);
-    {
-        QPainter painter(&painted);
+    const int margin = face.cellHeight, width = label.width, height = face.cellHeight;
+    const int outerWidth = width + 2 * margin, outerHeight = height + 2 * margin;
+    const QImage::Format format = static_cast<const QImage*>(device_)->format();
+    if (!scratch_) scratch_ = std::make_unique<TileScratch>();
+    QImage& scratch = scratch_->image;
+    if (scratch.format() != format || scratch.width() < outerWidth || scratch.height() < outerHeight) {
+        if (scratch_->painter.isActive()) scratch_->painter.end();
+        scratch = MakeImage(std::max(outerWidth, scratch.width()), std::max(outerHeight, scratch.height()), format);
+        QPainter& painter = scratch_->painter;
+        painter.begin(&scratch);
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         painter.setPen(QPen(ToQColor(clWindowText)));
-        painter.setFont(face.font);
-        DrawLabelText(painter, label, QPoint(margin, margin + face.ascent), text);
     }
-    bool inside = label.width > 0;
-    for (int y = 0; y < painted.height() && inside; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
-        for (int x = 0; x < painted.width() && inside; ++x)
-            if (!cell.contains(x, y) && row[x] != background) inside = false;
+    QPainter& painter = scratch_->painter;
+    painter.fillRect(QRect(0, 0, outerWidth, outerHeight), QColor::fromRgba(background));
+    painter.setFont(face.font);
+    DrawLabelText(painter, label, QPoint(margin, margin + face.ascent), text);
+    bool inside = width > 0;
+    for (int y = 0; y < outerHeight && inside; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        const bool cellRow = y >= margin && y < margin + height;
+        for (int x = 0; x < outerWidth && inside; ++x) {
+            if (cellRow && x == margin) x = margin + width;  // the cell itself may hold anything
+            if (x < outerWidth && row[x] != background) inside = false;
+        }
     }
-    QImage image = inside ? painted.copy(cell) : QImage();
+    QImage image = inside ? scratch.copy(margin, margin, width, height) : QImage();
     face.tileBytes += static_cast<std::size_t>(image.sizeInBytes());
     label.tiles.push_back({background, std::move(image)});
     return label.tiles.back().image.isNull() ? nullptr : &label.tiles.back().image;

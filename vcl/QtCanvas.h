@@ -62,6 +62,7 @@ protected:
 private:
     struct FontFace;
     struct Label;
+    struct TileScratch;
 
     QPainter* Painter();
     void Drawn();
@@ -85,6 +86,7 @@ private:
     // The device's pixels, when it is a plain 32-bit image drawn at scale 1:
     // opaque fills, lines and label cells are then written straight into it.
     TPixelBuffer raster_;
+    std::unique_ptr<TileScratch> scratch_;
     QColor painterPen_;
     bool painterPenForLines_ = false;
     QFont font_;
