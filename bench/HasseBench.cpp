@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,10 @@ extern char** environ;
 
 namespace {
 
+// The machine is shared: the least of several repetitions is the figure that
+// other jobs disturb least. scripts/bench reports it.
+double Least(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
 void BM_BuildLevels(benchmark::State& state) {
     const auto N = static_cast<std::int32_t>(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(hasse::BuildLevels(N));
@@ -37,6 +42,7 @@ BENCHMARK(BM_BuildLevels)
     ->Arg(2147483647)
     ->Arg(2095133040)
     ->Arg(1745944200)
+    ->ComputeStatistics("min", Least)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_PressDisplay(benchmark::State& state) {
@@ -59,6 +65,7 @@ BENCHMARK(BM_PressDisplay)
     ->Args({2, 210})
     ->Args({4, 9261000})  // four primes, each cubed: 256 labels, 768 lines
     ->Args({6, 9261000})
+    ->ComputeStatistics("min", Least)
     ->Unit(benchmark::kMillisecond);
 
 // What the window does on a click: the whole display drawn again through the
@@ -76,25 +83,37 @@ void BM_HighlightRedraw(benchmark::State& state) {
         canvas.Flush();
     }
 }
-BENCHMARK(BM_HighlightRedraw)->ArgName("display")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HighlightRedraw)
+    ->ArgName("display")
+    ->Arg(1)
+    ->Arg(2)
+    ->ComputeStatistics("min", Least)
+    ->Unit(benchmark::kMillisecond);
 
-// A zoomed press at zoom 4: the picture of four times the sides drawn anew
-// (the frame covers all of it), with its map.
+// A press in a window zoomed to 4: the picture of four times the sides
+// (2468 x 2556) drawn anew, with its map, as the window draws it.
 void BM_ZoomedRedraw(benchmark::State& state) {
     const int display = static_cast<int>(state.range(0));
-    const int zoom = static_cast<int>(state.range(1));
-    const std::int32_t N = 1745944200;
+    const auto N = static_cast<std::int32_t>(state.range(1));
+    const int W = 617 * 4, H = 639 * 4;
     const hasse::DivisorLevels levels = hasse::BuildLevels(N);
-    QImage image = vcl::MakeImage(617 * zoom, 639 * zoom);
+    QImage image = vcl::MakeImage(W, H);
     vcl::TQtCanvas canvas(&image);
     for (auto _ : state) {
         hasse::TMapCanvas mapper(canvas);
-        hasse::DrawHighlightedDisplay(mapper, display, levels, N, 617 * zoom, 639 * zoom, vcl::clRed, {});
+        hasse::DrawHighlightedDisplay(mapper, display, levels, N, W, H, vcl::clRed, {});
         benchmark::DoNotOptimize(mapper.TakeMap());
         canvas.Flush();
     }
 }
-BENCHMARK(BM_ZoomedRedraw)->ArgNames({"display", "zoom"})->Args({1, 4})->Args({2, 4})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomedRedraw)
+    ->ArgNames({"display", "N"})
+    ->Args({1, 1745944200})
+    ->Args({2, 1745944200})
+    ->Args({4, 9261000})
+    ->Args({6, 9261000})
+    ->ComputeStatistics("min", Least)
+    ->Unit(benchmark::kMillisecond);
 
 // Hover: the label under the pointer looked up in the map of the heaviest picture.
 void BM_LabelAt(benchmark::State& state) {
@@ -107,28 +126,7 @@ void BM_LabelAt(benchmark::State& state) {
         x = (x + 7) % 617;
     }
 }
-BENCHMARK(BM_LabelAt)->Unit(benchmark::kMicrosecond);
-// The same display drawn again at zoom 4: four times the width and height.
-void BM_RedrawZoom4(benchmark::State& state) {
-    const int display = static_cast<int>(state.range(0));
-    const auto N = static_cast<std::int32_t>(state.range(1));
-    const int W = 617 * 4, H = 639 * 4;
-    const hasse::DivisorLevels levels = hasse::BuildLevels(N);
-    QImage image = vcl::MakeImage(W, H);
-    vcl::TQtCanvas canvas(&image);
-    for (auto _ : state) {
-        hasse::DrawDisplay(canvas, display, levels, N, W, H, vcl::clRed);
-        canvas.Flush();
-    }
-}
-BENCHMARK(BM_RedrawZoom4)
-    ->ArgNames({"display", "N"})
-    ->Args({1, 1745944200})
-    ->Args({2, 1745944200})
-    ->Args({4, 9261000})
-    ->Args({6, 9261000})
-    ->Unit(benchmark::kMillisecond);
-
+BENCHMARK(BM_LabelAt)->ComputeStatistics("min", Least)->Unit(benchmark::kMicrosecond);
 // The operations with real text extents and no picture, as --trace alone draws.
 void BM_TraceAlone(benchmark::State& state) {
     const int display = static_cast<int>(state.range(0));
@@ -145,6 +143,7 @@ BENCHMARK(BM_TraceAlone)
     ->ArgNames({"display", "N"})
     ->Args({2, 1745944200})
     ->Args({6, 9261000})
+    ->ComputeStatistics("min", Least)
     ->Unit(benchmark::kMillisecond);
 
 // The straightforward build the tests keep as the oracle; seconds per run.
@@ -152,7 +151,12 @@ void BM_LiteralBuildLevels(benchmark::State& state) {
     const auto N = static_cast<std::int32_t>(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(hasse::test_support::LiteralBuildLevels(N));
 }
-BENCHMARK(BM_LiteralBuildLevels)->ArgName("N")->Arg(2095133040)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LiteralBuildLevels)
+    ->ArgName("N")
+    ->Arg(2095133040)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kSecond);
 
 // Runs a program to its end and fails the benchmark unless it exits 0.
 void RunProcess(benchmark::State& state, std::vector<std::string> args) {
@@ -175,20 +179,23 @@ const std::filesystem::path& ScratchDir() {
     return dir;
 }
 
-// hasse-render as a script runs it: a whole process, start-up included.
+// hasse-render as a script runs it: a whole process, start-up included, for
+// the trace alone (format 0), a PNG (1) and an SVG (2).
 void BM_RenderProcess(benchmark::State& state) {
     const std::string N = std::to_string(state.range(1));
-    const std::string out = (ScratchDir() / "render.png").string();
+    const std::string png = (ScratchDir() / "render.png").string(), svg = (ScratchDir() / "render.svg").string();
     for (auto _ : state) {
         if (state.range(0) == 0) RunProcess(state, {HASSE_RENDER_PATH, "--trace", "/dev/null", N});
-        else RunProcess(state, {HASSE_RENDER_PATH, "--out", out, N});
+        else RunProcess(state, {HASSE_RENDER_PATH, "--out", state.range(0) == 1 ? png : svg, N});
     }
 }
 BENCHMARK(BM_RenderProcess)
-    ->ArgNames({"png", "N"})
+    ->ArgNames({"format", "N"})
     ->Args({0, 6})
     ->Args({1, 6})
+    ->Args({2, 6})
     ->Args({1, 2095133040})
+    ->ComputeStatistics("min", Least)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -210,7 +217,13 @@ void BM_DotProcess(benchmark::State& state) {
     const std::string out = (ScratchDir() / "dot.png").string();
     for (auto _ : state) RunProcess(state, {"dot", "-Tpng", "-o", out, dotFile});
 }
-BENCHMARK(BM_DotProcess)->ArgName("N")->Arg(2095133040)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DotProcess)
+    ->ArgName("N")
+    ->Arg(2095133040)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

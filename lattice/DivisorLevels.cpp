@@ -17,8 +17,10 @@ struct Factorization {
 
 Factorization Factorize(std::int32_t N) {
     Factorization f;
-    std::int64_t rest = N;
-    for (std::int64_t p = 2; p * p <= rest; ++p) {
+    // Unsigned 32-bit division is several times as fast as 64-bit on many
+    // processors, and p * p <= rest < 2^31 cannot overflow it.
+    std::uint32_t rest = static_cast<std::uint32_t>(N);
+    for (std::uint32_t p = 2; p * p <= rest; ++p) {
         if (rest % p != 0) continue;
         f.prime[f.count] = static_cast<std::int32_t>(p);
         while (rest % p == 0) {
@@ -59,38 +61,49 @@ DivisorLevels BuildLevels(std::int32_t N) {
 
     // Each divisor has a mixed-radix index over its exponent vector; a divisor
     // occurs on one level only, so one seen-flag per divisor catches every repeat.
+    // Members carry their exponents, so that no index is taken apart by division.
+    struct Member {
+        int index;
+        int factors;  // prime factors counted with multiplicity
+        std::array<std::uint8_t, kMaxPrimes> exponent;
+    };
     std::array<int, kMaxPrimes> stride{};
     int divisorCount = 1;
+    Member top{0, 0, {}};
     for (int a = 0; a < f.count; ++a) {
         stride[a] = divisorCount;
         divisorCount *= f.exponent[a] + 1;
+        top.exponent[a] = static_cast<std::uint8_t>(f.exponent[a]);
+        top.factors += f.exponent[a];
     }
-    auto exponentOf = [&](int index, int a) { return index / stride[a] % (f.exponent[a] + 1); };
+    top.index = divisorCount - 1;  // N has every exponent at its maximum
 
     std::vector<bool> seen(divisorCount, false);
-    std::vector<int> index{divisorCount - 1};  // N has every exponent at its maximum
+    std::vector<Member> members{top};
     levels.DivisorTable.push_back({N});
     while (true) {
         const auto& parent = levels.DivisorTable.back();
         std::vector<std::int32_t> next;
-        std::vector<int> nextIndex;
+        std::vector<Member> nextMembers;
         for (std::size_t j = 0; j < parent.size(); ++j) {
             const std::int32_t v = parent[j];
-            int factors = 0;
-            for (int a = 0; a < f.count; ++a) factors += exponentOf(index[j], a);
-            if (factors < 2) continue;  // a prime member has no children
+            const Member& m = members[j];
+            if (m.factors < 2) continue;  // a prime member has no children
             for (int a = 0; a < f.count; ++a) {
-                if (exponentOf(index[j], a) == 0) continue;
-                const int child = index[j] - stride[a];
-                if (seen[child]) continue;
-                seen[child] = true;
+                if (m.exponent[a] == 0) continue;
+                Member child = m;
+                child.index -= stride[a];
+                if (seen[child.index]) continue;
+                seen[child.index] = true;
+                --child.exponent[a];
+                --child.factors;
                 next.push_back(v / f.prime[a]);
-                nextIndex.push_back(child);
+                nextMembers.push_back(child);
             }
         }
         if (next.empty()) break;
         levels.DivisorTable.push_back(std::move(next));
-        index = std::move(nextIndex);
+        members = std::move(nextMembers);
     }
     levels.DivisorTable.push_back({1});
     return levels;
