@@ -81,6 +81,12 @@ void TPixelBuffer::LineRows(TPixelLine line, std::uint32_t pixel, int rowBegin, 
         const int step = Step(y2 - y1, x2 - x1);
         if (step == 0 && (y1 < rowBegin || y1 >= rowEnd)) return;
         const int start = Start(y1, step);
+        if (inside && std::min(y1, y2) >= rowBegin && std::max(y1, y2) < rowEnd) {
+            // Wholly inside: every row of the line is one to write.
+            int y = start;
+            for (int x = x1; x < x2; ++x, y += step) pixels_[(y >> 16) * stride_ + x] = pixel;
+            return;
+        }
         // The column where the line reaches the first row of the band, found
         // by division and stepped back one for safety; the loop tests each row.
         int x = x1;
