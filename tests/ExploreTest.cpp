@@ -15,35 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "FormApplication.h"
 #include "Hasse/Hasse.h"
 #include "diagram/Highlight.h"
 #include "vcl/Forms.h"
 
 namespace {
 
-std::vector<std::string> g_errors;
+std::vector<std::string>& g_errors = hasse::test_support::ApplicationErrors();
 
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "explore_test";
-        static char* argv[] = {name, nullptr};
-        app_ = new vcl::TApplication(argc, argv);
-        app_->Initialize();
-        app_->OnException = [](const std::exception& e) { g_errors.push_back(e.what()); };
-    }
-    void TearDown() override { delete app_; }
+const auto* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new hasse::test_support::FormApplicationEnvironment());
 
-private:
-    vcl::TApplication* app_ = nullptr;
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
-void Settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
+using hasse::test_support::Settle;
 
 class ExploreTest : public ::testing::Test {
 protected:

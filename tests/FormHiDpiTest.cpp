@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "FormApplication.h"
 #include "Hasse/Hasse.h"
 #include "diagram/Display.h"
 #include "vcl/Forms.h"
@@ -18,27 +19,10 @@
 
 namespace {
 
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "form_hidpi_test";
-        static char* argv[] = {name, nullptr};
-        qputenv("QT_SCALE_FACTOR", "2");
-        app_ = new vcl::TApplication(argc, argv);
-        app_->Initialize();
-    }
-    void TearDown() override { delete app_; }
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(
+    new hasse::test_support::FormApplicationEnvironment([] { qputenv("QT_SCALE_FACTOR", "2"); }));
 
-private:
-    vcl::TApplication* app_ = nullptr;
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
-void Settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
+using hasse::test_support::Settle;
 
 // The trace of a display from the renderer run at a scale of 1.
 std::string TraceAtScaleOne(int display, const std::string& N, int width, int height) {

@@ -1,0 +1,50 @@
+#pragma once
+// One window application for a whole test binary of windows, with the errors
+// its handlers raise collected here instead of shown in a message box.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <exception>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vcl/Forms.h"
+
+namespace hasse::test_support {
+
+inline std::vector<std::string>& ApplicationErrors() {
+    static std::vector<std::string> errors;
+    return errors;
+}
+
+class FormApplicationEnvironment : public ::testing::Environment {
+public:
+    // `beforeStart` runs just ahead of the application, for what Qt reads at start-up.
+    explicit FormApplicationEnvironment(std::function<void()> beforeStart = {})
+        : beforeStart_(std::move(beforeStart)) {}
+
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "hasse-window-test";
+        static char* argv[] = {name, nullptr};
+        if (beforeStart_) beforeStart_();
+        app_ = new vcl::TApplication(argc, argv);
+        app_->Initialize();
+        app_->OnException = [](const std::exception& e) { ApplicationErrors().push_back(e.what()); };
+    }
+    void TearDown() override { delete app_; }
+
+private:
+    std::function<void()> beforeStart_;
+    vcl::TApplication* app_ = nullptr;
+};
+
+// Lets the window handle what its last step queued: repaints, resizes, timers.
+inline void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+}  // namespace hasse::test_support
