@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "LiteralBuild.h"
+#include "ReferenceQtCanvas.h"
 #include "diagram/Display.h"
 #include "diagram/Highlight.h"
 #include "diagram/PictureMap.h"
@@ -65,6 +66,29 @@ BENCHMARK(BM_PressDisplay)
     ->Args({2, 210})
     ->Args({4, 9261000})  // four primes, each cubed: 256 labels, 768 lines
     ->Args({6, 9261000})
+    ->ComputeStatistics("min", Least)
+    ->Unit(benchmark::kMillisecond);
+
+// The same presses through plain QPainter calls, every label measured and
+// shaped afresh: the painter canvas before it was made fast, as a yardstick
+// that the machine's own speed of the day cannot move.
+void BM_PressPlainPainter(benchmark::State& state) {
+    const int display = static_cast<int>(state.range(0));
+    const auto N = static_cast<std::int32_t>(state.range(1));
+    const int zoom = static_cast<int>(state.range(2));
+    QImage image = vcl::MakeImage(617 * zoom, 639 * zoom);
+    for (auto _ : state) {
+        hasse::test_support::ReferenceQtCanvas canvas(image);
+        const hasse::DivisorLevels levels = hasse::BuildLevels(N);
+        hasse::DrawDisplay(canvas, display, levels, N, 617 * zoom, 639 * zoom, vcl::clRed);
+    }
+}
+BENCHMARK(BM_PressPlainPainter)
+    ->ArgNames({"display", "N", "zoom"})
+    ->Args({1, 1745944200, 1})
+    ->Args({2, 1745944200, 1})
+    ->Args({2, 1745944200, 4})
+    ->Args({6, 9261000, 1})
     ->ComputeStatistics("min", Least)
     ->Unit(benchmark::kMillisecond);
 
