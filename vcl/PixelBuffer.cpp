@@ -9,11 +9,11 @@ namespace {
 
 // The step along the minor axis per pixel of the major one, in 16.16 fixed
 // point, truncated toward zero as the raster engine divides it.
-int Step(int minor, int major) { return static_cast<int>((static_cast<std::int64_t>(minor) << 16) / major); }
+int Step(int minor, int major) { return static_cast<int>(static_cast<std::int64_t>(minor) * 65536 / major); }
 
 // Where the minor coordinate starts, in 16.16: the first pixel centre is half
 // a step along when the line goes toward larger minor coordinates.
-int Start(int minor, int step) { return (minor << 16) + (step > 0 ? (32 * step) >> 6 : 0); }
+int Start(int minor, int step) { return minor * 65536 + (step > 0 ? (32 * step) >> 6 : 0); }
 
 }  // namespace
 
@@ -90,7 +90,7 @@ void TPixelBuffer::LineRows(TPixelLine line, std::uint32_t pixel, int rowBegin, 
         // The column where the line reaches the first row of the band, found
         // by division and stepped back one for safety; the loop tests each row.
         int x = x1;
-        const std::int64_t toBand = (static_cast<std::int64_t>(step >= 0 ? rowBegin : rowEnd) << 16) - start;
+        const std::int64_t toBand = static_cast<std::int64_t>(step >= 0 ? rowBegin : rowEnd) * 65536 - start;
         if (step != 0 && (step > 0) == (toBand > 0))
             x = static_cast<int>(std::min<std::int64_t>(x2, x1 + std::max<std::int64_t>(0, toBand / step - 1)));
         int y = start + (x - x1) * step;
