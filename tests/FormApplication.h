@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "GuiApplication.h"
 #include "vcl/Forms.h"
 
 namespace hasse::test_support {
@@ -31,6 +32,7 @@ public:
         static char name[] = "hasse-window-test";
         static char* argv[] = {name, nullptr};
         if (beforeStart_) beforeStart_();
+        EnsureRuntimeDir();
         app_ = new vcl::TApplication(argc, argv);
         app_->Initialize();
         app_->OnException = [](const std::exception& e) { ApplicationErrors().push_back(e.what()); };
