@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         runtimeDir.emplace();
         if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
     }
-    auto* app = new QGuiApplication(argc, argv);
+    new QGuiApplication(argc, argv);  // never destroyed: see the exit below
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int status = hasse::RunRender(args, std::cout, std::cerr);
     // Every file is written and committed by now. Tearing Qt down (plugins,
@@ -32,6 +32,5 @@ int main(int argc, char** argv) {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    static_cast<void>(app);
     std::_Exit(status);
 }

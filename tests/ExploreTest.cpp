@@ -31,15 +31,7 @@ using hasse::test_support::Settle;
 
 class ExploreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_errors.clear();
-        vcl::Application->CreateForm(Form1);
-        Form1->Show();
-        Settle();
-        Form1->SetWidth(720);
-        Form1->SetHeight(639);
-        Settle();
-    }
+    void SetUp() override { hasse::test_support::ShowNewForm1(720, 639); }
     void TearDown() override {
         Form1->Close();
         EXPECT_TRUE(g_errors.empty()) << g_errors.front();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GuiApplication.h"
+#include "Hasse/Hasse.h"
 #include "vcl/Forms.h"
 
 namespace hasse::test_support {
@@ -47,6 +48,20 @@ private:
 // Lets the window handle what its last step queued: repaints, resizes, timers.
 inline void Settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// A fresh main form on screen, with no errors yet, settled; resized to
+// `width` x `height` (outer size) when they are given.
+inline void ShowNewForm1(int width = 0, int height = 0) {
+    ApplicationErrors().clear();
+    vcl::Application->CreateForm(Form1);
+    Form1->Show();
+    Settle();
+    if (width > 0 && height > 0) {
+        Form1->SetWidth(width);
+        Form1->SetHeight(height);
+        Settle();
+    }
 }
 
 }  // namespace hasse::test_support

@@ -41,12 +41,7 @@ std::string TraceAtScaleOne(int display, const std::string& N, int width, int he
 class FormHiDpiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vcl::Application->CreateForm(Form1);
-        Form1->Show();
-        Settle();
-        Form1->SetWidth(720);
-        Form1->SetHeight(639);
-        Settle();
+        hasse::test_support::ShowNewForm1(720, 639);
         ASSERT_EQ(Form1->Width(), 720);
         ASSERT_EQ(Form1->Height(), 639);
     }

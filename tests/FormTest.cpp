@@ -53,12 +53,7 @@ void AnswerColourDialog(QColor colour, QColor* openedWith) {
 
 class FormTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_errors.clear();
-        vcl::Application->CreateForm(Form1);
-        Form1->Show();
-        Settle();
-    }
+    void SetUp() override { hasse::test_support::ShowNewForm1(); }
     void TearDown() override { Form1->Close(); }
 
     void SetOuterSize(int width, int height) {

@@ -22,8 +22,6 @@ constexpr std::size_t kMaxTileBytesPerFace = 64u << 20;
 
 bool Opaque(const QColor& colour) { return colour.alpha() == 255; }
 
-TPixelRect PixelRect(int X1, int Y1, int X2, int Y2) { return {X1, Y1, X2, Y2}; }
-
 // Text extents come from one 96-dpi reference device, so that the window, PNG,
 // SVG and PDF lay a diagram out identically.
 const QImage& MeasureDevice() {
@@ -201,11 +199,11 @@ void TQtCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     const bool filled = Brush.Style == bsSolid && Fills(Brush.Color);
     const QColor brush = ToQColor(Brush.Color), pen = ToQColor(Pen.Color);
     if (raster_.Valid() && (!filled || Opaque(brush)) && Opaque(pen)) {
-        if (filled) raster_.Fill(PixelRect(X1, Y1, X2, Y2), brush.rgba());
-        raster_.Fill(PixelRect(X1, Y1, X2, Y1 + 1), pen.rgba());
-        raster_.Fill(PixelRect(X1, Y2 - 1, X2, Y2), pen.rgba());
-        raster_.Fill(PixelRect(X1, Y1, X1 + 1, Y2), pen.rgba());
-        raster_.Fill(PixelRect(X2 - 1, Y1, X2, Y2), pen.rgba());
+        if (filled) raster_.Fill(TPixelRect{X1, Y1, X2, Y2}, brush.rgba());
+        raster_.Fill(TPixelRect{X1, Y1, X2, Y1 + 1}, pen.rgba());
+        raster_.Fill(TPixelRect{X1, Y2 - 1, X2, Y2}, pen.rgba());
+        raster_.Fill(TPixelRect{X1, Y1, X1 + 1, Y2}, pen.rgba());
+        raster_.Fill(TPixelRect{X2 - 1, Y1, X2, Y2}, pen.rgba());
         Drawn();
         return;
     }
@@ -340,7 +338,7 @@ void TQtCanvas::ResetClip() {
 }
 
 void TQtCanvas::ApplyClip() {
-    if (clip_) raster_.SetClip(PixelRect(clip_->left(), clip_->top(), clip_->right() + 1, clip_->bottom() + 1));
+    if (clip_) raster_.SetClip({clip_->left(), clip_->top(), clip_->right() + 1, clip_->bottom() + 1});
     else raster_.ResetClip();
     if (clip_) painter_->setClipRect(*clip_);
     else if (drawsGlyphRuns_)
