@@ -16,6 +16,8 @@
 
 #include "diagram/Display.h"
 #include "diagram/PictureMap.h"
+#include "render/HtmlPage.h"
+#include "render/WebPicture.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/SysUtils.h"
 #include "vcl/TikzCanvas.h"
@@ -172,13 +174,36 @@ QByteArray DotBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace)
     return QByteArray::fromStdString(dot.str());
 }
 
+// The page draws the plain press and lights the highlight itself, so that it
+// can be cleared; the trace is what the page's SVG draws.
+QByteArray HtmlBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
+    vcl::TQtCanvas measure;
+    WebPictureRequest request;
+    request.display = picture.display;
+    request.N = picture.N;
+    request.levels = picture.levels;
+    request.width = picture.width;
+    request.height = picture.height;
+    request.screenColor = picture.screenColor;
+    request.framePen = picture.framePen;
+    request.start = picture.highlight;
+    const auto ascent = [&measure](int) { return measure.TextAscent(); };
+    const WebPicture web = DrawWebPicture(request, measure, ascent);
+    if (trace) {
+        TPicture plain = picture;
+        plain.highlight = {};
+        *trace = PictureTrace(plain);
+    }
+    return QByteArray::fromStdString(HtmlPage(web, TitleOf(picture).toStdString()));
+}
+
 }  // namespace
 
 std::optional<TPictureFormat> PictureFormatOf(const std::string& fileName) {
     std::string name = fileName;
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const TPictureFormat format :
-         {TPictureFormat::Png, TPictureFormat::Svg, TPictureFormat::Pdf, TPictureFormat::Tex, TPictureFormat::Dot}) {
+    for (const TPictureFormat format : {TPictureFormat::Png, TPictureFormat::Svg, TPictureFormat::Pdf,
+                                        TPictureFormat::Tex, TPictureFormat::Dot, TPictureFormat::Html}) {
         const std::string ext = ExtensionOf(format);
         if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0) return format;
     }
@@ -192,6 +217,7 @@ const char* ExtensionOf(TPictureFormat format) {
         case TPictureFormat::Pdf: return ".pdf";
         case TPictureFormat::Tex: return ".tex";
         case TPictureFormat::Dot: return ".dot";
+        case TPictureFormat::Html: return ".html";
     }
     return "";
 }
@@ -244,6 +270,7 @@ QByteArray PictureBytes(const TPicture& picture, TPictureFormat format, std::vec
         case TPictureFormat::Pdf: return PdfBytes(picture, trace);
         case TPictureFormat::Tex: return TexBytes(picture, trace);
         case TPictureFormat::Dot: return DotBytes(picture, trace);
+        case TPictureFormat::Html: return HtmlBytes(picture, trace);
     }
     return {};
 }

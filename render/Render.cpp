@@ -23,8 +23,9 @@ constexpr const char* kUsage =
     "Draws the Hasse diagram of the divisors of N as display K (1 to 6, default 1) of the\n"
     "window, into a W x H drawing area (default 617x639) on the screen colour (default ff0000;\n"
     "none leaves the background and the label boxes unfilled).\n"
-    "  --out FILE    write a PNG, SVG, PDF or TikZ (.tex) picture, or the divisor graph for\n"
-    "                Graphviz (.dot, pinned: neato -n2), chosen by the file's extension\n"
+    "  --out FILE    write a PNG, SVG, PDF or TikZ (.tex) picture, the divisor graph for\n"
+    "                Graphviz (.dot, pinned: neato -n2) or an interactive web page (.html),\n"
+    "                chosen by the file's extension\n"
     "  --trace FILE  write the canvas operations, one a line ('-' for standard output)\n"
     "  --highlight D     light the divisors and multiples of D, a divisor of N\n"
     "  --highlight D,E   mark gcd(D, E) and lcm(D, E) and light the interval between them\n"
@@ -87,7 +88,7 @@ THighlight ParseHighlight(const std::string& text) {
 
 TPictureFormat FormatOf(const std::string& file) {
     if (const auto format = PictureFormatOf(file)) return *format;
-    throw UsageError{"--out must name a .png, .svg, .pdf, .tex or .dot file"};
+    throw UsageError{"--out must name a .png, .svg, .pdf, .tex, .dot or .html file"};
 }
 
 Options Parse(const std::vector<std::string>& args) {
