@@ -37,11 +37,14 @@ def console_errors(driver):
     return [e for e in driver.get_log("browser") if e["level"] in ("SEVERE", "ERROR")]
 
 
-def requested_urls(driver):
-    """Every URL the page asked the network stack for."""
+def requested_urls(driver, document):
+    """Every URL the page `document` asked the network stack for (the
+    browser's own new-tab page, loading beside it, is not asked)."""
     urls = []
     for entry in driver.get_log("performance"):
         message = json.loads(entry["message"])["message"]
         if message["method"] == "Network.requestWillBeSent":
-            urls.append(message["params"]["request"]["url"])
+            params = message["params"]
+            if params.get("documentURL", "").startswith(document):
+                urls.append(params["request"]["url"])
     return urls

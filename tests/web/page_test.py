@@ -73,6 +73,7 @@ class PageTest(unittest.TestCase):
         browser.stop(cls.driver)
 
     def setUp(self):
+        self.driver.get_log("performance")  # what earlier pages asked for
         self.driver.get("file://" + self.page)
         self.driver.find_element(By.CSS_SELECTOR, '.hasse-view[data-ready="1"]')
         self.data = self.driver.execute_script("return window.hasseViewer.data")
@@ -102,7 +103,7 @@ class PageTest(unittest.TestCase):
         return [(v, hex_of(f)) for v, f in PageTest.plain]
 
     def test_1_nothing_fetched_and_no_console_error(self):
-        urls = [u for u in browser.requested_urls(self.driver) if not u.startswith("data:")]
+        urls = [u for u in browser.requested_urls(self.driver, "file://" + WORK) if not u.startswith("data:")]
         self.assertEqual(urls, ["file://" + self.page])
         self.assertEqual(browser.console_errors(self.driver), [])
         policy = self.driver.execute_script(
@@ -150,6 +151,8 @@ class PageTest(unittest.TestCase):
         # The screenshot shows the lit colour inside 6's box (the gcd: divisors' colour).
         from PIL import Image
 
+        ActionChains(self.driver).move_to_element(self.driver.find_element(By.CSS_SELECTOR, ".hasse-caption")).perform()
+        self.assertFalse(self.driver.find_element(By.CSS_SELECTOR, ".hasse-tip").is_displayed())
         shot = os.path.join(WORK, "page-360-lit.png")
         self.driver.save_screenshot(shot)
         corner = self.driver.execute_script(
