@@ -158,7 +158,9 @@ void PageCanvas::TextOut(int X, int Y, const std::string& Text) {
     // The text cell: painted when the brush fills, and always there for a
     // label, so that the viewer has its area to light.
     const bool cellFills = Brush.Style == vcl::bsSolid && vcl::Fills(Brush.Color);
-    if (cellFills || (label && !boxed))
+    // Inside a box filled with the same colour the cell would paint nothing new.
+    const bool sameAsBox = boxed && boxStyle_ == vcl::bsSolid && boxBrush_ == Brush.Color;
+    if ((cellFills && !sameAsBox) || (label && !boxed))
         body_ += RectElement(X, Y, X + w, Y + h, false, Brush.Color, Brush.Style, Pen.Color);
     // Centred on its cell at its measured width, on the painter's baseline.
     const int twice = 2 * X + w;

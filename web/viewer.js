@@ -24,7 +24,7 @@
       if (v % h.d === 0) return 2;
       return 0;
     }
-    const g = gcd(h.d, h.e), l = lcm(h.d, h.e);
+    const g = h.g, l = h.l;
     if (v === g && v === l) return 3;
     if (v === g) return 1;
     if (v === l) return 2;
@@ -38,7 +38,7 @@
       if (upper % h.d === 0 && lower % h.d === 0) return 2;
       return 0;
     }
-    const g = gcd(h.d, h.e), l = lcm(h.d, h.e);
+    const g = h.g, l = h.l;
     return lower % g === 0 && l % upper === 0 ? 1 : 0;
   }
 
@@ -68,12 +68,11 @@
       this.view = { x: 0, y: 0, w: data.width, h: data.height };
       this.groups = Array.from(this.svg.querySelectorAll('g.r'));
       this.labels = new Map();
-      this.fills = new Map();
+      this.svg.style.setProperty('--hasse-d', data.colors.divisors);
+      this.svg.style.setProperty('--hasse-m', data.colors.multiples);
       for (const g of this.svg.querySelectorAll('g.n')) {
         const v = Number(g.dataset.v);
         this.labels.set(v, g);
-        const rects = Array.from(g.querySelectorAll('rect'));
-        this.fills.set(g, rects.map((r) => r.getAttribute('fill')));
         const tip = (data.tips[v] || String(v)).split('\n');
         g.setAttribute('role', 'button');
         g.setAttribute('aria-label', tip.slice(0, 2).join(', '));
@@ -87,6 +86,18 @@
         if (!m.has(a)) m.set(a, []);
         if (!m.get(a).includes(b)) m.get(a).push(b);
       };
+      // The steps of every line, upper = lower * p, with where each lies.
+      this.parts = [];
+      for (const line of data.lines) {
+        const [group, x1, y1, x2, y2, chain] = line;
+        const n = chain.length - 1;
+        const at = (k, p, q) => p + ((q - p) * k) / n;
+        for (let k = 0; k < n; ++k)
+          this.parts.push({
+            group, upper: chain[k], lower: chain[k + 1],
+            d: 'M' + at(k, x1, x2) + ' ' + at(k, y1, y2) + 'L' + at(k + 1, x1, x2) + ' ' + at(k + 1, y1, y2),
+          });
+      }
       for (const line of data.lines) {
         const chain = line[5];
         for (let k = 1; k < chain.length; ++k) {
@@ -129,6 +140,7 @@
       else this.stage.setAttribute('tabindex', '0');
       this.applyView();
       this.setHighlight({ d: data.start[0] || 0, e: data.start[1] || 0 });
+      this.readyAt = performance.now();
       this.root.dataset.ready = '1';
     }
 
@@ -138,6 +150,7 @@
       const t0 = performance.now();
       this.clearLit();
       this.h = h;
+      if (h.e) (h.g = gcd(h.d, h.e)), (h.l = lcm(h.d, h.e));
       if (h.d) this.light();
       this.root.dataset.lit = h.d ? h.d + (h.e ? ',' + h.e : '') : '';
       for (const v of [h.d, h.e]) {
@@ -158,11 +171,8 @@
 
     clearLit() {
       for (const g of this.lit) {
-        const rects = g.querySelectorAll('rect');
-        const fills = this.fills.get(g);
-        rects.forEach((r, i) => r.setAttribute('fill', fills[i]));
+        g.classList.remove('lit-d', 'lit-m', 'lit-b');
         g.removeAttribute('aria-pressed');
-        g.classList.remove('lit');
       }
       for (const p of this.overlays) p.remove();
       this.lit = [];
@@ -172,46 +182,33 @@
     light() {
       const h = this.h, colors = this.data.colors;
       const colorOf = (role) => (role === 2 ? colors.multiples : colors.divisors);
+      // One class a label: the style sheet gives its rectangles the colour.
+      const classes = ['', 'lit-d', 'lit-m', 'lit-b'];
       for (const [v, g] of this.labels) {
         const role = labelRole(h, v);
         if (!role) continue;
-        const rects = g.querySelectorAll('rect');
-        if (role === 3) {
-          rects.forEach((r, i) => r.setAttribute('fill', i === 0 ? 'url(#hasse-both)' : 'none'));
-        } else {
-          for (const r of rects) r.setAttribute('fill', colorOf(role));
-        }
-        g.classList.add('lit');
+        g.classList.add(classes[role]);
         this.lit.push(g);
       }
-      // Lit lines go over the plain ones of their group, below what follows.
+      // Lit lines go over the plain ones of their group, below what follows;
+      // each step between two divisors is its own piece, drawn at show().
       const paths = new Map();
-      for (const line of this.data.lines) {
-        const chain = line[5], parts = chain.length - 1;
-        if (parts < 1) continue;
-        const [group, x1, y1, x2, y2] = line;
-        for (let a = 0; a < parts; ) {
-          const role = edgeRole(h, chain[a], chain[a + 1]);
-          if (!role) {
-            ++a;
-            continue;
-          }
-          let b = a;
-          while (b < parts && edgeRole(h, chain[b], chain[b + 1]) === role) ++b;
-          const key = group + ' ' + role;
-          const at = (k, p, q) => p + ((q - p) * k) / parts;
-          const d = 'M' + at(a, x1, x2) + ' ' + at(a, y1, y2) + 'L' + at(b, x1, x2) + ' ' + at(b, y1, y2);
-          paths.set(key, (paths.get(key) || '') + d);
-          a = b;
-        }
+      const parts = this.parts;
+      for (let i = 0; i < parts.length; ++i) {
+        const part = parts[i];
+        const role = edgeRole(h, part.upper, part.lower);
+        if (!role) continue;
+        const key = part.group * 4 + role;
+        const list = paths.get(key);
+        if (list) list.push(part.d);
+        else paths.set(key, [part.d]);
       }
-      for (const [key, d] of paths) {
-        const [group, role] = key.split(' ').map(Number);
+      for (const [key, list] of paths) {
         const p = document.createElementNS(SVGNS, 'path');
-        p.setAttribute('stroke', colorOf(role));
-        p.setAttribute('d', d);
+        p.setAttribute('stroke', colorOf(key % 4));
+        p.setAttribute('d', list.join(''));
         p.setAttribute('class', 'hasse-lit');
-        this.groups[group].appendChild(p);
+        this.groups[Math.floor(key / 4)].appendChild(p);
         this.overlays.push(p);
       }
     }
