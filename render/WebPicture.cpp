@@ -50,7 +50,7 @@ WebPicture DrawWebPicture(const WebPictureRequest& request, vcl::TCanvas& measur
                 request.screenColor);
     measure.Font.Size = fontSize;
 
-    const THighlightColors colors = HighlightColorsFor(request.screenColor);
+    const HighlightColors colors = HighlightColorsFor(request.screenColor);
     std::string data = "{\"N\":" + std::to_string(request.N) + ",\"display\":" + std::to_string(request.display) +
                        ",\"width\":" + std::to_string(request.width) + ",\"height\":" + std::to_string(request.height) +
                        ",\"colors\":{\"divisors\":\"#" + vcl::ColorToHexString(colors.divisors) +
