@@ -254,7 +254,10 @@
         clientX = r.left + r.width / 2;
         clientY = r.bottom;
       }
-      this.tip.style.left = clientX - area.left + 12 + 'px';
+      // Beside the pointer, kept inside the drawing area.
+      const room = Math.max(area.width, this.svg.getBoundingClientRect().width);
+      const left = Math.min(clientX - area.left + 12, room - this.tip.offsetWidth - 2);
+      this.tip.style.left = Math.max(0, left) + 'px';
       this.tip.style.top = clientY - area.top + 16 + 'px';
     }
 
