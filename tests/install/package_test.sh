@@ -31,7 +31,7 @@ depends=$(field Depends)
 for needed in fonts-wine fonts-ipafont-gothic libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6; do
   [[ ", $depends," == *", $needed"[\ ,]* ]] || check "Depends lacks $needed: $depends"
 done
-field Description | grep -q "PNG, SVG, PDF or TikZ" || check "description: $(field Description)"
+[[ "$(field Description)" == *"hasse-render draws"*TikZ* ]] || check "description: $(field Description)"
 [ "$(dpkg-deb --field "$dbgsym" Package)" = hasse-dbgsym ] || check "debug symbols package"
 
 dpkg-deb --contents "$deb" >"$work/contents"
@@ -45,18 +45,18 @@ for file in ./usr/bin/hasse ./usr/bin/hasse-render ./usr/share/applications/$app
 done
 # Everything is root's and nothing of the build machine comes along.
 awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' "$work/contents" || check "files not owned by root"
-grep -vE ' \./usr/(bin|share)?/?' "$work/contents" && check "files outside /usr/bin and /usr/share"
+grep -vE ' \./(usr/((bin|share)/?)?)?($|(bin|share)/)' "$work/contents" && check "files outside /usr/bin and /usr/share"
 
 dpkg-deb -x "$deb" "$work/root"
 dpkg-deb -x "$dbgsym" "$work/root"
 grep -q "^License: Expat" "$work/root/usr/share/doc/hasse/copyright" || check "copyright names no licence"
 for program in hasse hasse-render; do
   binary="$work/root/usr/bin/$program"
-  nm -D "$binary" | grep -q __stack_chk_fail || check "$program: no stack protector"
-  nm -D "$binary" | grep -q '_chk@' || check "$program: no fortified functions"
-  readelf -d "$binary" | grep -q 'FLAGS.*BIND_NOW' || check "$program: not bound now"
-  readelf -h "$binary" | grep -q 'DYN (Position-Independent Executable' || check "$program: not PIE"
-  readelf -n "$binary" | grep -q 'Build ID' || check "$program: no build id"
+  symbols=$(nm -D "$binary")
+  [[ $symbols == *__stack_chk_fail* ]] || check "$program: no stack protector"
+  [[ $symbols == *_chk@* ]] || check "$program: no fortified functions"
+  [[ $(readelf -d "$binary") == *FLAGS*BIND_NOW* ]] || check "$program: not bound now"
+  [[ $(readelf -h "$binary") == *"DYN (Position-Independent Executable"* ]] || check "$program: not PIE"
   id=$(readelf -n "$binary" | sed -n 's/.*Build ID: //p')
   [ -f "$work/root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] || check "$program: no debug symbols"
 done
