@@ -27,7 +27,7 @@ struct WebPictureRequest {
     int width = 617, height = 639;
     vcl::TColor screenColor = vcl::clRed;
     vcl::TColor framePen = vcl::clBlack;  // the pen the canvas holds when the frame is outlined
-    Highlight start;                     // what the page shows lit when it opens
+    Highlight start;                      // what the page shows lit when it opens
 };
 
 // Draws the plain display through a page canvas; `measure` measures the text
