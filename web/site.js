@@ -14,6 +14,7 @@
   const colorInput = document.getElementById('color');
   const message = document.getElementById('message');
   const viewer = new window.HasseViewer(view);
+  window.hasseViewer = viewer;
 
   // Text measured here, in the face the page draws it in: widths and the
   // cell's height and baseline in whole pixels, as the desktop's canvas has them.
