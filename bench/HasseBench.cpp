@@ -19,6 +19,7 @@
 #include "ReferenceQtCanvas.h"
 #include "diagram/Display.h"
 #include "diagram/Highlight.h"
+#include "diagram/HighlightCanvas.h"
 #include "diagram/PictureMap.h"
 #include "lattice/DivisorLevels.h"
 #include "vcl/QtCanvas.h"
@@ -53,8 +54,7 @@ void BM_PressDisplay(benchmark::State& state) {
     vcl::TQtCanvas canvas(&image);
     for (auto _ : state) {
         const std::int32_t n = vcl::StrToInt(std::to_string(N));
-        const hasse::DivisorLevels levels = hasse::BuildLevels(n);
-        hasse::DrawDisplay(canvas, display, levels, n, 617, 639, vcl::clRed);
+        hasse::DrawDisplay(canvas, {display, n, hasse::BuildLevels(n), 617, 639, vcl::clRed});
         canvas.Flush();
     }
 }
@@ -79,8 +79,7 @@ void BM_PressPlainPainter(benchmark::State& state) {
     QImage image = vcl::MakeImage(617 * zoom, 639 * zoom);
     for (auto _ : state) {
         hasse::test_support::ReferenceQtCanvas canvas(image);
-        const hasse::DivisorLevels levels = hasse::BuildLevels(N);
-        hasse::DrawDisplay(canvas, display, levels, N, 617 * zoom, 639 * zoom, vcl::clRed);
+        hasse::DrawDisplay(canvas, {display, N, hasse::BuildLevels(N), 617 * zoom, 639 * zoom, vcl::clRed});
     }
 }
 BENCHMARK(BM_PressPlainPainter)
@@ -97,12 +96,12 @@ BENCHMARK(BM_PressPlainPainter)
 void BM_HighlightRedraw(benchmark::State& state) {
     const int display = static_cast<int>(state.range(0));
     const std::int32_t N = 1745944200;
-    const hasse::DivisorLevels levels = hasse::BuildLevels(N);
+    const hasse::Picture picture{display, N, hasse::BuildLevels(N), 617, 639, vcl::clRed, {2520, 0}};
     QImage image = vcl::MakeImage(617, 639);
     vcl::TQtCanvas canvas(&image);
     for (auto _ : state) {
         hasse::MapCanvas mapper(canvas);
-        hasse::DrawHighlightedDisplay(mapper, display, levels, N, 617, 639, vcl::clRed, {2520, 0});
+        hasse::DrawHighlightedDisplay(mapper, picture);
         benchmark::DoNotOptimize(mapper.TakeMap());
         canvas.Flush();
     }
@@ -120,12 +119,12 @@ void BM_ZoomedRedraw(benchmark::State& state) {
     const int display = static_cast<int>(state.range(0));
     const auto N = static_cast<std::int32_t>(state.range(1));
     const int W = 617 * 4, H = 639 * 4;
-    const hasse::DivisorLevels levels = hasse::BuildLevels(N);
+    const hasse::Picture picture{display, N, hasse::BuildLevels(N), W, H, vcl::clRed, {}};
     QImage image = vcl::MakeImage(W, H);
     vcl::TQtCanvas canvas(&image);
     for (auto _ : state) {
         hasse::MapCanvas mapper(canvas);
-        hasse::DrawHighlightedDisplay(mapper, display, levels, N, W, H, vcl::clRed, {});
+        hasse::DrawHighlightedDisplay(mapper, picture);
         benchmark::DoNotOptimize(mapper.TakeMap());
         canvas.Flush();
     }
@@ -143,7 +142,7 @@ BENCHMARK(BM_ZoomedRedraw)
 void BM_LabelAt(benchmark::State& state) {
     const std::int32_t N = 1745944200;
     vcl::TQtCanvas measure;
-    const hasse::PictureMap map = hasse::MapDisplay(1, hasse::BuildLevels(N), N, 617, 639, vcl::clRed, measure);
+    const hasse::PictureMap map = hasse::MapDisplay({1, N, hasse::BuildLevels(N), 617, 639, vcl::clRed}, measure);
     int x = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(map.LabelAt(x, 300));
@@ -155,11 +154,11 @@ BENCHMARK(BM_LabelAt)->ComputeStatistics("min", Least)->Unit(benchmark::kMicrose
 void BM_TraceAlone(benchmark::State& state) {
     const int display = static_cast<int>(state.range(0));
     const auto N = static_cast<std::int32_t>(state.range(1));
-    const hasse::DivisorLevels levels = hasse::BuildLevels(N);
+    const hasse::Picture picture{display, N, hasse::BuildLevels(N), 617, 639, vcl::clRed};
     vcl::TQtCanvas measure;
     for (auto _ : state) {
         vcl::TRecordingCanvas recorder(measure);
-        hasse::DrawDisplay(recorder, display, levels, N, 617, 639, vcl::clRed);
+        hasse::DrawDisplay(recorder, picture);
         benchmark::DoNotOptimize(recorder.Ops().data());
     }
 }

@@ -222,20 +222,6 @@ const char* ExtensionOf(PictureFormat format) {
     return "";
 }
 
-void DrawPicture(vcl::TCanvas& canvas, const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
-    // The pen is the canvas's state before the press, not part of the drawing.
-    canvas.Pen.Color = picture.framePen;
-    if (trace) {
-        vcl::TRecordingCanvas recorder(canvas);
-        DrawHighlightedDisplay(recorder, picture.display, *picture.levels, picture.N, picture.width, picture.height,
-                               picture.screenColor, picture.highlight);
-        *trace = recorder.Ops();
-    } else {
-        DrawHighlightedDisplay(canvas, picture.display, *picture.levels, picture.N, picture.width, picture.height,
-                               picture.screenColor, picture.highlight);
-    }
-}
-
 std::vector<vcl::TCanvasOp> PictureTrace(const Picture& picture) {
     std::vector<vcl::TCanvasOp> trace;
     DrawOnDevice(nullptr, picture, &trace);

@@ -164,14 +164,12 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "hasse-render: --highlight: " << chosen << " does not divide N = " << N << '\n' << RenderUsage();
         return 2;
     }
-    const DivisorLevels levels = BuildLevels(N);
-
     std::vector<vcl::TCanvasOp> ops;
     std::vector<vcl::TCanvasOp>* trace = options.trace ? &ops : nullptr;
     Picture picture;
     picture.display = options.display;
     picture.N = N;
-    picture.levels = &levels;
+    picture.levels = BuildLevels(N);
     picture.width = options.width;
     picture.height = options.height;
     picture.screenColor = options.screenColor;
