@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The canvas interface every diagram draws through, with the colour values of
 // the window layer. A canvas has three faces: the form's image, any Qt paint
