@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Hasse/Hasse.h"
 
 #include <algorithm>

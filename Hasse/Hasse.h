@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window: an input box for N, six display buttons and the screen
 // colour button. Each display rebuilds the divisor levels of N and draws them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program: one form, run until it is closed.
 #include <QGuiApplication>
 #include <QIcon>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hasse-render: draws a display of N into a picture file, or traces it.
 #include <QFile>
 #include <QGuiApplication>

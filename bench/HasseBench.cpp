@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of the level build on the largest 32-bit N, of a whole display press
 // (build, frame, layout, painting) into a window-sized image, of a redraw at
 // four times the size, of the trace alone, and of hasse-render as a process

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "diagram/Lattice.h"
 #include "diagram/LatticeGeometry.h"
 

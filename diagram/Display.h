@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A whole press of a display button after the levels are built: the frame,
 // then the layout. The window and the renderer both draw through this.

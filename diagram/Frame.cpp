@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "diagram/Frame.h"
 
 #include "vcl/SysUtils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What every display draws first (the drawing area in the screen colour, the
 // pen and the font size), and the number label of the level rows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A chosen divisor drawn with its divisors and multiples lit, or two chosen
 // divisors with their gcd, lcm and the interval between them: what is lit and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The lattice layouts of Displays 3 to 6: one axis per distinct prime of N.
 // Style A (Displays 3, 4) and style B (Displays 5, 6) share the dispatch by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the style A and style B lattices share: grid points in extended
 // precision, the line loops, the label loop with its running quotients, and

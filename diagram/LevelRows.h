@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The level-row layout: Displays 1 and 2, and the fallback of the lattice
 // displays where no lattice applies.

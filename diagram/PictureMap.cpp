@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "diagram/PictureMap.h"
 
 #include <memory>

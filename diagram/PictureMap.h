@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The map of a drawn picture: where each label is and which divisors each
 // line joins, read from the canvas operations as a layout draws them, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: arbitrary text goes through the input box's conversion
 // and, when it is a number, a whole press of every display on the recording
 // canvas. Traps on a label that does not divide N or a bad element count.

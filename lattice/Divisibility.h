@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whether a divisor divides a number, by one multiplication instead of a
 // division: the level rows ask it of every pair of neighbouring members,

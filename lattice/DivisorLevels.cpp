@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lattice/DivisorLevels.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The divisors of N grouped by level: level 0 holds N, level L the divisors d
 // for which N / d has L prime factors counted with multiplicity, the last level 1.

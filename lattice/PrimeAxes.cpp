@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lattice/PrimeAxes.h"
 
 #include <utility>

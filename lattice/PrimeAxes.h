@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The distinct primes of N as the axes of the lattice displays: grid point
 // (i1, ..., ik) stands for N / (p1^i1 · ... · pk^ik).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Drawing one display into a picture: the single place the window's Save and
 // Copy and the command-line renderer draw through, for every format.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/Render.h"
 
 #include <QByteArray>

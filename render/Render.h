@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command-line renderer: draws one display into a PNG, SVG or PDF file
 // and/or prints the canvas operations as a trace. Needs a Qt GUI application.

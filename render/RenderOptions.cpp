@@ -60,7 +60,7 @@ std::vector<std::string_view> Names(std::string_view names) {
     }
 }
 
-std::string Synopsis(const TRenderOption& option) {
+std::string Synopsis(const RenderOption& option) {
     std::string item = "[" + std::string(LongName(option.names));
     if (!option.value.empty()) item += " " + std::string(option.value);
     return item + "]";

@@ -18,7 +18,7 @@
 
 namespace hasse {
 
-struct TRenderOption {
+struct RenderOption {
     std::string_view names;    // "--out", or "-h, --help": short form first
     std::string_view value;    // the placeholder of its value, "" for none
     std::string_view help;     // what --help says, one line or a few sentences
@@ -26,7 +26,7 @@ struct TRenderOption {
     bool alone = false;        // used on its own (--help), not among the drawing options
 };
 
-inline constexpr TRenderOption kRenderOptions[] = {
+inline constexpr RenderOption kRenderOptions[] = {
     {"--display", "K", "the display to draw, 1 to 6 (default 1)",
      "1 and 2 draw the levels in rows, 3 and 4 the lattice in an oblique projection, 5 and 6 the lattice in a "
      "45-degree projection; the even displays draw the numbers in boxes."},

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs, on Debian 12, the packages that building, running and testing need;
 # asks apt-get only when one is missing.
 set -euo pipefail

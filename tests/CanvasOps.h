@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading a recorded drawing back: its lines, its labels and their centres.
 

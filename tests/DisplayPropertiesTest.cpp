@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Properties that every display must keep for every N: each divisor labelled
 // exactly once, every label a divisor, and as many lines as the layout's
 // formula gives. Counted from an independent factorisation of N.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exploring a picture in the main window under the offscreen platform: the
 // tooltip on a label, clicks that light divisors and multiples or gcd and lcm,
 // zoom and the picture drawn anew at the larger size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures in the formats other programs read: TikZ compiled by pdflatex, the
 // picture without a background, each checked against the PNG pixel by pixel.
 #include <gtest/gtest.h>

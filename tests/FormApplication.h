@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One window application for a whole test binary of windows, with the errors
 // its handlers raise collected here instead of shown in a message box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window on a screen scaled by two (QT_SCALE_FACTOR=2, set before the
 // application starts; offscreen platform): the canvas is drawn in device pixels
 // of that screen, the layout in the same logical pixels as at a scale of 1.

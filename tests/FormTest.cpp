@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window under the offscreen platform: layout, colour dialog, bad
 // entries, and what the window shows.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One Qt GUI application for a whole test binary: fonts and images need it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lit picture, read back from the recording canvas: which labels show
 // which colour and which parts of which lines are drawn again lit; the colour
 // choice; the texts that describe a divisor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The level build written out as the slow loop it was first designed as:
 // trial division of every member by 2 .. v - 2 with the program's own prime

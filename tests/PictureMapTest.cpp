@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture map against the drawing it was read from: hit tests, lines and
 // the cover relations they stand for, in every layout.
 #include <gtest/gtest.h>

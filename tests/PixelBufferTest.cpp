@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pixel buffer lights exactly the pixels QPainter lights on a 32-bit image
 // for one-pixel aliased lines with flat caps, clipped or not, so that the fast
 // canvas paints what Qt would paint.

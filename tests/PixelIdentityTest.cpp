@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The painter canvas paints what plain QPainter calls paint, pixel for pixel,
 // and hasse-render writes the very pixels (PNG) and bytes (SVG, trace) it wrote
 // before the canvas was made fast: every display over a table of N and drawing sizes.

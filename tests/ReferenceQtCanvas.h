@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The painter canvas at its plainest: every operation straight to QPainter,
 // every text measured and shaped afresh. The fast TQtCanvas must paint

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # hasse-render outside a desktop session (no XDG_RUNTIME_DIR): every format is
 # drawn and standard error stays empty, as a command-line tool's should.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vcl/DrawingArea.h"
 
 #include <QHelpEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The form's drawing area as a control: it reports the pointer (rest, click,
 // wheel) in picture coordinates, and when the picture is larger than the area

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window layer the program is written against: an application object that
 // owns the forms and reports errors, forms with an outer size and a canvas,

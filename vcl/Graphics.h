@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The canvas interface every diagram draws through, with the colour values of
 // the window layer. Targets draw (the painter canvas on the form's image or

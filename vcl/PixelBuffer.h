@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Opaque drawing straight into a 32-bit image buffer: fills, one-pixel aliased
 // lines and copies of ready-made tiles. Each lights exactly the pixels Qt's

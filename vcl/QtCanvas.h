@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The canvas on any Qt paint device: the form's image, a PNG image, an SVG or
 // a PDF. Lines and outlines are one pixel wide and not antialiased; fonts are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A canvas that keeps every operation in the order drawn, for tests and for
 // the renderer's trace. It passes each operation on to another canvas, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Text-to-number conversion of the input box, with its one error.
 

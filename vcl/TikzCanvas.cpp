@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vcl/TikzCanvas.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A canvas that writes TikZ: a picture to paste into a LaTeX document, or a
 // whole document that compiles on its own with pdflatex. One pixel is 0.75 bp

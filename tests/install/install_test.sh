@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary DESTDIR under an unusual prefix and checks
 # what a desktop reads there: menu entry, AppStream data, icons, manual pages,
 # bash completion, and that the installed renderer runs on its own.

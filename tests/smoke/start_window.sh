@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the window smoke tests: starts Xvfb and the program in it, and
 # sets work (a scratch folder), wid (the window) and Wd x Ht (its client size).
 # Usage: source start_window.sh PATH-TO-hasse TOOL...

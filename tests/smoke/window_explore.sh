@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Explores a picture in the real window under Xvfb: a tooltip on a label, a
 # click that lights the divisors and multiples (read at the label cells the
 # renderer's trace gives), Esc, Ctrl+click for gcd and lcm, Ctrl+= zoom.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the real program in an X window under Xvfb, clicks Display 2 and
 # reads the window's pixels back: screen colour in the drawing area, blue lines.
 set -euo pipefail
