@@ -16,6 +16,7 @@
 
 #include "diagram/Display.h"
 #include "diagram/PictureMap.h"
+#include "render/PngEncoder.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/SysUtils.h"
 #include "vcl/TikzCanvas.h"
@@ -233,12 +234,7 @@ QImage PictureImage(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace)
 QByteArray PictureBytes(const TPicture& picture, TPictureFormat format, std::vector<vcl::TCanvasOp>* trace) {
     switch (format) {
         case TPictureFormat::Png: {
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            // A failed encode must not pass for an empty picture.
-            if (!buffer.open(QIODevice::WriteOnly) || !PictureImage(picture, trace).save(&buffer, "PNG"))
-                throw vcl::Exception("cannot encode the PNG picture");
-            return bytes;
+            return EncodePng(PictureImage(picture, trace));
         }
         case TPictureFormat::Svg: return SvgBytes(picture, trace);
         case TPictureFormat::Pdf: return PdfBytes(picture, trace);
