@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <ostream>
+#include <thread>
 
 #include "diagram/Display.h"
 #include "diagram/Highlight.h"
 #include "lattice/DivisorLevels.h"
+#include "render/Batch.h"
 #include "render/Export.h"
 #include "render/RenderOptions.h"
 #include "vcl/RecordingCanvas.h"
@@ -19,6 +22,7 @@ namespace hasse {
 namespace {
 
 constexpr int kMaxSide = 16384;
+constexpr int kMaxJobs = 256;
 
 struct Options {
     int display = 1;
@@ -26,6 +30,12 @@ struct Options {
     vcl::TColor screenColor = vcl::clRed;
     std::optional<std::string> out, trace;
     std::optional<std::string> number;
+    // A batch: several N or ranges or "-", or a list of displays.
+    std::vector<std::string> numbers;
+    std::vector<int> displays = {1};
+    bool displayList = false;
+    int jobs = 0;  // the number of cores
+    bool quiet = false;
     TPictureFormat format = TPictureFormat::Png;
     THighlight highlight;
 };
@@ -84,8 +94,7 @@ Options Parse(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (positionalOnly || arg.size() < 2 || arg[0] != '-') {
-            if (options.number) throw UsageError{"give one N only"};
-            options.number = arg;
+            options.numbers.push_back(arg);
             continue;
         }
         if (arg == "--") {
@@ -104,8 +113,24 @@ Options Parse(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw UsageError{name + " needs a value"};
             return args[++i];
         };
-        if (name == "--display") {
-            options.display = ParseInt(takeValue(), 1, kDisplayCount, "--display");
+        if (name == "--quiet" && !hasValue) {
+            options.quiet = true;
+        } else if (name == "--display") {
+            const std::string text = takeValue();
+            if (text.empty() || !std::all_of(text.begin(), text.end(), IsDecimalDigit)) {
+                const auto list = ParseDisplayList(text);
+                if (!list)
+                    throw UsageError{
+                        "--display takes K from 1 to 6, a list such as 2,4,6, a range such as 1-6, or all"};
+                options.displays = *list;
+                options.displayList = true;
+            } else {
+                options.display = ParseInt(text, 1, kDisplayCount, "--display");
+                options.displays = {options.display};
+                options.displayList = false;
+            }
+        } else if (name == "--jobs") {
+            options.jobs = ParseInt(takeValue(), 1, kMaxJobs, "--jobs");
         } else if (name == "--size") {
             const std::string size = Lower(takeValue());
             const auto x = size.find('x');
@@ -125,14 +150,43 @@ Options Parse(const std::vector<std::string>& args) {
             throw UsageError{"unknown option " + name};
         }
     }
-    if (!options.number) throw UsageError{"N is missing"};
+    if (options.numbers.empty()) throw UsageError{"N is missing"};
+    if (options.numbers.size() == 1 && !options.displayList && options.numbers[0] != "-" &&
+        !NumberList::IsRange(options.numbers[0]))
+        options.number = options.numbers[0];
     if (!options.out && !options.trace) throw UsageError{"nothing to do: give --out FILE, --trace FILE or both"};
     return options;
+}
+
+int RunBatchOf(const Options& options, std::ostream& out, std::ostream& err, const RenderStreams& streams) {
+    BatchOptions batch;
+    batch.numbers = options.numbers;
+    batch.input = streams.in;
+    batch.displays = options.displays;
+    batch.look.width = options.width;
+    batch.look.height = options.height;
+    batch.look.screenColor = options.screenColor;
+    batch.look.highlight = options.highlight;
+    batch.out = options.out;
+    batch.trace = options.trace;
+    batch.format = options.format;
+    batch.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    batch.progress = streams.errIsTerminal && !options.quiet;
+    if (const std::string problem = BatchNamingProblem(batch); !problem.empty()) {
+        err << "hasse-render: " << problem << '\n' << RenderUsage();
+        return 2;
+    }
+    return RunBatch(batch, out, err);
 }
 
 }  // namespace
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return RunRender(args, out, err, RenderStreams{&std::cin, false});
+}
+
+int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              const RenderStreams& streams) {
     for (const auto& arg : args) {
         if (arg == "--") break;
         if (arg == "--help" || arg == "-h") {
@@ -151,6 +205,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "hasse-render: " << error.message << '\n' << RenderUsage();
         return 2;
     }
+    if (!options.number) return RunBatchOf(options, out, err, streams);
 
     std::int32_t N = 0;
     try {
