@@ -1,10 +1,13 @@
 #include "render/Render.h"
 
+#include <CLI/CLI.hpp>
+
 #include <QByteArray>
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -89,67 +92,69 @@ TPictureFormat FormatOf(const std::string& file) {
 }
 
 Options Parse(const std::vector<std::string>& args) {
+    // CLI11 splits the arguments; each value is then read here, so that every
+    // message and limit stays this program's own. A repeated option keeps its last value.
+    CLI::App app{"", "hasse-render"};
+    app.set_help_flag();  // answered before parsing, from the option table
+    std::map<std::string, std::string> given;
+    for (const char* name : {"--display", "--size", "--color", "--highlight", "--out", "--trace", "--jobs"})
+        app.add_option(name, given[name])->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    bool quiet = false;
+    app.add_flag("--quiet", quiet);
+    std::vector<std::string> numbers;
+    app.add_option("N", numbers);
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        // In the words hasse-render has always used.
+        std::string message = error.what();
+        const auto colon = message.find(": ");
+        if (dynamic_cast<const CLI::ExtrasError*>(&error) && colon != std::string::npos)
+            message = "unknown option " + message.substr(colon + 2);
+        else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) && colon != std::string::npos &&
+                 message.ends_with("missing"))
+            message = message.substr(0, colon) + " needs a value";
+        throw UsageError{message};
+    }
+    // Before "--", an argument that starts with - is an option, never N.
+    const auto dashes = std::find(args.begin(), args.end(), std::string("--"));
+    const auto afterDashes = static_cast<std::size_t>(dashes == args.end() ? 0 : args.end() - dashes - 1);
+    for (std::size_t i = 0; i + afterDashes < numbers.size(); ++i)
+        if (numbers[i].size() > 1 && numbers[i][0] == '-') throw UsageError{"unknown option " + numbers[i]};
+
     Options options;
-    bool positionalOnly = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (positionalOnly || arg.size() < 2 || arg[0] != '-') {
-            options.numbers.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            positionalOnly = true;
-            continue;
-        }
-        std::string name = arg, value;
-        bool hasValue = false;
-        if (const auto eq = arg.find('='); eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            hasValue = true;
-        }
-        auto takeValue = [&]() -> std::string {
-            if (hasValue) return value;
-            if (i + 1 >= args.size()) throw UsageError{name + " needs a value"};
-            return args[++i];
-        };
-        if (name == "--quiet" && !hasValue) {
-            options.quiet = true;
-        } else if (name == "--display") {
-            const std::string text = takeValue();
-            if (text.empty() || !std::all_of(text.begin(), text.end(), IsDecimalDigit)) {
-                const auto list = ParseDisplayList(text);
-                if (!list)
-                    throw UsageError{
-                        "--display takes K from 1 to 6, a list such as 2,4,6, a range such as 1-6, or all"};
-                options.displays = *list;
-                options.displayList = true;
-            } else {
-                options.display = ParseInt(text, 1, kDisplayCount, "--display");
-                options.displays = {options.display};
-                options.displayList = false;
-            }
-        } else if (name == "--jobs") {
-            options.jobs = ParseInt(takeValue(), 1, kMaxJobs, "--jobs");
-        } else if (name == "--size") {
-            const std::string size = Lower(takeValue());
-            const auto x = size.find('x');
-            if (x == std::string::npos) throw UsageError{"--size takes WxH, such as 617x639"};
-            options.width = ParseInt(size.substr(0, x), 1, kMaxSide, "the width");
-            options.height = ParseInt(size.substr(x + 1), 1, kMaxSide, "the height");
-        } else if (name == "--color") {
-            options.screenColor = ParseColor(takeValue());
-        } else if (name == "--out") {
-            options.out = takeValue();
-            options.format = FormatOf(*options.out);
-        } else if (name == "--highlight") {
-            options.highlight = ParseHighlight(takeValue());
-        } else if (name == "--trace") {
-            options.trace = takeValue();
+    options.numbers = numbers;
+    options.quiet = quiet;
+    const auto has = [&app](const char* name) { return app.count(name) > 0; };
+    if (has("--display")) {
+        const std::string& text = given["--display"];
+        if (text.empty() || !std::all_of(text.begin(), text.end(), IsDecimalDigit)) {
+            const auto list = ParseDisplayList(text);
+            if (!list)
+                throw UsageError{"--display takes K from 1 to 6, a list such as 2,4,6, a range such as 1-6, or all"};
+            options.displays = *list;
+            options.displayList = true;
         } else {
-            throw UsageError{"unknown option " + name};
+            options.display = ParseInt(text, 1, kDisplayCount, "--display");
+            options.displays = {options.display};
         }
     }
+    if (has("--jobs")) options.jobs = ParseInt(given["--jobs"], 1, kMaxJobs, "--jobs");
+    if (has("--size")) {
+        const std::string size = Lower(given["--size"]);
+        const auto x = size.find('x');
+        if (x == std::string::npos) throw UsageError{"--size takes WxH, such as 617x639"};
+        options.width = ParseInt(size.substr(0, x), 1, kMaxSide, "the width");
+        options.height = ParseInt(size.substr(x + 1), 1, kMaxSide, "the height");
+    }
+    if (has("--color")) options.screenColor = ParseColor(given["--color"]);
+    if (has("--out")) {
+        options.out = given["--out"];
+        options.format = FormatOf(*options.out);
+    }
+    if (has("--highlight")) options.highlight = ParseHighlight(given["--highlight"]);
+    if (has("--trace")) options.trace = given["--trace"];
     if (options.numbers.empty()) throw UsageError{"N is missing"};
     if (options.numbers.size() == 1 && !options.displayList && options.numbers[0] != "-" &&
         !NumberList::IsRange(options.numbers[0]))
