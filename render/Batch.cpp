@@ -112,7 +112,7 @@ struct Outcome {
 Outcome Draw(const BatchOptions& options, const Job& job) {
     Outcome outcome;
     outcome.pictures = 1;
-    TPicture picture = options.look;
+    Picture picture = options.look;
     picture.display = job.display;
     picture.N = job.N;
     picture.levels = job.levels.get();

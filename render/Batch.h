@@ -60,9 +60,9 @@ struct BatchOptions {
     std::vector<std::string> numbers;  // as given on the command line
     std::istream* input = nullptr;     // read for "-"
     std::vector<int> displays;
-    TPicture look;  // the size, colours and highlight of every picture
+    Picture look;  // the size, colours and highlight of every picture
     std::optional<std::string> out, trace;
-    TPictureFormat format = TPictureFormat::Png;
+    PictureFormat format = PictureFormat::Png;
     int jobs = 1;           // threads drawing at once
     bool progress = false;  // a progress bar on `err`, a terminal
 };

@@ -48,7 +48,7 @@ TEST_F(PngEncoderTest, PicturesKeepTheirPixelsAndSize) {
     };
     for (const Case& c : cases) {
         const DivisorLevels levels = BuildLevels(c.N);
-        TPicture picture;
+        Picture picture;
         picture.display = c.display;
         picture.N = c.N;
         picture.levels = &levels;
