@@ -5,11 +5,13 @@
 // next to Graphviz dot and the literal trial-division build.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -222,6 +224,49 @@ BENCHMARK(BM_RenderProcess)
     ->ComputeStatistics("min", Least)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// A sample of single runs, one picture each, of the N and displays the batch
+// below draws: every 100th of its 6000 pictures.
+void BM_SingleRunSample(benchmark::State& state) {
+    const std::string png = (ScratchDir() / "single.png").string();
+    for (auto _ : state)
+        for (int picture = 0; picture < 6000; picture += 100)
+            RunProcess(state, {HASSE_RENDER_PATH, "--display", std::to_string(picture % 6 + 1), "--out", png,
+                               std::to_string(picture / 6 + 1)});
+}
+BENCHMARK(BM_SingleRunSample)->Iterations(1)->Repetitions(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One run drawing the 6000 PNGs of N = 1 to 1000 in all six displays; its
+// label gives the process's CPU time over wall time and its peak memory.
+void BM_BatchProcess(benchmark::State& state) {
+    const auto dir = ScratchDir() / "batch";
+    std::filesystem::create_directories(dir);
+    const std::string pattern = (dir / "hasse-{n}-d{display}.png").string();
+    for (auto _ : state) {
+        std::vector<std::string> args = {HASSE_RENDER_PATH, "--quiet", "--display", "all", "--out", pattern, "1-1000"};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        int status = 0;
+        rusage usage{};
+        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+            wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("cannot run the batch");
+            break;
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        char label[64];
+        std::snprintf(label, sizeof label, "cpu/wall=%.2f peak_MB=%.0f", cpu / wall,
+                      static_cast<double>(usage.ru_maxrss) / 1024.0);
+        state.SetLabel(label);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_BatchProcess)->Iterations(1)->Repetitions(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same 1600-divisor graph through Graphviz: one node per divisor, an edge
 // wherever one divisor is another times a prime.

@@ -18,6 +18,7 @@
 #include "diagram/Display.h"
 #include "diagram/PictureMap.h"
 #include "render/HtmlPage.h"
+#include "render/PngEncoder.h"
 #include "render/WebPicture.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/SysUtils.h"
@@ -246,12 +247,7 @@ QImage PictureImage(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) 
 QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vector<vcl::TCanvasOp>* trace) {
     switch (format) {
         case PictureFormat::Png: {
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            // A failed encode must not pass for an empty picture.
-            if (!buffer.open(QIODevice::WriteOnly) || !PictureImage(picture, trace).save(&buffer, "PNG"))
-                throw vcl::Exception("cannot encode the PNG picture");
-            return bytes;
+            return EncodePng(PictureImage(picture, trace));
         }
         case PictureFormat::Svg: return SvgBytes(picture, trace);
         case PictureFormat::Pdf: return PdfBytes(picture, trace);
