@@ -180,17 +180,8 @@ QByteArray DotBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) 
 // can be cleared; the trace is what the page's SVG draws.
 QByteArray HtmlBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
     vcl::TQtCanvas measure;
-    WebPictureRequest request;
-    request.display = picture.display;
-    request.N = picture.N;
-    request.levels = picture.levels;
-    request.width = picture.width;
-    request.height = picture.height;
-    request.screenColor = picture.screenColor;
-    request.framePen = picture.framePen;
-    request.start = picture.highlight;
     const auto ascent = [&measure](int) { return measure.TextAscent(); };
-    const WebPicture web = DrawWebPicture(request, measure, ascent);
+    const WebPicture web = DrawWebPicture(picture, measure, ascent);
     if (trace) {
         Picture plain = picture;
         plain.highlight = {};

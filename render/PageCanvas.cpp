@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "render/PageCanvas.h"
 
-#include <charconv>
 #include <utility>
 
 #include "diagram/PictureMap.h"
@@ -52,7 +51,6 @@ PageCanvas::PageCanvas(vcl::TCanvas& measure, std::function<int(int)> ascent, in
     : measure_(measure), ascent_(std::move(ascent)), width_(width), height_(height) {}
 
 void PageCanvas::StateChanged(vcl::TCanvasState which) {
-    FlushBox();
     if (which == vcl::TCanvasState::FontSize) measure_.Font.Size = Font.Size;
 }
 
@@ -77,39 +75,37 @@ void PageCanvas::CloseRun() {
     pathOpen_ = runOpen_ = false;
 }
 
-// A rectangle is held back until the next operation shows whether it is a
-// label's box.
-void PageCanvas::FlushBox() {
-    if (!boxPending_) return;
-    boxPending_ = false;
-    int x1 = box_[0], y1 = box_[1], x2 = box_[2], y2 = box_[3];
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    if (x2 - x1 < 1 || y2 - y1 < 1) return;
+// A label's box, cell and text go into one group that the viewer lights.
+void PageCanvas::NoteLabel(std::int32_t value) {
     CloseRun();
-    body_ += RectElement(x1, y1, x2, y2, true, boxBrush_, boxStyle_, boxPen_);
+    body_ += "<g class=\"n\" data-v=\"" + std::to_string(value) + "\">";
+    labels_.push_back(value);
+    labelOpen_ = true;
+    boxed_ = false;
 }
 
 void PageCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
-    FlushBox();
-    boxPending_ = true;
-    box_[0] = X1, box_[1] = Y1, box_[2] = X2, box_[3] = Y2;
-    boxBrush_ = Brush.Color, boxStyle_ = Brush.Style, boxPen_ = Pen.Color;
+    CloseRun();
+    if (labelOpen_) {
+        boxed_ = true;
+        boxBrush_ = Brush.Color, boxStyle_ = Brush.Style;
+        body_ += RectElement(X1, Y1, X2, Y2, true, Brush.Color, Brush.Style, Pen.Color);
+        return;
+    }
+    if (X1 > X2) std::swap(X1, X2);
+    if (Y1 > Y2) std::swap(Y1, Y2);
+    if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
+    body_ += RectElement(X1, Y1, X2, Y2, true, Brush.Color, Brush.Style, Pen.Color);
 }
 
-void PageCanvas::MoveTo(int X, int Y) {
-    FlushBox();
-    penX_ = X, penY_ = Y;
-}
+void PageCanvas::MoveTo(int X, int Y) { penX_ = X, penY_ = Y; }
 
 void PageCanvas::NoteLine(std::int32_t from, std::int32_t to) {
-    FlushBox();
     notePending_ = true;
     noteFrom_ = from, noteTo_ = to;
 }
 
 void PageCanvas::LineTo(int X, int Y) {
-    FlushBox();
     const std::int32_t from = notePending_ ? noteFrom_ : 0, to = notePending_ ? noteTo_ : 0;
     notePending_ = false;
     // As on the painter canvas: a line on a pixel edge lights the pixels to
@@ -143,18 +139,9 @@ void PageCanvas::LineTo(int X, int Y) {
 
 void PageCanvas::TextOut(int X, int Y, const std::string& Text) {
     const int w = TextWidth(Text), h = TextHeight(Text);
-    const bool boxed = boxPending_;
-    boxPending_ = false;
     CloseRun();
-    std::int32_t value = 0;
-    const char* end = Text.data() + Text.size();
-    const auto [ptr, ec] = std::from_chars(Text.data(), end, value);
-    const bool label = ec == std::errc() && ptr == end && value > 0;
-    if (label) {
-        body_ += "<g class=\"n\" data-v=\"" + std::to_string(value) + "\">";
-        labels_.push_back(value);
-    }
-    if (boxed) body_ += RectElement(box_[0], box_[1], box_[2], box_[3], true, boxBrush_, boxStyle_, boxPen_);
+    const bool label = labelOpen_, boxed = labelOpen_ && boxed_;
+    labelOpen_ = boxed_ = false;
     // The text cell: painted when the brush fills, and always there for a
     // label, so that the viewer has its area to light.
     const bool cellFills = Brush.Style == vcl::bsSolid && vcl::Fills(Brush.Color);
@@ -183,14 +170,12 @@ void PageCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
 }
 
 void PageCanvas::ResetClip() {
-    FlushBox();
     CloseRun();
     if (clipped_) body_ += "</g>";
     clipped_ = false;
 }
 
 std::string PageCanvas::Svg() {
-    FlushBox();
     CloseRun();
     if (clipped_) body_ += "</g>";
     clipped_ = false;

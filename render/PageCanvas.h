@@ -2,8 +2,8 @@
 #pragma once
 // A canvas that writes the picture as SVG for a web page, together with what
 // the page's viewer needs to know of it: which group is which label and which
-// divisors each line joins, read from the drawing as it happens (the label's
-// text and the canvas's NoteLine), so the page cannot disagree with the
+// divisors each line joins, read from the drawing as it happens (the
+// canvas's NoteLabel and NoteLine), so the page cannot disagree with the
 // picture. Pixel rules are the painter canvas's: lines run through pixel
 // centres, fills cover whole pixels. No Qt, so the browser build uses it too.
 
@@ -29,6 +29,7 @@ public:
     int TextWidth(const std::string& Text) override;
     int TextHeight(const std::string& Text) override;
     void NoteLine(std::int32_t from, std::int32_t to) override;
+    void NoteLabel(std::int32_t value) override;
     void SetClipRect(int X1, int Y1, int X2, int Y2) override;
     void ResetClip() override;
 
@@ -45,7 +46,6 @@ protected:
     void StateChanged(vcl::TCanvasState which) override;
 
 private:
-    void FlushBox();
     void CloseRun();
     // The brush and pen are those of the moment the rectangle was drawn.
     std::string RectElement(int X1, int Y1, int X2, int Y2, bool outline, vcl::TColor brush, vcl::TBrushStyle style,
@@ -55,9 +55,9 @@ private:
     std::function<int(int)> ascent_;
     int width_, height_;
     int penX_ = 0, penY_ = 0;
-    bool boxPending_ = false;
-    int box_[4] = {0, 0, 0, 0};
-    vcl::TColor boxBrush_ = 0, boxPen_ = 0;
+    // Between a label's NoteLabel and its TextOut; boxed once its box is drawn.
+    bool labelOpen_ = false, boxed_ = false;
+    vcl::TColor boxBrush_ = 0;
     vcl::TBrushStyle boxStyle_ = vcl::bsSolid;
     bool notePending_ = false;
     std::int32_t noteFrom_ = 0, noteTo_ = 0;

@@ -41,31 +41,29 @@ std::string CaptionOf(std::int32_t N, const DivisorLevels& levels) {
            std::to_string(L) + (L == 1 ? " level" : " levels");
 }
 
-WebPicture DrawWebPicture(const WebPictureRequest& request, vcl::TCanvas& measure,
-                          const std::function<int(int)>& ascent) {
+WebPicture DrawWebPicture(const Picture& picture, vcl::TCanvas& measure, const std::function<int(int)>& ascent) {
     const int fontSize = measure.Font.Size;
-    PageCanvas canvas(measure, ascent, request.width, request.height);
-    canvas.Pen.Color = request.framePen;
-    DrawDisplay(canvas, request.display, *request.levels, request.N, request.width, request.height,
-                request.screenColor);
+    PageCanvas canvas(measure, ascent, picture.width, picture.height);
+    canvas.Pen.Color = picture.framePen;
+    DrawDisplay(canvas, picture);
     measure.Font.Size = fontSize;
 
-    const HighlightColors colors = HighlightColorsFor(request.screenColor);
-    std::string data = "{\"N\":" + std::to_string(request.N) + ",\"display\":" + std::to_string(request.display) +
-                       ",\"width\":" + std::to_string(request.width) + ",\"height\":" + std::to_string(request.height) +
+    const HighlightColors colors = HighlightColorsFor(picture.screenColor);
+    std::string data = "{\"N\":" + std::to_string(picture.N) + ",\"display\":" + std::to_string(picture.display) +
+                       ",\"width\":" + std::to_string(picture.width) + ",\"height\":" + std::to_string(picture.height) +
                        ",\"colors\":{\"divisors\":\"#" + vcl::ColorToHexString(colors.divisors) +
                        "\",\"multiples\":\"#" + vcl::ColorToHexString(colors.multiples) + "\"},\"start\":[" +
-                       std::to_string(request.start.d) + "," + std::to_string(request.start.e) + "],\"tips\":{";
+                       std::to_string(picture.highlight.d) + "," + std::to_string(picture.highlight.e) + "],\"tips\":{";
     std::set<std::int32_t> seen;
     bool first = true;
     for (const std::int32_t v : canvas.Labels()) {
         if (!seen.insert(v).second) continue;
         if (!first) data += ',';
         first = false;
-        data += "\"" + std::to_string(v) + "\":" + JsonString(DivisorTip(request.N, v, {}));
+        data += "\"" + std::to_string(v) + "\":" + JsonString(DivisorTip(picture.N, v, {}));
     }
     data += "},\"lines\":" + canvas.LinesJson() + "}";
-    return {canvas.Svg(), data, CaptionOf(request.N, *request.levels)};
+    return {canvas.Svg(), data, CaptionOf(picture.N, picture.levels)};
 }
 
 }  // namespace hasse

@@ -8,8 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "diagram/Highlight.h"
-#include "lattice/DivisorLevels.h"
+#include "diagram/Picture.h"
 #include "vcl/Graphics.h"
 
 namespace hasse {
@@ -20,21 +19,11 @@ struct WebPicture {
     std::string caption;  // "N = 360 = 2³ · 3² · 5: 24 divisors on 7 levels"
 };
 
-struct WebPictureRequest {
-    int display = 1;
-    std::int32_t N = 0;
-    const DivisorLevels* levels = nullptr;
-    int width = 617, height = 639;
-    vcl::TColor screenColor = vcl::clRed;
-    vcl::TColor framePen = vcl::clBlack;  // the pen the canvas holds when the frame is outlined
-    Highlight start;                      // what the page shows lit when it opens
-};
-
 // Draws the plain display through a page canvas; `measure` measures the text
 // and `ascent` gives the baseline's depth in a text cell for a font size. The
 // page lights what the highlight lights itself, so the SVG is always the plain
 // press.
-WebPicture DrawWebPicture(const WebPictureRequest& request, vcl::TCanvas& measure,
+WebPicture DrawWebPicture(const Picture& picture, vcl::TCanvas& measure,
                           const std::function<int(int fontSize)>& ascent);
 
 // "N = 360 = 2³ · 3² · 5: 24 divisors on 7 levels", counting the labels drawn.

@@ -47,13 +47,7 @@ TEST_F(PngEncoderTest, PicturesKeepTheirPixelsAndSize) {
         {5, 360, 7, 7, vcl::clNone},
     };
     for (const Case& c : cases) {
-        const DivisorLevels levels = BuildLevels(c.N);
-        Picture picture;
-        picture.display = c.display;
-        picture.N = c.N;
-        picture.levels = &levels;
-        picture.width = c.width;
-        picture.height = c.height;
+        Picture picture = PictureOf(c.display, c.N, c.width, c.height);
         picture.screenColor = c.colour;
         const QImage image = PictureImage(picture);
         const QByteArray fast = EncodePng(image), qt = QtPng(image);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "diagram/Display.h"
+#include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
-#include "lattice/DivisorLevels.h"
 #include "render/WebPicture.h"
 #include "vcl/RecordingCanvas.h"
 
@@ -34,17 +34,13 @@ std::vector<std::string> Matches(const std::string& text, const std::string& pat
 
 TEST_P(WebPictureTest, LabelsAndLinesAreThoseOfThePictureMap) {
     const auto [N, display] = GetParam();
-    const DivisorLevels levels = BuildLevels(N);
+    const Picture picture = PictureOf(display, N);
     vcl::TRecordingCanvas measure(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
     MapCanvas mapper(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
-    DrawDisplay(mapper, display, levels, N, 617, 639, vcl::clRed);
+    DrawDisplay(mapper, picture);
     const PictureMap& map = mapper.Map();
 
-    WebPictureRequest request;
-    request.display = display;
-    request.N = N;
-    request.levels = &levels;
-    const WebPicture web = DrawWebPicture(request, measure, [](int) { return 16; });
+    const WebPicture web = DrawWebPicture(picture, measure, [](int) { return 16; });
 
     std::vector<std::string> expected;
     for (const MapLabel& label : map.Labels()) expected.push_back(std::to_string(label.value));

@@ -8,9 +8,9 @@
 #include <exception>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "diagram/Display.h"
-#include "lattice/DivisorLevels.h"
+#include "diagram/Picture.h"
 #include "render/WebPicture.h"
 #include "vcl/RecordingCanvas.h"
 #include "vcl/SysUtils.h"
@@ -36,18 +36,16 @@ public:
 
 std::string result;
 
-struct Press {
-    std::int32_t N;
-    hasse::DivisorLevels levels;
-};
-
-// The entry as the window reads it; throws with the window's message.
-Press Read(const char* text) {
-    const std::int32_t N = vcl::StrToInt(text);
-    return {N, hasse::BuildLevels(N)};
-}
-
 vcl::TColor ColorOf(int rgb) { return rgb < 0 ? vcl::clNone : vcl::RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF); }
+
+// The entry read as the window reads it (throws with the window's message),
+// and the press of `display` on it.
+hasse::Picture Read(const char* text, int display, int width, int height, int color, int framePen) {
+    hasse::Picture picture = hasse::PictureOf(display, vcl::StrToInt(text), width, height);
+    picture.screenColor = ColorOf(color);
+    picture.framePen = ColorOf(framePen);
+    return picture;
+}
 
 }  // namespace
 
@@ -60,18 +58,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* hasse_press(const char* text, int display, int width, int height, int color,
                                              int framePen) {
     try {
-        const Press press = Read(text);
+        const hasse::Picture picture = Read(text, display, width, height, color, framePen);
         BrowserCanvas measure;
-        hasse::WebPictureRequest request;
-        request.display = display;
-        request.N = press.N;
-        request.levels = &press.levels;
-        request.width = width;
-        request.height = height;
-        request.screenColor = ColorOf(color);
-        request.framePen = ColorOf(framePen);
         const hasse::WebPicture web =
-            hasse::DrawWebPicture(request, measure, [&measure](int) { return measure.Ascent(); });
+            hasse::DrawWebPicture(picture, measure, [&measure](int) { return measure.Ascent(); });
         result = "{\"ok\":true,\"svg\":" + hasse::JsonString(web.svg) +
                  ",\"caption\":" + hasse::JsonString(web.caption) + ",\"data\":" + web.data + "}";
     } catch (const std::exception& error) {
@@ -86,14 +76,12 @@ EMSCRIPTEN_KEEPALIVE const char* hasse_trace(const char* text, int display, int 
                                              int framePen) {
     result.clear();
     try {
-        const Press press = Read(text);
-        // As the renderer traces: the pen is the canvas's before the press, not part of it.
+        const hasse::Picture picture = Read(text, display, width, height, color, framePen);
         BrowserCanvas measure;
-        measure.Pen.Color = ColorOf(framePen);
-        vcl::TRecordingCanvas recorder(measure);
-        hasse::DrawDisplay(recorder, display, press.levels, press.N, width, height, ColorOf(color));
+        std::vector<vcl::TCanvasOp> ops;
+        hasse::DrawPicture(measure, picture, &ops);
         std::ostringstream out;
-        vcl::WriteTrace(out, recorder.Ops());
+        vcl::WriteTrace(out, ops);
         result = out.str();
     } catch (const std::exception&) {}
     return result.c_str();
