@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "diagram/Display.h"
+#include "render/Export.h"
 #include "vcl/SysUtils.h"
 
 TForm1* Form1 = nullptr;
@@ -113,7 +113,7 @@ std::array<vcl::TButton*, 7> TForm1::Buttons() const {
 }
 
 void TForm1::FormCreate(vcl::TObject*) {
-    levels_ = hasse::DivisorLevels{};
+    picture_.levels = hasse::DivisorLevels{};
     ScreenColor = vcl::clRed;
 }
 
@@ -121,7 +121,7 @@ int TForm1::DrawingAreaWidth() const { return (Form1->Width() * 6) / 7; }
 
 std::int32_t TForm1::BuildLevels() {
     const std::int32_t N = vcl::StrToInt(Edit1->Text());
-    levels_ = hasse::BuildLevels(N);
+    picture_.levels = hasse::BuildLevels(N);
     return N;
 }
 
@@ -130,10 +130,10 @@ void TForm1::PressDisplay(int display) {
     lastDisplay_ = display;
     const std::int32_t N = BuildLevels();
     havePicture_ = true;
-    pictureDisplay_ = display;
-    pictureN_ = N;
-    highlight_ = {};
-    pressPen_ = Form1->Canvas()->Pen.Color;
+    picture_.display = display;
+    picture_.N = N;
+    picture_.highlight = {};
+    picture_.framePen = Form1->Canvas()->Pen.Color;
     DrawPicture();
 }
 
@@ -150,21 +150,15 @@ int Zoomed(int side, double zoom) { return std::min(kMaxZoomedSide, std::max(sid
 
 double TForm1::Zoom() const { return kZoomSteps[zoomStep_]; }
 
-hasse::Picture TForm1::ShownPicture() const {
-    hasse::Picture picture;
-    picture.display = pictureDisplay_;
-    picture.N = pictureN_;
-    picture.levels = &levels_;
-    picture.width = DrawingAreaWidth();
-    picture.height = Form1->Height();
+const hasse::Picture& TForm1::ShownPicture() {
+    picture_.width = DrawingAreaWidth();
+    picture_.height = Form1->Height();
     if (zoomStep_ != 0) {
-        picture.width = Zoomed(picture.width, Zoom());
-        picture.height = Zoomed(picture.height, Zoom());
+        picture_.width = Zoomed(picture_.width, Zoom());
+        picture_.height = Zoomed(picture_.height, Zoom());
     }
-    picture.screenColor = ScreenColor;
-    picture.framePen = pressPen_;
-    picture.highlight = highlight_;
-    return picture;
+    picture_.screenColor = ScreenColor;
+    return picture_;
 }
 
 void TForm1::DrawPicture() {
@@ -172,7 +166,7 @@ void TForm1::DrawPicture() {
     // Unzoomed, the picture is drawn on the form's canvas as it always was;
     // zoomed, the same layout is drawn anew at the larger size, labels keeping
     // their point size, on a picture of the drawing area's own.
-    const hasse::Picture picture = ShownPicture();
+    const hasse::Picture& picture = ShownPicture();
     vcl::TCanvas* canvas = Form1->Canvas();
     if (zoomStep_ == 0) DrawingArea1->DropPicture();
     else canvas = DrawingArea1->UsePicture(picture.width, picture.height, vcl::clBtnFace);
@@ -186,7 +180,7 @@ void TForm1::DrawPicture() {
 void TForm1::DropPicture() {
     havePicture_ = false;
     map_ = {};
-    highlight_ = {};
+    picture_.highlight = {};
     DrawingArea1->DropPicture();
     SavePictureAs1->SetEnabled(false);
     CopyPicture1->SetEnabled(false);
@@ -205,7 +199,7 @@ void TForm1::SavePicture(const std::string& fileName) {
 
 void TForm1::SavePictureAs1Click(vcl::TObject*) {
     if (!havePicture_) return;
-    if (SaveDialog1->FileName.empty()) SaveDialog1->FileName = "hasse-" + vcl::IntToStr(pictureN_);
+    if (SaveDialog1->FileName.empty()) SaveDialog1->FileName = "hasse-" + vcl::IntToStr(picture_.N);
     if (!SaveDialog1->Execute()) return;
     std::string fileName = SaveDialog1->FileName;
     // A name without a known extension takes the one of the format chosen.
@@ -240,7 +234,7 @@ void TForm1::ZoomReset() { SetZoomStep(0, 0, 0); }
 
 std::string TForm1::HintAt(int x, int y) const {
     const hasse::MapLabel* label = map_.LabelAt(x, y);
-    return label ? hasse::DivisorTip(pictureN_, label->value, highlight_) : std::string();
+    return label ? hasse::DivisorTip(picture_.N, label->value, picture_.highlight) : std::string();
 }
 
 void TForm1::ClickAt(int x, int y, int shift) {
@@ -249,7 +243,7 @@ void TForm1::ClickAt(int x, int y, int shift) {
     hasse::Highlight next;
     if (label) {
         const std::int32_t v = label->value;
-        const hasse::Highlight& h = highlight_;
+        const hasse::Highlight& h = picture_.highlight;
         if (shift & (vcl::ssCtrl | vcl::ssShift)) {
             // A second divisor for gcd and lcm; the chosen one again drops the second.
             if (!h.Active()) next = {v, 0};
@@ -259,14 +253,14 @@ void TForm1::ClickAt(int x, int y, int shift) {
             next = {v, 0};
         }
     }
-    if (next == highlight_) return;
-    highlight_ = next;
+    if (next == picture_.highlight) return;
+    picture_.highlight = next;
     DrawPicture();
 }
 
 void TForm1::ClearHighlight() {
-    if (!highlight_.Active()) return;
-    highlight_ = {};
+    if (!picture_.highlight.Active()) return;
+    picture_.highlight = {};
     DrawPicture();
 }
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "diagram/Highlight.h"
+#include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
 #include "lattice/DivisorLevels.h"
-#include "render/Export.h"
 #include "vcl/DrawingArea.h"
 #include "vcl/Forms.h"
 
@@ -57,7 +57,7 @@ public:
     void SavePicture(const std::string& fileName);
 
     // The levels of the last good entry; a bad entry leaves them as they were.
-    const hasse::DivisorLevels& Levels() const { return levels_; }
+    const hasse::DivisorLevels& Levels() const { return picture_.levels; }
     vcl::TColor GetScreenColor() const { return ScreenColor; }
     int LastDisplay() const { return lastDisplay_; }
     // Button1 to Button7, in that order.
@@ -65,7 +65,7 @@ public:
 
     // The map of the picture on screen (empty when there is none), and what is lit in it.
     const hasse::PictureMap& PictureMap() const { return map_; }
-    const hasse::Highlight& Highlight() const { return highlight_; }
+    const hasse::Highlight& Highlight() const { return picture_.highlight; }
     // Zoom factor of the drawing area, 1 to 8.
     double Zoom() const;
     void ZoomIn();
@@ -87,8 +87,9 @@ private:
     void DrawPicture();
     // Forgets the picture (a resize or a colour change has wiped it).
     void DropPicture();
-    // The picture the window shows; only while there is one.
-    hasse::Picture ShownPicture() const;
+    // The picture the window shows, at the drawing area's size and zoom and
+    // on the screen colour; only while there is one.
+    const hasse::Picture& ShownPicture();
     // Zoom step `step`, keeping the picture point under view point (vx, vy) in place.
     void SetZoomStep(int step, int vx, int vy);
     // W, the width of the drawing area: six sevenths of the form's outer width,
@@ -102,18 +103,15 @@ private:
     vcl::TPopupMenu popupMenu1_;
     vcl::TMenuItem savePictureAs1_, copyPicture1_;
     vcl::TSaveDialog saveDialog1_;
-    hasse::DivisorLevels levels_;
     vcl::TColor ScreenColor = vcl::clRed;
     int lastDisplay_ = 1;
+    // The last press: its display, N and levels (kept when a bad entry or a
+    // resize drops the picture), what is lit, and the pen the canvas held
+    // before it, in which every redraw outlines the frame too.
+    hasse::Picture picture_;
     bool havePicture_ = false;
-    int pictureDisplay_ = 1;
-    std::int32_t pictureN_ = 0;
     hasse::PictureMap map_;
-    hasse::Highlight highlight_;
     int zoomStep_ = 0;
-    // The pen the canvas held before the press: the frame's outline is drawn
-    // in it, so every redraw starts from it too.
-    vcl::TColor pressPen_ = vcl::clBlack;
 };
 
 extern TForm1* Form1;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // hasse-render: draws a display of N into a picture file, or traces it.
+#include <unistd.h>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     }
     new QGuiApplication(argc, argv);  // never destroyed: see the exit below
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const int status = hasse::RunRender(args, std::cout, std::cerr);
+    const int status = hasse::RunRender(args, std::cout, std::cerr, {&std::cin, isatty(STDERR_FILENO) == 1});
     // Every file is written and committed by now. Tearing Qt down (plugins,
     // font database) would cost a script drawing hundreds of pictures a few
     // milliseconds each, so only what outlives the process is cleaned up.

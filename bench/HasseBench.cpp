@@ -5,11 +5,13 @@
 // next to Graphviz dot and the literal trial-division build.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "ReferenceQtCanvas.h"
 #include "diagram/Display.h"
 #include "diagram/Highlight.h"
+#include "diagram/HighlightCanvas.h"
 #include "diagram/PictureMap.h"
 #include "lattice/DivisorLevels.h"
 #include "vcl/QtCanvas.h"
@@ -54,8 +57,7 @@ void BM_PressDisplay(benchmark::State& state) {
     vcl::TQtCanvas canvas(&image);
     for (auto _ : state) {
         const std::int32_t n = vcl::StrToInt(std::to_string(N));
-        const hasse::DivisorLevels levels = hasse::BuildLevels(n);
-        hasse::DrawDisplay(canvas, display, levels, n, 617, 639, vcl::clRed);
+        hasse::DrawDisplay(canvas, {display, n, hasse::BuildLevels(n), 617, 639, vcl::clRed});
         canvas.Flush();
     }
 }
@@ -80,8 +82,7 @@ void BM_PressPlainPainter(benchmark::State& state) {
     QImage image = vcl::MakeImage(617 * zoom, 639 * zoom);
     for (auto _ : state) {
         hasse::test_support::ReferenceQtCanvas canvas(image);
-        const hasse::DivisorLevels levels = hasse::BuildLevels(N);
-        hasse::DrawDisplay(canvas, display, levels, N, 617 * zoom, 639 * zoom, vcl::clRed);
+        hasse::DrawDisplay(canvas, {display, N, hasse::BuildLevels(N), 617 * zoom, 639 * zoom, vcl::clRed});
     }
 }
 BENCHMARK(BM_PressPlainPainter)
@@ -98,12 +99,12 @@ BENCHMARK(BM_PressPlainPainter)
 void BM_HighlightRedraw(benchmark::State& state) {
     const int display = static_cast<int>(state.range(0));
     const std::int32_t N = 1745944200;
-    const hasse::DivisorLevels levels = hasse::BuildLevels(N);
+    const hasse::Picture picture{display, N, hasse::BuildLevels(N), 617, 639, vcl::clRed, {2520, 0}};
     QImage image = vcl::MakeImage(617, 639);
     vcl::TQtCanvas canvas(&image);
     for (auto _ : state) {
         hasse::MapCanvas mapper(canvas);
-        hasse::DrawHighlightedDisplay(mapper, display, levels, N, 617, 639, vcl::clRed, {2520, 0});
+        hasse::DrawHighlightedDisplay(mapper, picture);
         benchmark::DoNotOptimize(mapper.TakeMap());
         canvas.Flush();
     }
@@ -121,12 +122,12 @@ void BM_ZoomedRedraw(benchmark::State& state) {
     const int display = static_cast<int>(state.range(0));
     const auto N = static_cast<std::int32_t>(state.range(1));
     const int W = 617 * 4, H = 639 * 4;
-    const hasse::DivisorLevels levels = hasse::BuildLevels(N);
+    const hasse::Picture picture{display, N, hasse::BuildLevels(N), W, H, vcl::clRed, {}};
     QImage image = vcl::MakeImage(W, H);
     vcl::TQtCanvas canvas(&image);
     for (auto _ : state) {
         hasse::MapCanvas mapper(canvas);
-        hasse::DrawHighlightedDisplay(mapper, display, levels, N, W, H, vcl::clRed, {});
+        hasse::DrawHighlightedDisplay(mapper, picture);
         benchmark::DoNotOptimize(mapper.TakeMap());
         canvas.Flush();
     }
@@ -144,7 +145,7 @@ BENCHMARK(BM_ZoomedRedraw)
 void BM_LabelAt(benchmark::State& state) {
     const std::int32_t N = 1745944200;
     vcl::TQtCanvas measure;
-    const hasse::PictureMap map = hasse::MapDisplay(1, hasse::BuildLevels(N), N, 617, 639, vcl::clRed, measure);
+    const hasse::PictureMap map = hasse::MapDisplay({1, N, hasse::BuildLevels(N), 617, 639, vcl::clRed}, measure);
     int x = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(map.LabelAt(x, 300));
@@ -156,11 +157,11 @@ BENCHMARK(BM_LabelAt)->ComputeStatistics("min", Least)->Unit(benchmark::kMicrose
 void BM_TraceAlone(benchmark::State& state) {
     const int display = static_cast<int>(state.range(0));
     const auto N = static_cast<std::int32_t>(state.range(1));
-    const hasse::DivisorLevels levels = hasse::BuildLevels(N);
+    const hasse::Picture picture{display, N, hasse::BuildLevels(N), 617, 639, vcl::clRed};
     vcl::TQtCanvas measure;
     for (auto _ : state) {
         vcl::TRecordingCanvas recorder(measure);
-        hasse::DrawDisplay(recorder, display, levels, N, 617, 639, vcl::clRed);
+        hasse::DrawDisplay(recorder, picture);
         benchmark::DoNotOptimize(recorder.Ops().data());
     }
 }
@@ -223,6 +224,49 @@ BENCHMARK(BM_RenderProcess)
     ->ComputeStatistics("min", Least)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// A sample of single runs, one picture each, of the N and displays the batch
+// below draws: every 100th of its 6000 pictures.
+void BM_SingleRunSample(benchmark::State& state) {
+    const std::string png = (ScratchDir() / "single.png").string();
+    for (auto _ : state)
+        for (int picture = 0; picture < 6000; picture += 100)
+            RunProcess(state, {HASSE_RENDER_PATH, "--display", std::to_string(picture % 6 + 1), "--out", png,
+                               std::to_string(picture / 6 + 1)});
+}
+BENCHMARK(BM_SingleRunSample)->Iterations(1)->Repetitions(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One run drawing the 6000 PNGs of N = 1 to 1000 in all six displays; its
+// label gives the process's CPU time over wall time and its peak memory.
+void BM_BatchProcess(benchmark::State& state) {
+    const auto dir = ScratchDir() / "batch";
+    std::filesystem::create_directories(dir);
+    const std::string pattern = (dir / "hasse-{n}-d{display}.png").string();
+    for (auto _ : state) {
+        std::vector<std::string> args = {HASSE_RENDER_PATH, "--quiet", "--display", "all", "--out", pattern, "1-1000"};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        int status = 0;
+        rusage usage{};
+        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+            wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("cannot run the batch");
+            break;
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        char label[64];
+        std::snprintf(label, sizeof label, "cpu/wall=%.2f peak_MB=%.0f", cpu / wall,
+                      static_cast<double>(usage.ru_maxrss) / 1024.0);
+        state.SetLabel(label);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_BatchProcess)->Iterations(1)->Repetitions(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same 1600-divisor graph through Graphviz: one node per divisor, an edge
 // wherever one divisor is another times a prime.

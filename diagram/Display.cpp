@@ -27,11 +27,13 @@ const DisplayProperties& PropertiesOf(int display) { return kDisplays.at(static_
 
 LabelStyle LabelStyleOf(int display) { return PropertiesOf(display).label; }
 
-void DrawDisplay(vcl::TCanvas& canvas, int display, const DivisorLevels& levels, std::int32_t N, int W, int H,
-                 vcl::TColor screenColor) {
-    const DisplayProperties& properties = PropertiesOf(display);
-    const int m = DrawDiagramFrame(canvas, levels, W, H, screenColor);
-    if (properties.drawsLattice && DrawLattice(canvas, levels, N, W, H, properties.label, properties.lattice)) return;
+void DrawDisplay(vcl::TCanvas& canvas, const Picture& picture) {
+    const DisplayProperties& properties = PropertiesOf(picture.display);
+    const DivisorLevels& levels = picture.levels;
+    const int W = picture.width, H = picture.height;
+    const int m = DrawDiagramFrame(canvas, levels, W, H, picture.screenColor);
+    if (properties.drawsLattice && DrawLattice(canvas, levels, picture.N, W, H, properties.label, properties.lattice))
+        return;
     DrawLevelRows(canvas, levels, W, H, properties.label, m);
 }
 

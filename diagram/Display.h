@@ -7,6 +7,7 @@
 
 #include "diagram/Frame.h"
 #include "diagram/Lattice.h"
+#include "diagram/Picture.h"
 #include "lattice/DivisorLevels.h"
 #include "vcl/Graphics.h"
 
@@ -28,8 +29,9 @@ const DisplayProperties& PropertiesOf(int display);
 // Displays 1, 3 and 5 write plain numbers, 2, 4 and 6 boxed ones.
 LabelStyle LabelStyleOf(int display);
 
-// Draws display 1 to 6 of N's levels into the W x H drawing area.
-void DrawDisplay(vcl::TCanvas& canvas, int display, const DivisorLevels& levels, std::int32_t N, int W, int H,
-                 vcl::TColor screenColor);
+// Draws the picture's display (1 to 6) of its levels into its drawing area,
+// on its screen colour, in the pen the canvas holds; its highlight is left to
+// DrawHighlightedDisplay.
+void DrawDisplay(vcl::TCanvas& canvas, const Picture& picture);
 
 }  // namespace hasse

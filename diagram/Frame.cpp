@@ -25,6 +25,7 @@ int DrawDiagramFrame(vcl::TCanvas& canvas, const DivisorLevels& levels, int W, i
 }
 
 void DrawNumberLabel(vcl::TCanvas& canvas, std::int32_t value, int cx, int cy, LabelStyle style, int m) {
+    canvas.NoteLabel(value);
     const std::string text = vcl::IntToStr(value);
     const int TW = canvas.TextWidth(text);
     const int TH = canvas.TextHeight(text);

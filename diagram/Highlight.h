@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // A chosen divisor drawn with its divisors and multiples lit, or two chosen
-// divisors with their gcd, lcm and the interval between them; and the texts
-// that describe a divisor. The lit picture is a second pass through the same
-// layout, through a canvas that changes the colours of what it recognises.
+// divisors with their gcd, lcm and the interval between them: what is lit and
+// in which colours; and the texts that describe a divisor. The lit picture
+// itself is drawn through HighlightCanvas.
 
 #include <cstdint>
 #include <string>
 
-#include "diagram/Frame.h"
-#include "lattice/DivisorLevels.h"
 #include "vcl/Graphics.h"
 
 namespace hasse {
@@ -47,46 +45,6 @@ HighlightColors HighlightColorsFor(vcl::TColor screenColor);
 double ColorDistance(vcl::TColor a, vcl::TColor b);
 // Relative luminance, 0 for black to 1 for white.
 double Luminance(vcl::TColor color);
-
-// Passes a drawing on to `target`, with the labels and lines that the
-// highlight lights in its colours. A line that is lit only in part is drawn as
-// it is, then drawn again in the lit colour clipped to the lit part.
-class HighlightCanvas : public vcl::TCanvas {
-public:
-    HighlightCanvas(vcl::TCanvas& target, const Highlight& highlight, HighlightColors colors);
-    ~HighlightCanvas() override;
-
-    void Rectangle(int X1, int Y1, int X2, int Y2) override;
-    void MoveTo(int X, int Y) override;
-    void LineTo(int X, int Y) override;
-    void TextOut(int X, int Y, const std::string& Text) override;
-    int TextWidth(const std::string& Text) override;
-    int TextHeight(const std::string& Text) override;
-    void NoteLine(std::int32_t from, std::int32_t to) override;
-    void SetClipRect(int X1, int Y1, int X2, int Y2) override;
-    void ResetClip() override;
-
-protected:
-    void StateChanged(vcl::TCanvasState which) override;
-
-private:
-    void FlushBox();
-    vcl::TColor ColorOf(LitRole role) const;
-
-    vcl::TCanvas& target_;
-    Highlight highlight_;
-    HighlightColors colors_;
-    bool boxPending_ = false;
-    int box_[4] = {0, 0, 0, 0};
-    bool notePending_ = false;
-    std::int32_t noteFrom_ = 0, noteTo_ = 0;
-    int penX_ = 0, penY_ = 0;
-};
-
-// A whole press: the plain display when nothing is chosen, else the same
-// layout through the highlight canvas.
-void DrawHighlightedDisplay(vcl::TCanvas& canvas, int display, const DivisorLevels& levels, std::int32_t N, int W,
-                            int H, vcl::TColor screenColor, const Highlight& highlight);
 
 // "360 = 2³ · 3² · 5"; a prime as itself, 1 as "1".
 std::string FactorText(std::int32_t value);

@@ -76,6 +76,7 @@ void DrawLatticeLines(vcl::TCanvas& canvas, std::int32_t N, const Lattice& g) {
 }
 
 void DrawLatticeLabel(vcl::TCanvas& canvas, std::int32_t value, long double cx, long double cy, LabelStyle style) {
+    canvas.NoteLabel(value);
     const std::string text = vcl::IntToStr(value);
     const int hw = canvas.TextWidth(text) / 2;
     const int hh = canvas.TextHeight(text) / 2;

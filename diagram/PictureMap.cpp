@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "diagram/PictureMap.h"
 
-#include <charconv>
+#include <memory>
 #include <utility>
 
 #include "diagram/Display.h"
@@ -53,89 +53,49 @@ const MapLabel* PictureMap::LabelOf(std::int32_t value) const {
 }
 
 MapCanvas::MapCanvas(vcl::TTextMeasure width, vcl::TTextMeasure height)
-    : width_(std::move(width)), height_(std::move(height)) {}
+    : TForwardingCanvas(std::make_unique<vcl::TMeasureCanvas>(std::move(width), std::move(height))) {}
 
-MapCanvas::MapCanvas(vcl::TCanvas& target) {
-    // Start from the target's settings, as the recording canvas does.
-    Brush.Color = target.Brush.Color;
-    Brush.Style = target.Brush.Style;
-    Pen.Color = target.Pen.Color;
-    Font.Size = target.Font.Size;
-    target_ = &target;
-}
+MapCanvas::MapCanvas(vcl::TCanvas& target) : TForwardingCanvas(target) {}
 
-void MapCanvas::StateChanged(vcl::TCanvasState which) {
-    boxPending_ = false;  // a box is the label's only when its text follows at once
-    if (!target_) return;
-    switch (which) {
-        case vcl::TCanvasState::BrushColor: target_->Brush.Color = Brush.Color; break;
-        case vcl::TCanvasState::BrushStyle: target_->Brush.Style = Brush.Style; break;
-        case vcl::TCanvasState::PenColor: target_->Pen.Color = Pen.Color; break;
-        case vcl::TCanvasState::FontSize: target_->Font.Size = Font.Size; break;
-    }
+void MapCanvas::NoteLabel(std::int32_t value) {
+    labelPending_ = true;
+    label_ = {value, 0, 0, 0, 0, false, 0, 0, 0, 0};
+    TForwardingCanvas::NoteLabel(value);
 }
 
 void MapCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
-    // A label's box comes right before its text.
-    boxPending_ = true;
-    box_[0] = X1, box_[1] = Y1, box_[2] = X2, box_[3] = Y2;
-    if (target_) target_->Rectangle(X1, Y1, X2, Y2);
-}
-
-void MapCanvas::MoveTo(int X, int Y) {
-    boxPending_ = false;
-    penX_ = X, penY_ = Y;
-    if (target_) target_->MoveTo(X, Y);
-}
-
-void MapCanvas::LineTo(int X, int Y) {
-    boxPending_ = false;
-    MapLine line{penX_, penY_, X, Y, 0, 0};
-    if (notePending_) line.from = noteFrom_, line.to = noteTo_;
-    notePending_ = false;
-    map_.lines_.push_back(line);
-    penX_ = X, penY_ = Y;
-    if (target_) target_->LineTo(X, Y);
+    // The first rectangle after a label's note is its box; canvases that fill
+    // a label's cell in parts draw those after it.
+    if (labelPending_ && !label_.boxed)
+        label_.boxed = true, label_.bx1 = X1, label_.by1 = Y1, label_.bx2 = X2, label_.by2 = Y2;
+    TForwardingCanvas::Rectangle(X1, Y1, X2, Y2);
 }
 
 void MapCanvas::TextOut(int X, int Y, const std::string& Text) {
-    std::int32_t value = 0;
-    const char* end = Text.data() + Text.size();
-    const auto [ptr, ec] = std::from_chars(Text.data(), end, value);
-    if (ec == std::errc() && ptr == end) {
-        MapLabel label{value, X, Y, TextWidth(Text), TextHeight(Text), boxPending_, 0, 0, 0, 0};
-        if (boxPending_) label.bx1 = box_[0], label.by1 = box_[1], label.bx2 = box_[2], label.by2 = box_[3];
-        map_.byValue_[value] = static_cast<int>(map_.labels_.size());
-        map_.labels_.push_back(label);
+    if (labelPending_) {
+        labelPending_ = false;
+        label_.x = X, label_.y = Y, label_.w = TextWidth(Text), label_.h = TextHeight(Text);
+        map_.byValue_[label_.value] = static_cast<int>(map_.labels_.size());
+        map_.labels_.push_back(label_);
     }
-    boxPending_ = false;
-    if (target_) target_->TextOut(X, Y, Text);
-}
-
-int MapCanvas::TextWidth(const std::string& Text) {
-    return target_ ? target_->TextWidth(Text) : width_(Text, Font.Size);
-}
-
-int MapCanvas::TextHeight(const std::string& Text) {
-    return target_ ? target_->TextHeight(Text) : height_(Text, Font.Size);
+    TForwardingCanvas::TextOut(X, Y, Text);
 }
 
 void MapCanvas::NoteLine(std::int32_t from, std::int32_t to) {
-    notePending_ = true;
-    noteFrom_ = from, noteTo_ = to;
-    if (target_) target_->NoteLine(from, to);
+    linePending_ = true;
+    lineFrom_ = from, lineTo_ = to;
+    TForwardingCanvas::NoteLine(from, to);
 }
 
-void MapCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
-    if (target_) target_->SetClipRect(X1, Y1, X2, Y2);
+void MapCanvas::LineTo(int X, int Y) {
+    MapLine line{PenX(), PenY(), X, Y, 0, 0};
+    if (linePending_) line.from = lineFrom_, line.to = lineTo_;
+    linePending_ = false;
+    map_.lines_.push_back(line);
+    TForwardingCanvas::LineTo(X, Y);
 }
 
-void MapCanvas::ResetClip() {
-    if (target_) target_->ResetClip();
-}
-
-PictureMap MapDisplay(int display, const DivisorLevels& levels, std::int32_t N, int W, int H, vcl::TColor screenColor,
-                      vcl::TCanvas& measure) {
+PictureMap MapDisplay(const Picture& picture, vcl::TCanvas& measure) {
     const int size = measure.Font.Size;
     auto extent = [&measure](bool width) {
         return [&measure, width](const std::string& text, int fontSize) {
@@ -144,7 +104,7 @@ PictureMap MapDisplay(int display, const DivisorLevels& levels, std::int32_t N, 
         };
     };
     MapCanvas canvas(extent(true), extent(false));
-    DrawDisplay(canvas, display, levels, N, W, H, screenColor);
+    DrawDisplay(canvas, picture);
     if (measure.Font.Size != size) measure.Font.Size = size;
     return canvas.TakeMap();
 }

@@ -9,16 +9,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lattice/DivisorLevels.h"
-#include "vcl/Graphics.h"
-#include "vcl/RecordingCanvas.h"
+#include "diagram/Picture.h"
+#include "vcl/ForwardingCanvas.h"
+#include "vcl/MeasureCanvas.h"
 
 namespace hasse {
 
 struct MapLabel {
     std::int32_t value;
     int x, y, w, h;          // the text cell as drawn: TextOut corner, TextWidth x TextHeight
-    bool boxed;              // a box was drawn right before the text
+    bool boxed;              // the label was drawn in a box
     int bx1, by1, bx2, by2;  // the box's Rectangle arguments when boxed
 
     int CentreX() const { return x + w / 2; }
@@ -65,44 +65,36 @@ private:
     std::unordered_map<std::int32_t, int> byValue_;
 };
 
-// Builds the map while a layout draws on it. Passes everything on to a
-// target canvas when given one (which then measures the text), or measures
-// with the given functions as the recording canvas does.
-class MapCanvas : public vcl::TCanvas {
+// Builds the map while a layout draws on it, from the notes the layouts give
+// (NoteLine before a line, NoteLabel before a label's box and text) and the
+// operations that follow them. Passes everything on to a target canvas when
+// given one (which then measures the text), or measures with the given
+// functions as the recording canvas does.
+class MapCanvas : public vcl::TForwardingCanvas {
 public:
     MapCanvas(vcl::TTextMeasure width, vcl::TTextMeasure height);
     explicit MapCanvas(vcl::TCanvas& target);
 
     void Rectangle(int X1, int Y1, int X2, int Y2) override;
-    void MoveTo(int X, int Y) override;
     void LineTo(int X, int Y) override;
     void TextOut(int X, int Y, const std::string& Text) override;
-    int TextWidth(const std::string& Text) override;
-    int TextHeight(const std::string& Text) override;
     void NoteLine(std::int32_t from, std::int32_t to) override;
-    void SetClipRect(int X1, int Y1, int X2, int Y2) override;
-    void ResetClip() override;
+    void NoteLabel(std::int32_t value) override;
 
     const PictureMap& Map() const { return map_; }
     PictureMap TakeMap() { return std::move(map_); }
 
-protected:
-    void StateChanged(vcl::TCanvasState which) override;
-
 private:
-    vcl::TCanvas* target_ = nullptr;
-    vcl::TTextMeasure width_, height_;
     PictureMap map_;
-    int penX_ = 0, penY_ = 0;
-    bool boxPending_ = false;
-    int box_[4] = {0, 0, 0, 0};
-    bool notePending_ = false;
-    std::int32_t noteFrom_ = 0, noteTo_ = 0;
+    bool linePending_ = false;
+    std::int32_t lineFrom_ = 0, lineTo_ = 0;
+    bool labelPending_ = false;  // between a NoteLabel and its TextOut
+    MapLabel label_{};
 };
 
-// One pass of a display that paints nothing and returns its map. `measure`
-// measures the text (its font size is put back afterwards); it is not drawn on.
-PictureMap MapDisplay(int display, const DivisorLevels& levels, std::int32_t N, int W, int H, vcl::TColor screenColor,
-                      vcl::TCanvas& measure);
+// One pass of the picture's display, plain, that paints nothing and returns
+// its map. `measure` measures the text (its font size is put back afterwards);
+// it is not drawn on.
+PictureMap MapDisplay(const Picture& picture, vcl::TCanvas& measure);
 
 }  // namespace hasse

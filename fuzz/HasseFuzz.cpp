@@ -20,7 +20,7 @@ void Check(bool condition) {
 
 void Press(int display, std::int32_t N, const hasse::DivisorLevels& levels, int W, int H) {
     vcl::TRecordingCanvas canvas(vcl::FixedWidthPerChar(7), vcl::FixedExtent(13));
-    hasse::DrawDisplay(canvas, display, levels, N, W, H, vcl::clRed);
+    hasse::DrawDisplay(canvas, {display, N, levels, W, H, vcl::clRed});
     for (const auto& op : canvas.Ops()) {
         if (op.kind != vcl::TCanvasOp::TextOut) continue;
         const long long value = std::stoll(op.text);

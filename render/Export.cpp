@@ -18,6 +18,7 @@
 #include "diagram/Display.h"
 #include "diagram/PictureMap.h"
 #include "render/HtmlPage.h"
+#include "render/PngEncoder.h"
 #include "render/WebPicture.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/SysUtils.h"
@@ -223,20 +224,6 @@ const char* ExtensionOf(PictureFormat format) {
     return "";
 }
 
-void DrawPicture(vcl::TCanvas& canvas, const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
-    // The pen is the canvas's state before the press, not part of the drawing.
-    canvas.Pen.Color = picture.framePen;
-    if (trace) {
-        vcl::TRecordingCanvas recorder(canvas);
-        DrawHighlightedDisplay(recorder, picture.display, *picture.levels, picture.N, picture.width, picture.height,
-                               picture.screenColor, picture.highlight);
-        *trace = recorder.Ops();
-    } else {
-        DrawHighlightedDisplay(canvas, picture.display, *picture.levels, picture.N, picture.width, picture.height,
-                               picture.screenColor, picture.highlight);
-    }
-}
-
 std::vector<vcl::TCanvasOp> PictureTrace(const Picture& picture) {
     std::vector<vcl::TCanvasOp> trace;
     DrawOnDevice(nullptr, picture, &trace);
@@ -260,12 +247,7 @@ QImage PictureImage(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) 
 QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vector<vcl::TCanvasOp>* trace) {
     switch (format) {
         case PictureFormat::Png: {
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            // A failed encode must not pass for an empty picture.
-            if (!buffer.open(QIODevice::WriteOnly) || !PictureImage(picture, trace).save(&buffer, "PNG"))
-                throw vcl::Exception("cannot encode the PNG picture");
-            return bytes;
+            return EncodePng(PictureImage(picture, trace));
         }
         case PictureFormat::Svg: return SvgBytes(picture, trace);
         case PictureFormat::Pdf: return PdfBytes(picture, trace);

@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "diagram/Highlight.h"
-#include "lattice/DivisorLevels.h"
-#include "vcl/Graphics.h"
+#include "diagram/Picture.h"
 #include "vcl/RecordingCanvas.h"
 
 namespace hasse {
@@ -25,22 +23,6 @@ enum class PictureFormat { Png, Svg, Pdf, Tex, Dot, Html };
 std::optional<PictureFormat> PictureFormatOf(const std::string& fileName);
 // ".png", ".svg", ".pdf", ".tex", ".dot", ".html".
 const char* ExtensionOf(PictureFormat format);
-
-// One display of N, as a press of its button draws it.
-struct Picture {
-    int display = 1;
-    std::int32_t N = 0;
-    const DivisorLevels* levels = nullptr;  // BuildLevels(N)
-    int width = 617, height = 639;          // the drawing area
-    vcl::TColor screenColor = vcl::clRed;   // clNone for no background at all
-    // The pen the canvas holds when the frame is outlined: black on a fresh
-    // canvas, blue on the window's after its first display.
-    vcl::TColor framePen = vcl::clBlack;
-    Highlight highlight;  // what is lit, if anything
-};
-
-// Draws the picture on `canvas`; with `trace`, records what it drew there.
-void DrawPicture(vcl::TCanvas& canvas, const Picture& picture, std::vector<vcl::TCanvasOp>* trace = nullptr);
 
 // What the picture draws, measured as every format measures it, with nothing painted.
 std::vector<vcl::TCanvasOp> PictureTrace(const Picture& picture);

@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "render/Render.h"
 
+#include <CLI/CLI.hpp>
+
 #include <QByteArray>
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <optional>
 #include <ostream>
+#include <thread>
 
 #include "diagram/Display.h"
 #include "diagram/Highlight.h"
 #include "lattice/DivisorLevels.h"
+#include "render/Batch.h"
 #include "render/Export.h"
 #include "render/RenderOptions.h"
 #include "vcl/RecordingCanvas.h"
@@ -20,6 +26,7 @@ namespace hasse {
 namespace {
 
 constexpr int kMaxSide = 16384;
+constexpr int kMaxJobs = 256;
 
 struct Options {
     int display = 1;
@@ -27,6 +34,12 @@ struct Options {
     vcl::TColor screenColor = vcl::clRed;
     std::optional<std::string> out, trace;
     std::optional<std::string> number;
+    // A batch: several N or ranges or "-", or a list of displays.
+    std::vector<std::string> numbers;
+    std::vector<int> displays = {1};
+    bool displayList = false;
+    int jobs = 0;  // the number of cores
+    bool quiet = false;
     PictureFormat format = PictureFormat::Png;
     Highlight highlight;
 };
@@ -80,60 +93,106 @@ PictureFormat FormatOf(const std::string& file) {
 }
 
 Options Parse(const std::vector<std::string>& args) {
+    // CLI11 splits the arguments; each value is then read here, so that every
+    // message and limit stays this program's own. A repeated option keeps its last value.
+    CLI::App app{"", "hasse-render"};
+    app.set_help_flag();  // answered before parsing, from the option table
+    std::map<std::string, std::string> given;
+    for (const char* name : {"--display", "--size", "--color", "--highlight", "--out", "--trace", "--jobs"})
+        app.add_option(name, given[name])->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    bool quiet = false;
+    app.add_flag("--quiet", quiet);
+    std::vector<std::string> numbers;
+    app.add_option("N", numbers);
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        // In the words hasse-render has always used.
+        std::string message = error.what();
+        const auto colon = message.find(": ");
+        if (dynamic_cast<const CLI::ExtrasError*>(&error) && colon != std::string::npos)
+            message = "unknown option " + message.substr(colon + 2);
+        else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) && colon != std::string::npos &&
+                 message.ends_with("missing"))
+            message = message.substr(0, colon) + " needs a value";
+        throw UsageError{message};
+    }
+    // Before "--", an argument that starts with - is an option, never N.
+    const auto dashes = std::find(args.begin(), args.end(), std::string("--"));
+    const auto afterDashes = static_cast<std::size_t>(dashes == args.end() ? 0 : args.end() - dashes - 1);
+    for (std::size_t i = 0; i + afterDashes < numbers.size(); ++i)
+        if (numbers[i].size() > 1 && numbers[i][0] == '-') throw UsageError{"unknown option " + numbers[i]};
+
     Options options;
-    bool positionalOnly = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (positionalOnly || arg.size() < 2 || arg[0] != '-') {
-            if (options.number) throw UsageError{"give one N only"};
-            options.number = arg;
-            continue;
-        }
-        if (arg == "--") {
-            positionalOnly = true;
-            continue;
-        }
-        std::string name = arg, value;
-        bool hasValue = false;
-        if (const auto eq = arg.find('='); eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            hasValue = true;
-        }
-        auto takeValue = [&]() -> std::string {
-            if (hasValue) return value;
-            if (i + 1 >= args.size()) throw UsageError{name + " needs a value"};
-            return args[++i];
-        };
-        if (name == "--display") {
-            options.display = ParseInt(takeValue(), 1, kDisplayCount, "--display");
-        } else if (name == "--size") {
-            const std::string size = Lower(takeValue());
-            const auto x = size.find('x');
-            if (x == std::string::npos) throw UsageError{"--size takes WxH, such as 617x639"};
-            options.width = ParseInt(size.substr(0, x), 1, kMaxSide, "the width");
-            options.height = ParseInt(size.substr(x + 1), 1, kMaxSide, "the height");
-        } else if (name == "--color") {
-            options.screenColor = ParseColor(takeValue());
-        } else if (name == "--out") {
-            options.out = takeValue();
-            options.format = FormatOf(*options.out);
-        } else if (name == "--highlight") {
-            options.highlight = ParseHighlight(takeValue());
-        } else if (name == "--trace") {
-            options.trace = takeValue();
+    options.numbers = numbers;
+    options.quiet = quiet;
+    const auto has = [&app](const char* name) { return app.count(name) > 0; };
+    if (has("--display")) {
+        const std::string& text = given["--display"];
+        if (text.empty() || !std::all_of(text.begin(), text.end(), IsDecimalDigit)) {
+            const auto list = ParseDisplayList(text);
+            if (!list)
+                throw UsageError{"--display takes K from 1 to 6, a list such as 2,4,6, a range such as 1-6, or all"};
+            options.displays = *list;
+            options.displayList = true;
         } else {
-            throw UsageError{"unknown option " + name};
+            options.display = ParseInt(text, 1, kDisplayCount, "--display");
+            options.displays = {options.display};
         }
     }
-    if (!options.number) throw UsageError{"N is missing"};
+    if (has("--jobs")) options.jobs = ParseInt(given["--jobs"], 1, kMaxJobs, "--jobs");
+    if (has("--size")) {
+        const std::string size = Lower(given["--size"]);
+        const auto x = size.find('x');
+        if (x == std::string::npos) throw UsageError{"--size takes WxH, such as 617x639"};
+        options.width = ParseInt(size.substr(0, x), 1, kMaxSide, "the width");
+        options.height = ParseInt(size.substr(x + 1), 1, kMaxSide, "the height");
+    }
+    if (has("--color")) options.screenColor = ParseColor(given["--color"]);
+    if (has("--out")) {
+        options.out = given["--out"];
+        options.format = FormatOf(*options.out);
+    }
+    if (has("--highlight")) options.highlight = ParseHighlight(given["--highlight"]);
+    if (has("--trace")) options.trace = given["--trace"];
+    if (options.numbers.empty()) throw UsageError{"N is missing"};
+    if (options.numbers.size() == 1 && !options.displayList && options.numbers[0] != "-" &&
+        !NumberList::IsRange(options.numbers[0]))
+        options.number = options.numbers[0];
     if (!options.out && !options.trace) throw UsageError{"nothing to do: give --out FILE, --trace FILE or both"};
     return options;
+}
+
+int RunBatchOf(const Options& options, std::ostream& out, std::ostream& err, const RenderStreams& streams) {
+    BatchOptions batch;
+    batch.numbers = options.numbers;
+    batch.input = streams.in;
+    batch.displays = options.displays;
+    batch.look.width = options.width;
+    batch.look.height = options.height;
+    batch.look.screenColor = options.screenColor;
+    batch.look.highlight = options.highlight;
+    batch.out = options.out;
+    batch.trace = options.trace;
+    batch.format = options.format;
+    batch.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    batch.progress = streams.errIsTerminal && !options.quiet;
+    if (const std::string problem = BatchNamingProblem(batch); !problem.empty()) {
+        err << "hasse-render: " << problem << '\n' << RenderUsage();
+        return 2;
+    }
+    return RunBatch(batch, out, err);
 }
 
 }  // namespace
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return RunRender(args, out, err, RenderStreams{&std::cin, false});
+}
+
+int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              const RenderStreams& streams) {
     for (const auto& arg : args) {
         if (arg == "--") break;
         if (arg == "--help" || arg == "-h") {
@@ -152,6 +211,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "hasse-render: " << error.message << '\n' << RenderUsage();
         return 2;
     }
+    if (!options.number) return RunBatchOf(options, out, err, streams);
 
     std::int32_t N = 0;
     try {
@@ -165,14 +225,12 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "hasse-render: --highlight: " << chosen << " does not divide N = " << N << '\n' << RenderUsage();
         return 2;
     }
-    const DivisorLevels levels = BuildLevels(N);
-
     std::vector<vcl::TCanvasOp> ops;
     std::vector<vcl::TCanvasOp>* trace = options.trace ? &ops : nullptr;
     Picture picture;
     picture.display = options.display;
     picture.N = N;
-    picture.levels = &levels;
+    picture.levels = BuildLevels(N);
     picture.width = options.width;
     picture.height = options.height;
     picture.screenColor = options.screenColor;

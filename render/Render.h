@@ -14,4 +14,12 @@ namespace hasse {
 // 2 usage error.
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// Where a run reads N for "-" and whether its standard error is a terminal,
+// on which a batch shows its progress.
+struct RenderStreams {
+    std::istream* in = nullptr;
+    bool errIsTerminal = false;
+};
+int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const RenderStreams& streams);
+
 }  // namespace hasse

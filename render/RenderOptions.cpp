@@ -178,6 +178,10 @@ std::string RenderUsage() {
         Wrap(text, kTextColumn, kTextColumn, words);
     }
     text += "N is read as the input box reads it; put -- before a negative N.\n";
+    text +=
+        "Many pictures in one run: give several N, ranges such as 1-1000, or - for N one\n"
+        "a line from standard input, and name the files by the fields {n} and {display}:\n"
+        "  hasse-render --display all --out 'pics/hasse-{n}-d{display}.png' 1-1000\n";
     return text;
 }
 

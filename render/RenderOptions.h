@@ -27,7 +27,8 @@ struct RenderOption {
 };
 
 inline constexpr RenderOption kRenderOptions[] = {
-    {"--display", "K", "the display to draw, 1 to 6 (default 1)",
+    {"--display", "K",
+     "the display to draw, 1 to 6 (default 1); or several: a list such as 2,4,6, a range such as 1-6, or all",
      "1 and 2 draw the levels in rows, 3 and 4 the lattice in an oblique projection, 5 and 6 the lattice in a "
      "45-degree projection; the even displays draw the numbers in boxes."},
     {"--size", "WxH", "the drawing area in pixels, each side 1 to 16384 (default 617x639)", ""},
@@ -49,6 +50,13 @@ inline constexpr RenderOption kRenderOptions[] = {
      "--highlight is what it shows lit when it opens, and --trace then writes the plain press it draws."},
     {"--trace", "FILE", "write the canvas operations, one a line ('-' for standard output)",
      "Without --out the trace is measured as the PNG would be, and nothing is painted."},
+    {"--jobs", "K", "draw K pictures at once (default: the number of cores)",
+     "Each file is still written whole or not at all, byte for byte as a run of one picture writes it, and the "
+     "messages come in the order of the list."},
+    {"--quiet", "",
+     "show no progress bar (a run of many pictures shows one on standard error when it is a "
+     "terminal)",
+     ""},
     {"--", "", "end the options: what follows is N, even when it starts with -", ""},
     {"-h, --help", "", "print this help and exit with 0", "", true},
     {"--version", "", "print the version and exit with 0", "", true},

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config                  # toolchain
   qt6-base-dev qt6-svg-dev                          # window, images, SVG and PDF
+  libdeflate-dev libcli11-dev                       # PNG compression, the renderer's command line
   libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
   fonts-wine fonts-ipafont-gothic                   # Tahoma, and the Japanese captions
   xvfb xdotool imagemagick                          # the real-window smoke test

@@ -132,7 +132,7 @@ TEST_F(ExportTest, TikzCompilesAndDrawsWhereThePngDraws) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const DivisorLevels levels = BuildLevels(c.N);
-        Picture picture{c.display, c.N, &levels};
+        Picture picture{c.display, c.N, levels};
         std::vector<vcl::TCanvasOp> pngOps, texOps;
         const QImage png = PictureImage(picture, &pngOps).convertToFormat(QImage::Format_RGB32);
         const QByteArray tex = PictureBytes(picture, PictureFormat::Tex, &texOps);
@@ -166,7 +166,7 @@ TEST_F(ExportTest, SvgWithoutTahomaKeepsEveryLabelInItsBox) {
     for (const Case& c : boxed) {
         SCOPED_TRACE(c.name);
         const DivisorLevels levels = BuildLevels(c.N);
-        Picture picture{c.display, c.N, &levels};
+        Picture picture{c.display, c.N, levels};
         std::vector<vcl::TCanvasOp> ops;
         const QImage png = PictureImage(picture, &ops).convertToFormat(QImage::Format_RGB32);
         const std::string name = c.name;
@@ -180,7 +180,7 @@ TEST_F(ExportTest, SvgWithoutTahomaKeepsEveryLabelInItsBox) {
 
 TEST_F(ExportTest, TikzPictureIsSelfContained) {
     const DivisorLevels levels = BuildLevels(12);
-    const std::string tex = PictureBytes({2, 12, &levels}, PictureFormat::Tex).toStdString();
+    const std::string tex = PictureBytes({2, 12, levels}, PictureFormat::Tex).toStdString();
     const auto begin = tex.find("\\begin{tikzpicture}"), end = tex.find("\\end{tikzpicture}");
     ASSERT_NE(begin, std::string::npos);
     ASSERT_NE(end, std::string::npos);
@@ -196,7 +196,7 @@ TEST_F(ExportTest, NoBackgroundLeavesTransparentPixels) {
     const DivisorLevels levels = BuildLevels(210);
     for (const int display : {1, 2, 4}) {
         SCOPED_TRACE(display);
-        Picture picture{display, 210, &levels};
+        Picture picture{display, 210, levels};
         picture.screenColor = vcl::clNone;
         std::vector<vcl::TCanvasOp> ops;
         const QImage image = PictureImage(picture, &ops);
@@ -227,7 +227,7 @@ TEST_F(ExportTest, NoBackgroundLeavesTransparentPixels) {
 
 TEST_F(ExportTest, NoBackgroundInSvgAndPdf) {
     const DivisorLevels levels = BuildLevels(30);
-    Picture picture{2, 30, &levels};
+    Picture picture{2, 30, levels};
     picture.screenColor = vcl::clNone;
     Write(dir / "n.svg", PictureBytes(picture, PictureFormat::Svg));
     Write(dir / "n.pdf", PictureBytes(picture, PictureFormat::Pdf));
@@ -264,7 +264,7 @@ TEST_F(ExportTest, DotPinsEachLabelAndJoinsEachCoverRelationDrawn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const DivisorLevels levels = BuildLevels(c.N);
-        const Picture picture{c.display, c.N, &levels};
+        const Picture picture{c.display, c.N, levels};
         std::vector<vcl::TCanvasOp> pngOps, dotOps;
         PictureImage(picture, &pngOps);
         const std::string dot = PictureBytes(picture, PictureFormat::Dot, &dotOps).toStdString();

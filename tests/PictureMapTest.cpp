@@ -26,13 +26,13 @@ using vcl::TCanvasOp;
 // Every character 10 pixels wide, every text 20 high, as in the layout tests.
 PictureMap MapOf(std::int32_t N, int display, int W = 617, int H = 639) {
     MapCanvas canvas(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
-    DrawDisplay(canvas, display, BuildLevels(N), N, W, H, vcl::clRed);
+    DrawDisplay(canvas, {display, N, BuildLevels(N), W, H, vcl::clRed});
     return canvas.TakeMap();
 }
 
 std::vector<TCanvasOp> TraceOf(std::int32_t N, int display, int W = 617, int H = 639) {
     vcl::TRecordingCanvas canvas(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
-    DrawDisplay(canvas, display, BuildLevels(N), N, W, H, vcl::clRed);
+    DrawDisplay(canvas, {display, N, BuildLevels(N), W, H, vcl::clRed});
     return canvas.Ops();
 }
 
@@ -139,7 +139,7 @@ TEST(PictureMap, AgreesWithTheTraceOpByOp) {
 
         vcl::TRecordingCanvas recorder(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
         MapCanvas mapper(recorder);
-        DrawDisplay(mapper, display, BuildLevels(N), N, 617, 639, vcl::clRed);
+        DrawDisplay(mapper, {display, N, BuildLevels(N), 617, 639, vcl::clRed});
         EXPECT_EQ(recorder.Ops(), plain);
 
         const PictureMap& map = mapper.Map();
@@ -172,7 +172,7 @@ TEST(PictureMap, MapDisplayMeasuresOnTheGivenCanvasAndPaintsNothing) {
     vcl::TRecordingCanvas measure(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
     measure.Font.Size = 11;
     measure.Clear();
-    const PictureMap map = MapDisplay(4, BuildLevels(9261000), 9261000, 617, 639, vcl::clRed, measure);
+    const PictureMap map = MapDisplay({4, 9261000, BuildLevels(9261000), 617, 639, vcl::clRed}, measure);
     EXPECT_EQ(map.Labels(), MapOf(9261000, 4).Labels());
     EXPECT_EQ(map.Lines(), MapOf(9261000, 4).Lines());
     for (const TCanvasOp& op : measure.Ops()) EXPECT_EQ(op.kind, TCanvasOp::FontSize) << FormatCanvasOp(op);

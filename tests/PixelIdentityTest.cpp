@@ -20,6 +20,7 @@
 
 #include "diagram/Display.h"
 #include "diagram/Highlight.h"
+#include "diagram/HighlightCanvas.h"
 #include "lattice/DivisorLevels.h"
 #include "render/Render.h"
 #include "vcl/QtCanvas.h"
@@ -60,7 +61,7 @@ TEST_P(SamePixels, AsPlainPainterCalls) {
                 QImage fastImage = Background(size), plainImage = Background(size);
                 fast.SetDevice(&fastImage);
                 vcl::TRecordingCanvas fastTrace(fast);
-                DrawDisplay(fastTrace, display, levels, N, W, H, colour);
+                DrawDisplay(fastTrace, {display, N, levels, W, H, colour});
                 fast.Flush();
                 {
                     test_support::ReferenceQtCanvas plain(plainImage);
@@ -68,7 +69,7 @@ TEST_P(SamePixels, AsPlainPainterCalls) {
                     plain.Pen.Color = fast.Pen.Color;
                     plain.Font.Size = fast.Font.Size;
                     vcl::TRecordingCanvas plainTrace(plain);
-                    DrawDisplay(plainTrace, display, levels, N, W, H, colour);
+                    DrawDisplay(plainTrace, {display, N, levels, W, H, colour});
                     ASSERT_EQ(fastTrace.Ops(), plainTrace.Ops()) << N << " at " << W << "x" << H;
                 }
                 ASSERT_TRUE(fastImage == plainImage) << N << " at " << W << "x" << H;
@@ -95,13 +96,13 @@ TEST_P(SamePixels, HighlightedAsPlainPainterCalls) {
             const vcl::TColor pen = fast.Pen.Color;
             const int fontSize = fast.Font.Size;
             fast.SetDevice(&fastImage);
-            DrawHighlightedDisplay(fast, display, levels, c.N, W, H, vcl::clRed, c.highlight);
+            DrawHighlightedDisplay(fast, {display, c.N, levels, W, H, vcl::clRed, c.highlight});
             fast.Flush();
             {
                 test_support::ReferenceQtCanvas plain(plainImage);
                 plain.Pen.Color = pen;
                 plain.Font.Size = fontSize;
-                DrawHighlightedDisplay(plain, display, levels, c.N, W, H, vcl::clRed, c.highlight);
+                DrawHighlightedDisplay(plain, {display, c.N, levels, W, H, vcl::clRed, c.highlight});
             }
             ASSERT_TRUE(fastImage == plainImage)
                 << c.N << " lit at " << c.highlight.d << "," << c.highlight.e << " at " << W << "x" << H;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The canvas interface every diagram draws through, with the colour values of
-// the window layer. A canvas has three faces: the form's image, any Qt paint
-// device (PNG, SVG, PDF), and a recording canvas for tests and traces.
+// the window layer. Targets draw (the painter canvas on the form's image or
+// any Qt paint device, the TikZ canvas, the measuring canvas that draws
+// nothing); forwarding canvases (recording, map, highlight) stand between a
+// layout and its target.
 
 #include <cstdint>
 #include <string>
@@ -96,6 +98,10 @@ public:
     // MoveTo end) to the one labelled `to`. Canvases that keep a map of the
     // picture use it; the others ignore it.
     virtual void NoteLine(std::int32_t /*from*/, std::int32_t /*to*/) {}
+    // Not drawing: the label of `value` follows, its box first when it has one
+    // (the first Rectangle after the note), then its TextOut. Canvases that keep
+    // a map of the picture, or light labels, use it; the others ignore it.
+    virtual void NoteLabel(std::int32_t /*value*/) {}
     // Drawing reaches only X1..X2-1 by Y1..Y2-1 until ResetClip. A canvas that
     // cannot clip ignores both.
     virtual void SetClipRect(int /*X1*/, int /*Y1*/, int /*X2*/, int /*Y2*/) {}

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // A canvas that keeps every operation in the order drawn, for tests and for
-// the renderer's trace. It can pass each operation on to another canvas, which
-// then also measures the text.
+// the renderer's trace. It passes each operation on to another canvas, which
+// also measures the text: a device's, or one that only measures.
 
-#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "vcl/Graphics.h"
+#include "vcl/ForwardingCanvas.h"
+#include "vcl/MeasureCanvas.h"
 
 namespace vcl {
 
@@ -30,10 +30,9 @@ std::string FormatCanvasOp(const TCanvasOp& op);
 void WriteTrace(std::ostream& out, const std::vector<TCanvasOp>& ops);
 void PrintTo(const TCanvasOp& op, std::ostream* os);  // for test failure messages
 
-// Text extents for a canvas that has no font of its own.
-using TTextMeasure = std::function<int(const std::string& text, int fontSize)>;
-
-class TRecordingCanvas : public TCanvas {
+// Notes (NoteLine, NoteLabel) are passed on but not recorded, so traces show
+// only what is drawn.
+class TRecordingCanvas : public TForwardingCanvas {
 public:
     // Records only; text measures width by `width` and height by `height`.
     TRecordingCanvas(TTextMeasure width, TTextMeasure height);
@@ -44,10 +43,6 @@ public:
     void MoveTo(int X, int Y) override;
     void LineTo(int X, int Y) override;
     void TextOut(int X, int Y, const std::string& Text) override;
-    int TextWidth(const std::string& Text) override;
-    int TextHeight(const std::string& Text) override;
-    // Not recorded, so traces show only what is drawn; passed on to the target.
-    void NoteLine(std::int32_t from, std::int32_t to) override;
     void SetClipRect(int X1, int Y1, int X2, int Y2) override;
     void ResetClip() override;
 
@@ -58,13 +53,7 @@ protected:
     void StateChanged(TCanvasState which) override;
 
 private:
-    TCanvas* target_ = nullptr;
-    TTextMeasure width_, height_;
     std::vector<TCanvasOp> ops_;
 };
-
-// Every character `charWidth` wide and every text `height` high, whatever the font.
-TTextMeasure FixedWidthPerChar(int charWidth);
-TTextMeasure FixedExtent(int extent);
 
 }  // namespace vcl

@@ -73,7 +73,8 @@ complete() {  # complete WORDS...: what the completion offers for the last word
 for option in $options; do
   complete hasse-render "${option:0:4}" | grep -qx -- "$option" || check "completion lacks $option"
 done
-[ "$(complete hasse-render --display "" | tr '\n' ' ')" = "1 2 3 4 5 6 " ] || check "completion of --display"
+[ "$(complete hasse-render --display "" | tr '\n' ' ')" = "1 2 3 4 5 6 all 1-6 " ] || check "completion of --display"
+[ "$(complete hasse-render --jobs "" | head -1)" = "1" ] || check "completion of --jobs"
 [ "$(complete hasse-render --color n | tr '\n' ' ')" = "none " ] || check "completion of --color n"
 # Pictures by their extension, in either case, and folders; plain bash has
 # extglob off, as outside bash-completion.

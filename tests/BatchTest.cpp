@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: MIT
+// Many pictures in one run: the same files as one run a picture, on several
+// threads at once; bad N reported in their place while the rest is drawn;
+// names that would not tell the pictures apart refused.
+#include <gtest/gtest.h>
+
+#include "GuiApplication.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "render/Batch.h"
+#include "render/Render.h"
+
+namespace hasse {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RenderRun {
+    int status;
+    std::string out, err;
+};
+
+RenderRun Render(const std::vector<std::string>& args, const std::string& input = "") {
+    std::ostringstream out, err;
+    std::istringstream in(input);
+    const int status = RunRender(args, out, err, RenderStreams{&in, false});
+    return {status, out.str(), err.str()};
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<missing>";
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A PDF says when it was made; the rest must match byte for byte.
+std::string WithoutDate(std::string bytes) {
+    const auto at = bytes.find("/CreationDate (");
+    if (at != std::string::npos) bytes.erase(at, bytes.find(')', at) - at);
+    return bytes;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class BatchTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test_support::EnsureGuiApplication(); }
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("hasse-batch-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "single");
+        fs::create_directories(dir / "batch");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+// Every format, plain and lit, a level-row, diamond and lattice N, a
+// negative one and the largest picture; drawn on three threads, so that
+// pictures of one N and of different N are drawn at the same time.
+TEST_F(BatchTest, SameFilesAsSingleRuns) {
+    const std::vector<std::string> numbers = {"1", "6", "72", "210", "-12", "9261000", "2095133040"};
+    struct Look {
+        std::vector<std::string> options;
+        std::string extension;
+    } const looks[] = {
+        {{}, ".png"},
+        {{"--color", "none"}, ".png"},
+        {{"--size", "300x200", "--color", "12c07e"}, ".svg"},
+        {{}, ".pdf"},
+        {{}, ".tex"},
+        {{}, ".dot"},
+        {{"--highlight", "1"}, ".png"},
+    };
+    for (const Look& look : looks) {
+        std::vector<std::string> batch = look.options;
+        const std::string pattern = (dir / "batch" / "{n}-d{display}").string() + look.extension;
+        const std::string tracePattern = (dir / "batch" / "{n}-d{display}.trace").string();
+        batch.insert(batch.end(), {"--display", "all", "--jobs", "3", "--out", pattern, "--trace", tracePattern, "--"});
+        batch.insert(batch.end(), numbers.begin(), numbers.end());
+        const RenderRun run = Render(batch);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, "");
+        for (const std::string& N : numbers)
+            for (int display = 1; display <= 6; ++display) {
+                const fs::path single = dir / "single" / ("picture" + look.extension),
+                               trace = dir / "single" / "picture.trace";
+                std::vector<std::string> args = look.options;
+                args.insert(args.end(), {"--display", std::to_string(display), "--out", single.string(), "--trace",
+                                         trace.string(), "--", N});
+                ASSERT_EQ(Render(args).status, 0);
+                const std::string name = N + "-d" + std::to_string(display);
+                const std::string what = name + look.extension;
+                EXPECT_TRUE(WithoutDate(ReadAll(dir / "batch" / (name + look.extension))) ==
+                            WithoutDate(ReadAll(single)))
+                    << what;
+                EXPECT_TRUE(ReadAll(dir / "batch" / (name + ".trace")) == ReadAll(trace)) << what;
+            }
+    }
+}
+
+TEST_F(BatchTest, BadNumbersAreReportedInPlaceAndTheRestDrawn) {
+    const std::string pattern = (dir / "batch" / "h-{n}-{display}.png").string();
+    const RenderRun run =
+        Render({"--display", "2,5", "--jobs", "4", "--out", pattern, "6", "abc", "10-12", "-", "2147483648", "7"},
+               "30\n12 \n\n0x1f\r\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
+                                  "hasse-render: item 2 of the list: 'abc' is not a valid integer value",
+                                  "hasse-render: line 2 of standard input: '12 ' is not a valid integer value",
+                                  "hasse-render: item 5 of the list: '2147483648' is not a valid integer value",
+                                  "hasse-render: 6 of 20 pictures failed",
+                              }));
+    for (const int N : {6, 10, 11, 12, 30, 31, 7})
+        for (const int display : {2, 5})
+            EXPECT_TRUE(fs::exists(dir / "batch" / ("h-" + std::to_string(N) + "-" + std::to_string(display) + ".png")))
+                << N << " display " << display;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "batch"), fs::directory_iterator()), 14);
+}
+
+TEST_F(BatchTest, HighlightOfANumberThatDoesNotDivideIsOnePictureFailed) {
+    const std::string pattern = (dir / "batch" / "{n}.trace").string();
+    const RenderRun run = Render({"--highlight", "3", "--trace", pattern, "--", "6", "0", "-12", "10", "12"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
+                                  "hasse-render: item 2 of the list: --highlight: 3 does not divide N = 0",
+                                  "hasse-render: item 3 of the list: --highlight: 3 does not divide N = -12",
+                                  "hasse-render: item 4 of the list: --highlight: 3 does not divide N = 10",
+                                  "hasse-render: 3 of 5 pictures failed",
+                              }));
+    EXPECT_TRUE(fs::exists(dir / "batch" / "6.trace"));
+    EXPECT_TRUE(fs::exists(dir / "batch" / "12.trace"));
+    EXPECT_FALSE(fs::exists(dir / "batch" / "10.trace"));
+}
+
+// Files that cannot be written are reported in the order of the list, whichever thread finishes first.
+TEST_F(BatchTest, MessagesComeInTheOrderOfTheList) {
+    const std::string pattern = (dir / "batch" / "{n}" / "d{display}.svg").string();
+    std::vector<std::string> args = {"--display", "1,2", "--jobs", "4", "--out", pattern, "2095133040"};
+    for (int i = 0; i < 8; ++i) args.push_back(std::to_string(2 + i));
+    const RenderRun run = Render(args);
+    EXPECT_EQ(run.status, 1);
+    const auto lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 19u) << run.err;
+    std::size_t at = 0;
+    for (const std::string N : {"2095133040", "2", "3", "4", "5", "6", "7", "8", "9"})
+        for (const std::string display : {"1", "2"}) {
+            const std::string name = (dir / "batch" / N / ("d" + display + ".svg")).string();
+            EXPECT_EQ(lines[at++].rfind("hasse-render: cannot write " + name + ": ", 0), 0u) << lines[at - 1];
+        }
+    EXPECT_EQ(lines.back(), "hasse-render: 18 of 18 pictures failed");
+}
+
+TEST_F(BatchTest, NamesThatDoNotTellThePicturesApartAreUsageErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--out", "x.png", "1-3"},
+        {"--out", "x.png", "6", "12"},
+        {"--out", "x.png", "-"},
+        {"--out", "{display}.png", "6", "12"},
+        {"--display", "all", "--out", "{n}.png", "6"},
+        {"--display", "all", "--out", "{n}-{display}.png", "--trace", "{n}.trace", "6"},
+        {"--trace", "-", "210", "211"},
+        {"--display", "1,2", "--trace", "-", "210"},
+        {"--display", "0-3", "--out", "{n}-{display}.png", "6"},
+        {"--display", "2,,3", "--out", "{n}-{display}.png", "6"},
+        {"--jobs", "0", "--out", "{n}.png", "1-3"},
+    };
+    for (const auto& args : cases) {
+        std::string joined;
+        for (const auto& a : args) joined += a + ' ';
+        const RenderRun run = Render(args, "6\n12\n");
+        EXPECT_EQ(run.status, 2) << joined;
+        EXPECT_NE(run.err.find("usage: hasse-render"), std::string::npos) << joined;
+        EXPECT_TRUE(run.out.empty()) << joined;
+    }
+    EXPECT_FALSE(fs::exists("x.png"));
+}
+
+TEST_F(BatchTest, OnePictureOfAListWritesItsTraceToStandardOutput) {
+    const RenderRun single = Render({"--display", "4", "--trace", "-", "210"});
+    const RenderRun list = Render({"--display", "4-4", "--trace", "-", "210-210"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, single.out);
+    // Standard input may hold any number of N.
+    EXPECT_EQ(Render({"--trace", "-", "-"}, "210\n").status, 2);
+}
+
+TEST(DisplayList, ReadsListsRangesAndAll) {
+    struct {
+        std::string text;
+        std::optional<std::vector<int>> displays;
+    } const cases[] = {
+        {"3", std::vector<int>{3}},
+        {"1-6", std::vector<int>{1, 2, 3, 4, 5, 6}},
+        {"2,4,6", std::vector<int>{2, 4, 6}},
+        {"all", std::vector<int>{1, 2, 3, 4, 5, 6}},
+        {"6-4,1", std::vector<int>{6, 5, 4, 1}},
+        {"0", std::nullopt},
+        {"7", std::nullopt},
+        {"1-7", std::nullopt},
+        {"", std::nullopt},
+        {"2,", std::nullopt},
+        {"-3", std::nullopt},
+        {"1--3", std::nullopt},
+        {"ALL", std::nullopt},
+        {" 2", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseDisplayList(c.text), c.displays) << c.text;
+}
+
+TEST(NumberList, CountsRangesAndReadsInputAsItGoes) {
+    std::istringstream in("8\n\n9\r\n");
+    NumberList list({"3-1", "x", "-", "2147483646-2147483647", "1-2147483648"}, &in);
+    std::vector<std::string> texts, places;
+    for (NumberList::Item item; list.Next(item);) {
+        texts.push_back(item.text);
+        places.push_back(item.place);
+    }
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"3", "2", "1", "x", "8", "9", "2147483646", "2147483647", "1-2147483648"}));
+    EXPECT_EQ(places[3], "item 2 of the list");
+    EXPECT_EQ(places[5], "line 3 of standard input");
+    EXPECT_EQ(places[8], "item 5 of the list");
+    EXPECT_EQ(NumberList({"1-1000", "5", "7-6"}, nullptr).Count(), 1003);
+    EXPECT_EQ(NumberList({"1-1000", "-"}, nullptr).Count(), std::nullopt);
+    EXPECT_FALSE(NumberList({"5-5"}, nullptr).Many());
+    EXPECT_EQ(FillPattern("pics/{n}/hasse-{n}-d{display}{x}.png", -12, 4), "pics/-12/hasse--12-d4{x}.png");
+}
+
+}  // namespace
+}  // namespace hasse

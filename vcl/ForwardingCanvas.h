@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// A canvas that stands between a layout and the canvas that draws: it takes
+// over the target's settings, then passes every setting, operation and note
+// on, once. The recording, map and highlight canvases derive from it and
+// override only what they change.
+
+#include <memory>
+#include <string>
+
+#include "vcl/Graphics.h"
+
+namespace vcl {
+
+class TForwardingCanvas : public TCanvas {
+public:
+    // Passes everything on to `target`, which also measures the text.
+    explicit TForwardingCanvas(TCanvas& target);
+    // The same, to a target of its own (such as a TMeasureCanvas).
+    explicit TForwardingCanvas(std::unique_ptr<TCanvas> target);
+
+    void Rectangle(int X1, int Y1, int X2, int Y2) override;
+    void MoveTo(int X, int Y) override;
+    void LineTo(int X, int Y) override;
+    void TextOut(int X, int Y, const std::string& Text) override;
+    int TextWidth(const std::string& Text) override;
+    int TextHeight(const std::string& Text) override;
+    void NoteLine(std::int32_t from, std::int32_t to) override;
+    void NoteLabel(std::int32_t value) override;
+    void SetClipRect(int X1, int Y1, int X2, int Y2) override;
+    void ResetClip() override;
+
+protected:
+    void StateChanged(TCanvasState which) override;
+    TCanvas& Target() const { return *target_; }
+    // The current point, where the last MoveTo or LineTo left it.
+    int PenX() const { return penX_; }
+    int PenY() const { return penY_; }
+
+private:
+    std::unique_ptr<TCanvas> owned_;
+    TCanvas* target_;
+    bool passOn_ = false;  // false while the target's settings are taken over
+    int penX_ = 0, penY_ = 0;
+};
+
+}  // namespace vcl
