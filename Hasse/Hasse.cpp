@@ -94,6 +94,7 @@ TForm1::TForm1()
     DrawingArea1->OnClick = [this](int x, int y, int shift) { ClickAt(x, y, shift); };
     DrawingArea1->OnHint = [this](int x, int y) { return HintAt(x, y); };
     DrawingArea1->OnItemAt = [this](int x, int y) { return Map_.LabelAt(x, y) != nullptr; };
+    DrawingArea1->OnViewMoved = [this] { DrawPicture(); };
     DrawingArea1->OnZoomWheel = [this](int steps, int x, int y) {
         SetZoomStep(ZoomStep_ + steps, x - DrawingArea1->ScrollX(), y - DrawingArea1->ScrollY());
     };
@@ -137,12 +138,20 @@ void TForm1::PressDisplay(int display) {
 
 namespace {
 
-// Zoom factors of the drawing area; a zoomed side is at most kMaxZoomedSide pixels.
-constexpr double kZoomSteps[] = {1, 1.5, 2, 3, 4, 6, 8};
+// Zoom factors of the drawing area. Only the part in view is painted, so the
+// zoomed picture may be far larger than any image.
+constexpr double kZoomSteps[] = {1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24, 32};
 constexpr int kZoomStepCount = static_cast<int>(sizeof kZoomSteps / sizeof kZoomSteps[0]);
-constexpr int kMaxZoomedSide = 16384;
 
-int Zoomed(int side, double zoom) { return std::min(kMaxZoomedSide, std::max(side, static_cast<int>(side * zoom))); }
+int Zoomed(int side, double zoom) { return std::max(side, static_cast<int>(side * zoom)); }
+
+// "8×", "1.5×".
+std::string ZoomText(double zoom) {
+    std::string text = std::to_string(zoom);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text + "×";
+}
 
 }  // namespace
 
@@ -173,7 +182,7 @@ void TForm1::DrawPicture() {
     const hasse::TPicture picture = ShownPicture();
     vcl::TCanvas* canvas = Form1->Canvas();
     if (ZoomStep_ == 0) DrawingArea1->DropPicture();
-    else canvas = DrawingArea1->UsePicture(picture.width, picture.height, vcl::clBtnFace);
+    else canvas = DrawingArea1->UseView(picture.width, picture.height, vcl::clBtnFace);
     hasse::TMapCanvas mapper(*canvas);
     hasse::DrawPicture(mapper, picture);
     Map_ = mapper.TakeMap();
@@ -228,8 +237,13 @@ void TForm1::SetZoomStep(int step, int vx, int vy) {
     const double ratio = kZoomSteps[step] / Zoom();
     const int px = DrawingArea1->ScrollX() + vx, py = DrawingArea1->ScrollY() + vy;
     ZoomStep_ = step;
+    if (HavePicture_ && step != 0) {
+        const hasse::TPicture picture = ShownPicture();
+        DrawingArea1->PlacePicture(picture.width, picture.height, static_cast<int>(px * ratio) - vx,
+                                   static_cast<int>(py * ratio) - vy);
+    }
     DrawPicture();
-    DrawingArea1->ScrollTo(static_cast<int>(px * ratio) - vx, static_cast<int>(py * ratio) - vy);
+    DrawingArea1->Flash(ZoomText(Zoom()));
 }
 
 void TForm1::ZoomIn() { SetZoomStep(ZoomStep_ + 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2); }
@@ -238,7 +252,9 @@ void TForm1::ZoomReset() { SetZoomStep(0, 0, 0); }
 
 std::string TForm1::HintAt(int x, int y) const {
     const hasse::TMapLabel* label = Map_.LabelAt(x, y);
-    return label ? hasse::DivisorTip(PictureN_, label->value, Highlight_) : std::string();
+    if (label) return hasse::DivisorTip(PictureN_, label->value, Highlight_);
+    // Empty space of a zoomed picture tells the zoom.
+    return HavePicture_ && ZoomStep_ != 0 ? "Zoom " + ZoomText(Zoom()) : std::string();
 }
 
 void TForm1::ClickAt(int x, int y, int shift) {

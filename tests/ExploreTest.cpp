@@ -157,17 +157,21 @@ TEST_F(ExploreTest, ZoomDrawsTheLayoutAnewAtTheLargerSize) {
     Shortcut("Ctrl+=");
     EXPECT_DOUBLE_EQ(Form1->Zoom(), 1.5);
     ASSERT_TRUE(Form1->DrawingArea1->HasPicture());
-    EXPECT_EQ(Form1->DrawingArea1->Picture()->size(), QSize(W * 3 / 2, H * 3 / 2));
+    EXPECT_EQ(Form1->DrawingArea1->PictureSize(), QSize(W * 3 / 2, H * 3 / 2));
     const hasse::TMapLabel zTop = LabelOf(1745944200), zBottom = LabelOf(1);
     EXPECT_GT(zBottom.CentreY() - zTop.CentreY(), (bottom.CentreY() - top.CentreY()) * 14 / 10);
     EXPECT_EQ(zTop.h, top.h) << "labels keep their point size";
     EXPECT_EQ(zTop.w, top.w);
     EXPECT_EQ(Form1->Highlight(), (hasse::THighlight{1745944200, 0})) << "the highlight stays";
-    const hasse::TMapLabel& one = LabelOf(1);  // a plain label: its text cell shows the colour
+    const hasse::TMapLabel one = LabelOf(1);  // a plain label: its text cell shows the colour
+    // Only the part in view is painted: scrolled to 1, the view shows it.
+    Form1->DrawingArea1->ScrollTo(one.x - 100, one.y - 100);
+    Settle();
+    const QPoint origin = Form1->DrawingArea1->ViewOrigin();
     int lit = 0;
     for (int y = one.y; y < one.y + one.h; ++y)
         for (int x = one.x; x < one.x + one.w; ++x)
-            lit += (Form1->DrawingArea1->Picture()->pixel(x, y) & 0xFFFFFF) ==
+            lit += (Form1->DrawingArea1->View()->pixel(x - origin.x(), y - origin.y()) & 0xFFFFFF) ==
                    vcl::RgbHex(hasse::HighlightColorsFor(vcl::clRed).divisors);
     EXPECT_GT(lit, one.w * one.h / 2) << "most of the cell of 1 in the divisors' colour";
 
@@ -175,15 +179,20 @@ TEST_F(ExploreTest, ZoomDrawsTheLayoutAnewAtTheLargerSize) {
     ClickLabel(1);
     EXPECT_EQ(Form1->Highlight(), (hasse::THighlight{1, 0}));
 
-    for (int i = 0; i < 10; ++i) Shortcut("Ctrl+=");
+    for (int i = 0; i < 5; ++i) Shortcut("Ctrl+=");
     EXPECT_DOUBLE_EQ(Form1->Zoom(), 8);
-    EXPECT_EQ(Form1->DrawingArea1->Picture()->size(), QSize(W * 8, H * 8));
-    Shortcut("Ctrl+-");
+    EXPECT_EQ(Form1->DrawingArea1->PictureSize(), QSize(W * 8, H * 8));
+    for (int i = 0; i < 10; ++i) Shortcut("Ctrl+=");
+    EXPECT_DOUBLE_EQ(Form1->Zoom(), 32);
+    EXPECT_EQ(Form1->DrawingArea1->PictureSize(), QSize(W * 32, H * 32)) << "no longer capped at an image's size";
+    EXPECT_LE(Form1->DrawingArea1->View()->width(), W + 200) << "only the view is painted";
+    EXPECT_EQ(Form1->HintAt(5, 5), "Zoom 32×") << "empty space tells the zoom";
+    for (int i = 0; i < 5; ++i) Shortcut("Ctrl+-");
     EXPECT_DOUBLE_EQ(Form1->Zoom(), 6);
 
     // A new press draws at the current zoom, plainly.
     Press("360", Form1->Button4);
-    EXPECT_EQ(Form1->DrawingArea1->Picture()->size(), QSize(W * 6, H * 6));
+    EXPECT_EQ(Form1->DrawingArea1->PictureSize(), QSize(W * 6, H * 6));
     EXPECT_FALSE(Form1->Highlight().Active());
 
     Shortcut("Ctrl+0");

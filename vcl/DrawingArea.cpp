@@ -1,14 +1,17 @@
 #include "vcl/DrawingArea.h"
 
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdlib>
 
 namespace vcl {
@@ -38,7 +41,11 @@ class TDrawingArea::Surface : public QWidget {
 public:
     explicit Surface(TDrawingArea& area) : area_(area) {}
 
+    // The painted part of the picture, and where it lies in it.
     std::unique_ptr<QImage> picture;
+    QPoint origin;
+    QSize pictureSize;
+    TColor background = clBtnFace;
     TQtCanvas canvas;
 
 protected:
@@ -46,7 +53,10 @@ protected:
         if (!picture) return;
         canvas.Flush();
         QPainter painter(this);
-        painter.drawImage(event->rect().topLeft(), *picture, event->rect());
+        const QRect painted(origin, picture->size());
+        if (!painted.contains(event->rect())) painter.fillRect(event->rect(), ToQColor(background));
+        const QRect shown = painted & event->rect();
+        painter.drawImage(shown.topLeft(), *picture, shown.translated(-origin));
     }
 
     bool event(QEvent* event) override {
@@ -140,38 +150,98 @@ TDrawingArea::TDrawingArea(TForm& owner) : TControl(owner, new Scroller) {
     surface_->setAttribute(Qt::WA_AlwaysShowToolTips);
     static_cast<Scroller*>(scroll)->onResize = [this] {
         if (!surface_->picture) surface_->resize(Scroll()->viewport()->size());
+        else ScrollMoved();
     };
+    for (QScrollBar* bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()})
+        QObject::connect(bar, &QScrollBar::valueChanged, [this] { ScrollMoved(); });
+    // The zoom factor, over the view and not on the picture.
+    flash_ = new QLabel(scroll);
+    flash_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    flash_->setStyleSheet(
+        "QLabel { background: rgba(255, 255, 255, 220); color: black; border: 1px solid #606060;"
+        " padding: 2px 6px; }");
+    flash_->hide();
+    flashTimer_ = new QTimer(scroll);
+    flashTimer_->setSingleShot(true);
+    flashTimer_->setInterval(1200);
+    QObject::connect(flashTimer_, &QTimer::timeout, flash_, &QWidget::hide);
 }
 
 TDrawingArea::~TDrawingArea() { surface_->canvas.Flush(); }
 
 QScrollArea* TDrawingArea::Scroll() const { return static_cast<QScrollArea*>(Widget()); }
 
-TQtCanvas* TDrawingArea::UsePicture(int width, int height, TColor background) {
+namespace {
+
+// Painted around the view on each side, so that a short pan needs no drawing.
+constexpr int kViewMargin = 96;
+
+}  // namespace
+
+TQtCanvas* TDrawingArea::UseView(int width, int height, TColor background) {
     surface_->canvas.Flush();
-    if (!surface_->picture || surface_->picture->width() != width || surface_->picture->height() != height) {
-        surface_->picture = std::make_unique<QImage>(MakeImage(width, height));
-        surface_->picture->fill(ToQColor(background));
-    }
-    surface_->canvas.SetDevice(surface_->picture.get());
+    const QSize size(width, height);
+    if (surface_->pictureSize != size) PlacePicture(width, height, ScrollX(), ScrollY());
+    // The view and its margin, within the picture.
+    const QSize view(std::min(width, ViewWidth() + 2 * kViewMargin), std::min(height, ViewHeight() + 2 * kViewMargin));
+    const QPoint origin(std::clamp(ScrollX() - kViewMargin, 0, width - view.width()),
+                        std::clamp(ScrollY() - kViewMargin, 0, height - view.height()));
+    if (!surface_->picture || surface_->picture->size() != view)
+        surface_->picture = std::make_unique<QImage>(MakeImage(view.width(), view.height()));
+    surface_->picture->fill(ToQColor(background));
+    surface_->origin = origin;
+    surface_->background = background;
+    surface_->canvas.SetView(surface_->picture.get(), origin, size);
     surface_->canvas.SetOnDraw([this] { surface_->update(); });
-    surface_->resize(width, height);
     surface_->update();
     return &surface_->canvas;
+}
+
+void TDrawingArea::PlacePicture(int width, int height, int x, int y) {
+    placing_ = true;
+    surface_->pictureSize = QSize(width, height);
+    surface_->resize(width, height);  // the scroll bars take their new range
+    ScrollTo(x, y);
+    placing_ = false;
 }
 
 void TDrawingArea::DropPicture() {
     surface_->canvas.SetDevice(nullptr);
     surface_->picture.reset();
+    surface_->pictureSize = {};
     surface_->resize(Scroll()->viewport()->size());
     surface_->update();
 }
 
 bool TDrawingArea::HasPicture() const { return surface_->picture != nullptr; }
 
-const QImage* TDrawingArea::Picture() {
+QSize TDrawingArea::PictureSize() const { return surface_->picture ? surface_->pictureSize : QSize(); }
+
+const QImage* TDrawingArea::View() {
     surface_->canvas.Flush();
     return surface_->picture.get();
+}
+
+QPoint TDrawingArea::ViewOrigin() const { return surface_->origin; }
+
+bool TDrawingArea::ViewPainted() const {
+    if (!surface_->picture) return true;
+    const QRect view(ScrollX(), ScrollY(), ViewWidth(), ViewHeight());
+    const QRect painted(surface_->origin, surface_->picture->size());
+    return painted.contains(view & QRect(QPoint(0, 0), surface_->pictureSize));
+}
+
+void TDrawingArea::ScrollMoved() {
+    if (!placing_ && !ViewPainted() && OnViewMoved) Application->Dispatch(OnViewMoved);
+}
+
+void TDrawingArea::Flash(const std::string& text) {
+    flash_->setText(QString::fromStdString(text));
+    flash_->adjustSize();
+    flash_->move(Scroll()->viewport()->width() - flash_->width() - 8, 8);
+    flash_->show();
+    flash_->raise();
+    flashTimer_->start();
 }
 
 int TDrawingArea::ScrollX() const { return Scroll()->horizontalScrollBar()->value(); }

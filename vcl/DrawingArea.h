@@ -5,6 +5,8 @@
 // it paints nothing, and the form's canvas shows through.
 
 #include <QImage>
+#include <QPoint>
+#include <QSize>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +14,9 @@
 #include "vcl/Forms.h"
 #include "vcl/QtCanvas.h"
 
+class QLabel;
 class QScrollArea;
+class QTimer;
 
 namespace vcl {
 
@@ -23,16 +27,28 @@ public:
     explicit TDrawingArea(TForm& owner);
     ~TDrawingArea() override;
 
-    // A picture of width x height of its own, larger than the area: the canvas
-    // to draw it on, shown with scroll bars. A new one starts in `background`;
-    // one of the same size is kept as it is, for the drawing to cover. The
-    // scroll position is kept where it still fits.
-    TQtCanvas* UsePicture(int width, int height, TColor background);
+    // A picture of width x height of its own, larger than the area, shown with
+    // scroll bars: only the part in view, with a margin, is painted, on an
+    // image of about the view's size. Returns the canvas to draw the whole
+    // picture on, in picture coordinates; the image starts in `background`.
+    // The scroll position is kept where it still fits.
+    TQtCanvas* UseView(int width, int height, TColor background);
+    // Sizes the picture and scrolls to (x, y) before it is drawn, without asking for a drawing.
+    void PlacePicture(int width, int height, int x, int y);
     // Back to showing the form's canvas through the area.
     void DropPicture();
     bool HasPicture() const;
-    // The picture as drawn so far (null without one).
-    const QImage* Picture();
+    // The size of the whole picture (empty without one).
+    QSize PictureSize() const;
+    // The part of the picture painted so far (null without one), and where it lies in the picture.
+    const QImage* View();
+    QPoint ViewOrigin() const;
+    // Scrolling showed a part of the picture that is not painted: the handler
+    // draws the picture again on UseView's canvas.
+    std::function<void()> OnViewMoved;
+
+    // Shows `text` in the top right corner of the area for a moment, over the picture.
+    void Flash(const std::string& text);
 
     // Top-left point of the picture in view, and scrolling to one.
     int ScrollX() const;
@@ -60,7 +76,13 @@ public:
 
 private:
     QScrollArea* Scroll() const;
+    // Whether the part in view lies within the painted part.
+    bool ViewPainted() const;
+    void ScrollMoved();
     Surface* surface_;
+    bool placing_ = false;  // sizing or scrolling for a drawing to come
+    QLabel* flash_ = nullptr;
+    QTimer* flashTimer_ = nullptr;
 };
 
 }  // namespace vcl
