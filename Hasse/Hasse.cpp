@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "diagram/Display.h"
+#include "diagram/KeyWalk.h"
 #include "vcl/SysUtils.h"
 
 TForm1* Form1 = nullptr;
@@ -95,6 +96,11 @@ TForm1::TForm1()
     DrawingArea1->OnHint = [this](int x, int y) { return HintAt(x, y); };
     DrawingArea1->OnItemAt = [this](int x, int y) { return Map_.LabelAt(x, y) != nullptr; };
     DrawingArea1->OnViewMoved = [this] { DrawPicture(); };
+    DrawingArea1->OnKey = [this](vcl::TAreaKey key, int shift) { return DrawingKey(key, shift); };
+    DrawingArea1->OnFocusEnter = [this] {
+        // The focus starts on N, at the top.
+        if (HavePicture_ && !Map_.LabelOf(Focus_) && Map_.LabelOf(PictureN_)) SetFocusedLabel(PictureN_);
+    };
     DrawingArea1->OnZoomWheel = [this](int steps, int x, int y) {
         SetZoomStep(ZoomStep_ + steps, x - DrawingArea1->ScrollX(), y - DrawingArea1->ScrollY());
     };
@@ -133,7 +139,11 @@ void TForm1::PressDisplay(int display) {
     PictureN_ = N;
     Highlight_ = {};
     PressPen_ = Form1->Canvas()->Pen.Color;
+    // Zoomed, the view stays on the label at its middle where the new picture has it, else centres.
+    if (ZoomStep_ != 0 && !Map_.Empty()) Anchor_ = CentreLabel();
     DrawPicture();
+    if (ZoomStep_ != 0) CentreOn(Anchor_);
+    Anchor_ = 0;
 }
 
 namespace {
@@ -186,11 +196,34 @@ void TForm1::DrawPicture() {
     hasse::TMapCanvas mapper(*canvas);
     hasse::DrawPicture(mapper, picture);
     Map_ = mapper.TakeMap();
+    ShowFocus();
     SavePictureAs1->SetEnabled(true);
     CopyPicture1->SetEnabled(true);
 }
 
+std::int32_t TForm1::CentreLabel() const {
+    // The label nearest the middle of the view.
+    const int cx = DrawingArea1->ScrollX() + DrawingArea1->ViewWidth() / 2;
+    const int cy = DrawingArea1->ScrollY() + DrawingArea1->ViewHeight() / 2;
+    std::int32_t best = 0;
+    long long bestDistance = -1;
+    for (const hasse::TMapLabel& label : Map_.Labels()) {
+        const long long dx = label.CentreX() - cx, dy = label.CentreY() - cy;
+        if (bestDistance < 0 || dx * dx + dy * dy < bestDistance) best = label.value, bestDistance = dx * dx + dy * dy;
+    }
+    return best;
+}
+
+void TForm1::CentreOn(std::int32_t value) {
+    const QSize size = DrawingArea1->PictureSize();
+    const hasse::TMapLabel* label = value ? Map_.LabelOf(value) : nullptr;
+    const int x = label ? label->CentreX() : size.width() / 2, y = label ? label->CentreY() : size.height() / 2;
+    DrawingArea1->ScrollTo(x - DrawingArea1->ViewWidth() / 2, y - DrawingArea1->ViewHeight() / 2);
+}
+
 void TForm1::DropPicture() {
+    if (HavePicture_ && ZoomStep_ != 0) Anchor_ = CentreLabel();
+    DrawingArea1->HideFocusRing();
     HavePicture_ = false;
     Map_ = {};
     Highlight_ = {};
@@ -259,7 +292,10 @@ std::string TForm1::HintAt(int x, int y) const {
 
 void TForm1::ClickAt(int x, int y, int shift) {
     if (!HavePicture_) return;
-    const hasse::TMapLabel* label = Map_.LabelAt(x, y);
+    Choose(Map_.LabelAt(x, y), shift);
+}
+
+void TForm1::Choose(const hasse::TMapLabel* label, int shift) {
     hasse::THighlight next;
     if (label) {
         const std::int32_t v = label->value;
@@ -276,6 +312,40 @@ void TForm1::ClickAt(int x, int y, int shift) {
     if (next == Highlight_) return;
     Highlight_ = next;
     DrawPicture();
+}
+
+void TForm1::ShowFocus() {
+    const hasse::TMapLabel* label = HavePicture_ && Focus_ ? Map_.LabelOf(Focus_) : nullptr;
+    if (!label) {
+        DrawingArea1->HideFocusRing();
+        return;
+    }
+    if (label->boxed) DrawingArea1->ShowFocusRing(label->bx1, label->by1, label->bx2, label->by2);
+    else DrawingArea1->ShowFocusRing(label->x, label->y, label->x + label->w, label->y + label->h);
+}
+
+void TForm1::SetFocusedLabel(std::int32_t value) {
+    Focus_ = value;
+    ShowFocus();
+    const hasse::TMapLabel* label = HavePicture_ && Focus_ ? Map_.LabelOf(Focus_) : nullptr;
+    if (label && ZoomStep_ != 0)
+        DrawingArea1->ScrollIntoView(label->x, label->y, label->x + label->w, label->y + label->h, 24);
+}
+
+bool TForm1::DrawingKey(vcl::TAreaKey key, int shift) {
+    if (!HavePicture_ || Map_.Labels().empty()) return false;
+    if (!Map_.LabelOf(Focus_)) {
+        SetFocusedLabel(Map_.Labels().front().value);
+        if (key != vcl::akChoose) return true;
+    }
+    switch (key) {
+        case vcl::akUp: SetFocusedLabel(hasse::WalkFrom(Map_, Levels_, Focus_, hasse::TWalk::Up)); break;
+        case vcl::akDown: SetFocusedLabel(hasse::WalkFrom(Map_, Levels_, Focus_, hasse::TWalk::Down)); break;
+        case vcl::akLeft: SetFocusedLabel(hasse::WalkFrom(Map_, Levels_, Focus_, hasse::TWalk::Left)); break;
+        case vcl::akRight: SetFocusedLabel(hasse::WalkFrom(Map_, Levels_, Focus_, hasse::TWalk::Right)); break;
+        case vcl::akChoose: Choose(Map_.LabelOf(Focus_), shift & vcl::ssShift); break;
+    }
+    return true;
 }
 
 void TForm1::ClearHighlight() {

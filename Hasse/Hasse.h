@@ -75,6 +75,13 @@ public:
     // What a click at a picture point does: chooses, adds (ssCtrl, ssShift) or clears.
     void ClickAt(int x, int y, int shift);
     void ClearHighlight();
+    // The label with the keyboard's focus (0 for none), and setting it; the
+    // zoomed view scrolls to keep it in sight.
+    std::int32_t FocusedLabel() const { return Focus_; }
+    void SetFocusedLabel(std::int32_t value);
+    // A key pressed in the drawing: arrows walk the labels, Space or Enter
+    // chooses the focused one (with ssShift as the second). True when used.
+    bool DrawingKey(vcl::TAreaKey key, int shift);
 
 private:
     // Reads N from Edit1 and rebuilds the levels; a bad entry throws
@@ -110,6 +117,15 @@ private:
     hasse::TPictureMap Map_;
     hasse::THighlight Highlight_;
     int ZoomStep_ = 0;
+    std::int32_t Focus_ = 0;
+    // What a click or Space does to the label (null: empty space).
+    void Choose(const hasse::TMapLabel* label, int shift);
+    void ShowFocus();
+    // The label at the middle of the zoomed view, kept across a resize or a
+    // new press, and scrolling the view to centre on a label (0: the middle).
+    std::int32_t Anchor_ = 0;
+    std::int32_t CentreLabel() const;
+    void CentreOn(std::int32_t value);
     // The pen the canvas held before the press: the frame's outline is drawn
     // in it, so every redraw starts from it too.
     vcl::TColor PressPen_ = vcl::clBlack;

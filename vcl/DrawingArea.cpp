@@ -1,6 +1,9 @@
 #include "vcl/DrawingArea.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -27,11 +30,26 @@ int ShiftOf(Qt::KeyboardModifiers modifiers) {
 class Scroller : public QScrollArea {
 public:
     std::function<void()> onResize;
+    // A key for the drawing: true when it was used.
+    std::function<bool(QKeyEvent*)> onKey;
+    std::function<void(bool)> onFocus;
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QScrollArea::resizeEvent(event);
         if (onResize) onResize();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (onKey && onKey(event)) event->accept();
+        else QScrollArea::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QScrollArea::focusInEvent(event);
+        if (onFocus) onFocus(true);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QScrollArea::focusOutEvent(event);
+        if (onFocus) onFocus(false);
     }
 };
 
@@ -47,10 +65,26 @@ public:
     QSize pictureSize;
     TColor background = clBtnFace;
     TQtCanvas canvas;
+    // Around the label that has the keyboard's focus, in picture coordinates; drawn over the picture.
+    QRect focusRing;
+    bool focused = false;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        if (!picture) return;
+        if (picture) PaintPicture(event);
+        if (focused && !focusRing.isNull()) {
+            QPainter painter(this);
+            for (const auto& [colour, grow] : {std::pair{Qt::white, 3}, std::pair{Qt::black, 2}}) {
+                QPen pen(colour);
+                pen.setWidth(2);
+                painter.setPen(pen);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(focusRing.adjusted(-grow, -grow, grow, grow));
+            }
+        }
+    }
+
+    void PaintPicture(QPaintEvent* event) {
         canvas.Flush();
         QPainter painter(this);
         const QRect painted(origin, picture->size());
@@ -139,7 +173,8 @@ private:
 TDrawingArea::TDrawingArea(TForm& owner) : TControl(owner, new Scroller) {
     QScrollArea* scroll = Scroll();
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the drawing: the arrows then walk its labels.
+    scroll->setFocusPolicy(Qt::StrongFocus);
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidgetResizable(false);
@@ -151,6 +186,39 @@ TDrawingArea::TDrawingArea(TForm& owner) : TControl(owner, new Scroller) {
     static_cast<Scroller*>(scroll)->onResize = [this] {
         if (!surface_->picture) surface_->resize(Scroll()->viewport()->size());
         else ScrollMoved();
+    };
+    static_cast<Scroller*>(scroll)->onFocus = [this](bool in) {
+        surface_->focused = in;
+        if (in && OnFocusEnter) Application->Dispatch(OnFocusEnter);
+        surface_->update();
+    };
+    static_cast<Scroller*>(scroll)->onKey = [this](QKeyEvent* event) {
+        const bool shift = event->modifiers() & Qt::ShiftModifier;
+        if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && shift)) {
+            // The drawing area's menu, at the focused label or the middle of the view.
+            const QRect ring = surface_->focusRing;
+            const QPoint at = ring.isNull()
+                                  ? surface_->mapFrom(Scroll()->viewport(), Scroll()->viewport()->rect().center())
+                                  : ring.center();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, surface_->mapTo(Widget()->parentWidget(), at),
+                                   surface_->mapToGlobal(at));
+            QCoreApplication::sendEvent(Widget()->parentWidget(), &menu);
+            return true;
+        }
+        TAreaKey key;
+        switch (event->key()) {
+            case Qt::Key_Up: key = akUp; break;
+            case Qt::Key_Down: key = akDown; break;
+            case Qt::Key_Left: key = akLeft; break;
+            case Qt::Key_Right: key = akRight; break;
+            case Qt::Key_Space:
+            case Qt::Key_Return:
+            case Qt::Key_Enter: key = akChoose; break;
+            default: return false;
+        }
+        bool used = false;
+        if (OnKey) Application->Dispatch([&] { used = OnKey(key, ShiftOf(event->modifiers())); });
+        return used;
     };
     for (QScrollBar* bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()})
         QObject::connect(bar, &QScrollBar::valueChanged, [this] { ScrollMoved(); });
@@ -233,6 +301,28 @@ bool TDrawingArea::ViewPainted() const {
 
 void TDrawingArea::ScrollMoved() {
     if (!placing_ && !ViewPainted() && OnViewMoved) Application->Dispatch(OnViewMoved);
+}
+
+void TDrawingArea::ShowFocusRing(int x1, int y1, int x2, int y2) {
+    surface_->update(surface_->focusRing.adjusted(-4, -4, 4, 4));
+    surface_->focusRing = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
+    surface_->update(surface_->focusRing.adjusted(-4, -4, 4, 4));
+}
+
+void TDrawingArea::HideFocusRing() { ShowFocusRing(0, 0, 0, 0); }
+
+bool TDrawingArea::Focused() const { return surface_->focused; }
+
+void TDrawingArea::SetFocus() { Widget()->setFocus(Qt::OtherFocusReason); }
+
+void TDrawingArea::ScrollIntoView(int x1, int y1, int x2, int y2, int margin) {
+    int x = ScrollX(), y = ScrollY();
+    const int w = ViewWidth(), h = ViewHeight();
+    if (x1 - margin < x) x = x1 - margin;
+    else if (x2 + margin > x + w) x = x2 + margin - w;
+    if (y1 - margin < y) y = y1 - margin;
+    else if (y2 + margin > y + h) y = y2 + margin - h;
+    if (x != ScrollX() || y != ScrollY()) ScrollTo(x, y);
 }
 
 void TDrawingArea::Flash(const std::string& text) {

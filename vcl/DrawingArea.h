@@ -21,6 +21,8 @@ class QTimer;
 namespace vcl {
 
 enum TShiftFlag { ssShift = 1, ssCtrl = 2 };
+// Keys the drawing takes while it has the focus; akChoose is Space or Enter.
+enum TAreaKey { akUp, akDown, akLeft, akRight, akChoose };
 
 class TDrawingArea : public TControl {
 public:
@@ -46,6 +48,19 @@ public:
     // Scrolling showed a part of the picture that is not painted: the handler
     // draws the picture again on UseView's canvas.
     std::function<void()> OnViewMoved;
+
+    // A key pressed while the drawing has the focus, with ssShift / ssCtrl; true when used.
+    std::function<bool(TAreaKey key, int shift)> OnKey;
+    // The drawing has just taken the focus.
+    std::function<void()> OnFocusEnter;
+    // A ring around a picture rectangle (right and bottom excluded), shown
+    // while the drawing has the focus; drawn over the picture, not on it.
+    void ShowFocusRing(int x1, int y1, int x2, int y2);
+    void HideFocusRing();
+    bool Focused() const;
+    void SetFocus();
+    // Scrolls the least that shows the rectangle with `margin` around it.
+    void ScrollIntoView(int x1, int y1, int x2, int y2, int margin);
 
     // Shows `text` in the top right corner of the area for a moment, over the picture.
     void Flash(const std::string& text);
