@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "diagram/Display.h"
 #include "diagram/KeyWalk.h"
@@ -36,6 +38,16 @@ constexpr const char* kSaveFilter =
 constexpr hasse::TPictureFormat kSaveFormats[] = {hasse::TPictureFormat::Png, hasse::TPictureFormat::Svg,
                                                   hasse::TPictureFormat::Pdf, hasse::TPictureFormat::Tex,
                                                   hasse::TPictureFormat::Dot};
+
+// `pattern` with %1, %2, ... replaced by the arguments.
+std::string Format(std::string pattern, const std::vector<std::string>& arguments) {
+    for (std::size_t i = arguments.size(); i-- > 0;) {
+        const std::string mark = "%" + std::to_string(i + 1);
+        for (auto at = pattern.find(mark); at != std::string::npos; at = pattern.find(mark, at + arguments[i].size()))
+            pattern.replace(at, mark.size(), arguments[i]);
+    }
+    return pattern;
+}
 
 }  // namespace
 
@@ -97,6 +109,23 @@ TForm1::TForm1()
     DrawingArea1->OnItemAt = [this](int x, int y) { return Map_.LabelAt(x, y) != nullptr; };
     DrawingArea1->OnViewMoved = [this] { DrawPicture(); };
     DrawingArea1->OnKey = [this](vcl::TAreaKey key, int shift) { return DrawingKey(key, shift); };
+    Edit1->SetAccessibleName("N");
+    DrawingArea1->OnAccessibleName = [this] {
+        if (!HavePicture_) return vcl::Tr("TForm1", "Hasse diagram");
+        return Format(vcl::Tr("TForm1", "Hasse diagram of %1: %2 divisors on %3 levels"),
+                      {vcl::IntToStr(PictureN_), vcl::IntToStr(static_cast<int>(Map_.Labels().size())),
+                       vcl::IntToStr(Levels_.LevelCount())});
+    };
+    DrawingArea1->OnAccessibleItems = [this] {
+        std::vector<vcl::TDrawingArea::TAccessibleItem> items;
+        for (const hasse::TMapLabel& l : Map_.Labels()) {
+            const bool lit = hasse::LabelRole(Highlight_, l.value) != hasse::TLitRole::None;
+            const std::string name = hasse::DivisorTip(PictureN_, l.value, Highlight_);
+            if (l.boxed) items.push_back({name, l.bx1, l.by1, l.bx2, l.by2, lit});
+            else items.push_back({name, l.x, l.y, l.x + l.w, l.y + l.h, lit});
+        }
+        return items;
+    };
     DrawingArea1->OnFocusEnter = [this] {
         // The focus starts on N, at the top.
         if (HavePicture_ && !Map_.LabelOf(Focus_) && Map_.LabelOf(PictureN_)) SetFocusedLabel(PictureN_);
@@ -196,6 +225,7 @@ void TForm1::DrawPicture() {
     hasse::TMapCanvas mapper(*canvas);
     hasse::DrawPicture(mapper, picture);
     Map_ = mapper.TakeMap();
+    DrawingArea1->AccessibleChanged();
     ShowFocus();
     SavePictureAs1->SetEnabled(true);
     CopyPicture1->SetEnabled(true);
@@ -328,6 +358,7 @@ void TForm1::SetFocusedLabel(std::int32_t value) {
     Focus_ = value;
     ShowFocus();
     const hasse::TMapLabel* label = HavePicture_ && Focus_ ? Map_.LabelOf(Focus_) : nullptr;
+    if (label) DrawingArea1->AccessibleFocus(static_cast<int>(label - Map_.Labels().data()));
     if (label && ZoomStep_ != 0)
         DrawingArea1->ScrollIntoView(label->x, label->y, label->x + label->w, label->y + label->h, 24);
 }

@@ -1,5 +1,7 @@
 #include "vcl/DrawingArea.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QHelpEvent>
@@ -52,6 +54,115 @@ protected:
         if (onFocus) onFocus(false);
     }
 };
+
+// The drawing for screen readers: a named graphic whose children are its labels.
+class AreaAccessible : public QAccessibleWidget {
+public:
+    AreaAccessible(QWidget* widget, TDrawingArea& area)
+        : QAccessibleWidget(widget, QAccessible::Graphic), area_(area) {}
+    ~AreaAccessible() override { Forget(); }
+
+    void Forget() {
+        for (const QAccessible::Id id : ids_) QAccessible::deleteAccessibleInterface(id);
+        ids_.clear();
+        items_.clear();
+    }
+    void Refresh() {
+        Forget();
+        if (area_.OnAccessibleItems) items_ = area_.OnAccessibleItems();
+        ids_.assign(items_.size(), 0);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && area_.OnAccessibleName) return QString::fromStdString(area_.OnAccessibleName());
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return static_cast<int>(items_.size()); }
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (std::size_t i = 0; i < ids_.size(); ++i)
+            if (ids_[i] && QAccessible::accessibleInterface(ids_[i]) == child) return static_cast<int>(i);
+        return -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return focus_ >= 0 ? child(focus_) : nullptr; }
+
+    const std::vector<TDrawingArea::TAccessibleItem>& Items() const { return items_; }
+    int focus_ = -1;
+    QWidget* Surface() const { return static_cast<QScrollArea*>(widget())->widget(); }
+    QWidget* Widget() const { return widget(); }
+
+private:
+    TDrawingArea& area_;
+    std::vector<TDrawingArea::TAccessibleItem> items_;
+    mutable std::vector<QAccessible::Id> ids_;
+};
+
+class LabelAccessible : public QAccessibleInterface {
+public:
+    LabelAccessible(AreaAccessible& area, int index) : area_(area), index_(index) {}
+    bool isValid() const override { return index_ < static_cast<int>(area_.Items().size()); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return area_.window(); }
+    QAccessibleInterface* parent() const override { return &area_; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (!isValid()) return {};
+        const auto& item = area_.Items()[index_];
+        if (t == QAccessible::Name) return QString::fromStdString(item.name);
+        if (t == QAccessible::Description && item.lit) return QAccessibleWidget::tr("lit");
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const auto& item = area_.Items()[index_];
+        const QWidget* surface = area_.Surface();
+        return QRect(surface->mapToGlobal(QPoint(item.x1, item.y1)), QSize(item.x2 - item.x1, item.y2 - item.y1));
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.focusable = true;
+        state.focused = area_.focus_ == index_ && area_.Widget()->hasFocus();
+        state.selectable = true;
+        state.selected = isValid() && area_.Items()[index_].lit;
+        return state;
+    }
+
+private:
+    AreaAccessible& area_;
+    int index_;
+};
+
+QAccessibleInterface* AreaAccessible::child(int index) const {
+    if (index < 0 || index >= static_cast<int>(ids_.size())) return nullptr;
+    if (!ids_[index])
+        ids_[index] =
+            QAccessible::registerAccessibleInterface(new LabelAccessible(const_cast<AreaAccessible&>(*this), index));
+    return QAccessible::accessibleInterface(ids_[index]);
+}
+
+// Which drawing area a scroller belongs to, for the accessibility factory.
+std::vector<std::pair<QObject*, TDrawingArea*>>& Areas() {
+    static std::vector<std::pair<QObject*, TDrawingArea*>> areas;
+    return areas;
+}
+
+QAccessibleInterface* AreaFactory(const QString&, QObject* object) {
+    for (const auto& [widget, area] : Areas())
+        if (widget == object) return new AreaAccessible(static_cast<QWidget*>(object), *area);
+    return nullptr;
+}
+
+AreaAccessible* AccessibleOf(QWidget* widget) {
+    if (!QAccessible::isActive()) return nullptr;
+    return dynamic_cast<AreaAccessible*>(QAccessible::queryAccessibleInterface(widget));
+}
 
 }  // namespace
 
@@ -173,6 +284,9 @@ private:
 TDrawingArea::TDrawingArea(TForm& owner) : TControl(owner, new Scroller) {
     QScrollArea* scroll = Scroll();
     scroll->setFrameShape(QFrame::NoFrame);
+    Areas().push_back({scroll, this});
+    static const bool factory = (QAccessible::installFactory(AreaFactory), true);
+    (void)factory;
     // Tab reaches the drawing: the arrows then walk its labels.
     scroll->setFocusPolicy(Qt::StrongFocus);
     scroll->setAutoFillBackground(false);
@@ -235,7 +349,10 @@ TDrawingArea::TDrawingArea(TForm& owner) : TControl(owner, new Scroller) {
     QObject::connect(flashTimer_, &QTimer::timeout, flash_, &QWidget::hide);
 }
 
-TDrawingArea::~TDrawingArea() { surface_->canvas.Flush(); }
+TDrawingArea::~TDrawingArea() {
+    surface_->canvas.Flush();
+    std::erase_if(Areas(), [this](const auto& entry) { return entry.second == this; });
+}
 
 QScrollArea* TDrawingArea::Scroll() const { return static_cast<QScrollArea*>(Widget()); }
 
@@ -323,6 +440,26 @@ void TDrawingArea::ScrollIntoView(int x1, int y1, int x2, int y2, int margin) {
     if (y1 - margin < y) y = y1 - margin;
     else if (y2 + margin > y + h) y = y2 + margin - h;
     if (x != ScrollX() || y != ScrollY()) ScrollTo(x, y);
+}
+
+void TDrawingArea::AccessibleChanged() {
+    AreaAccessible* accessible = AccessibleOf(Widget());
+    if (!accessible) return;
+    accessible->Refresh();
+    accessible->focus_ = -1;
+    QAccessibleEvent named(Widget(), QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    QAccessibleEvent reordered(Widget(), QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reordered);
+}
+
+void TDrawingArea::AccessibleFocus(int index) {
+    AreaAccessible* accessible = AccessibleOf(Widget());
+    if (!accessible || index < 0 || index >= accessible->childCount()) return;
+    accessible->focus_ = index;
+    QAccessibleEvent focus(Widget(), QAccessible::Focus);
+    focus.setChild(index);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void TDrawingArea::Flash(const std::string& text) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vcl/Forms.h"
 #include "vcl/QtCanvas.h"
@@ -61,6 +62,19 @@ public:
     void SetFocus();
     // Scrolls the least that shows the rectangle with `margin` around it.
     void ScrollIntoView(int x1, int y1, int x2, int y2, int margin);
+
+    // What a screen reader is told: the drawing's name, and its labels, each
+    // with its name, its picture rectangle, and whether it is lit.
+    struct TAccessibleItem {
+        std::string name;
+        int x1, y1, x2, y2;
+        bool lit;
+    };
+    std::function<std::string()> OnAccessibleName;
+    std::function<std::vector<TAccessibleItem>()> OnAccessibleItems;
+    // The picture changed (its items with it), or the focus moved to item `index`.
+    void AccessibleChanged();
+    void AccessibleFocus(int index);
 
     // Shows `text` in the top right corner of the area for a moment, over the picture.
     void Flash(const std::string& text);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -208,6 +209,11 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 void TControl::SetFont(const TFontSpec& font) { ApplyFont(widget_, font); }
 void TControl::SetHint(const std::string& hint) { widget_->setToolTip(QString::fromStdString(hint)); }
 std::string TControl::Hint() const { return widget_->toolTip().toStdString(); }
+void TControl::SetAccessibleName(const std::string& name) { widget_->setAccessibleName(QString::fromStdString(name)); }
+
+std::string Tr(const char* context, const char* text) {
+    return QCoreApplication::translate(context, text).toStdString();
+}
 
 namespace {
 
