@@ -33,11 +33,17 @@ constexpr ControlDesign kButtons[7] = {
 };
 
 // The save dialog's choices, in the order of kSaveFormats.
-constexpr const char* kSaveFilter =
-    "PNG image|*.png|SVG drawing|*.svg|PDF document|*.pdf|TeX (TikZ picture)|*.tex|DOT (Graphviz)|*.dot";
-constexpr hasse::TPictureFormat kSaveFormats[] = {hasse::TPictureFormat::Png, hasse::TPictureFormat::Svg,
-                                                  hasse::TPictureFormat::Pdf, hasse::TPictureFormat::Tex,
-                                                  hasse::TPictureFormat::Dot};
+constexpr const char* kSaveChoices[][2] = {{"PNG image", "*.png"},
+                                           {"SVG drawing", "*.svg"},
+                                           {"PDF document", "*.pdf"},
+                                           {"TeX (TikZ picture)", "*.tex"},
+                                           {"DOT (Graphviz)", "*.dot"}};
+
+// The form's own words in the user's language; the captions of the design stay as they are.
+std::string T(const char* text) { return vcl::Tr("TForm1", text); }
+constexpr hasse::PictureFormat kSaveFormats[] = {hasse::PictureFormat::Png, hasse::PictureFormat::Svg,
+                                                 hasse::PictureFormat::Pdf, hasse::PictureFormat::Tex,
+                                                 hasse::PictureFormat::Dot};
 
 // `pattern` with %1, %2, ... replaced by the arguments.
 std::string Format(std::string pattern, const std::vector<std::string>& arguments) {
@@ -52,15 +58,15 @@ std::string Format(std::string pattern, const std::vector<std::string>& argument
 }  // namespace
 
 TForm1::TForm1()
-    : Edit1_(*this), Button1_(*this), Button2_(*this), Button3_(*this), Button4_(*this), Button5_(*this),
-      Button6_(*this), Button7_(*this), ColorDialog1_(*this), DrawingArea1_(*this), SaveDialog1_(*this) {
-    Edit1 = &Edit1_;
-    Button1 = &Button1_, Button2 = &Button2_, Button3 = &Button3_, Button4 = &Button4_;
-    Button5 = &Button5_, Button6 = &Button6_, Button7 = &Button7_;
-    ColorDialog1 = &ColorDialog1_;
-    DrawingArea1 = &DrawingArea1_;
-    PopupMenu1 = &PopupMenu1_, SavePictureAs1 = &SavePictureAs1_, CopyPicture1 = &CopyPicture1_;
-    SaveDialog1 = &SaveDialog1_;
+    : edit1_(*this), button1_(*this), button2_(*this), button3_(*this), button4_(*this), button5_(*this),
+      button6_(*this), button7_(*this), colorDialog1_(*this), drawingArea1_(*this), saveDialog1_(*this) {
+    Edit1 = &edit1_;
+    Button1 = &button1_, Button2 = &button2_, Button3 = &button3_, Button4 = &button4_;
+    Button5 = &button5_, Button6 = &button6_, Button7 = &button7_;
+    ColorDialog1 = &colorDialog1_;
+    DrawingArea1 = &drawingArea1_;
+    PopupMenu1 = &popupMenu1_, SavePictureAs1 = &savePictureAs1_, CopyPicture1 = &copyPicture1_;
+    SaveDialog1 = &saveDialog1_;
 
     SetCaption("Hasse diagram for the positive divisors of an integer by Vemtarsk");
     SetFont({"Tahoma", -11, vcl::clWindowText});
@@ -70,12 +76,12 @@ TForm1::TForm1()
     Edit1->SetFont({"Tahoma", -21, vcl::clWindowText});
     Edit1->SetBounds(kEdit1.left, kEdit1.top, kEdit1.width, kEdit1.height);
     Edit1->SetText(kEdit1.caption);
-    Edit1->SetHint(kEdit1.hint);
+    Edit1->SetHint(T(kEdit1.hint));
     const auto buttons = Buttons();
     for (int k = 0; k < 7; ++k) {
         buttons[k]->SetBounds(kButtons[k].left, kButtons[k].top, kButtons[k].width, kButtons[k].height);
         buttons[k]->SetCaption(kButtons[k].caption);
-        buttons[k]->SetHint(kButtons[k].hint);
+        buttons[k]->SetHint(T(kButtons[k].hint));
     }
 
     Button1->OnClick = [this](vcl::TObject* s) { Button1Click(s); };
@@ -87,9 +93,9 @@ TForm1::TForm1()
     Button7->OnClick = [this](vcl::TObject* s) { Button7Click(s); };
     Edit1->OnReturn = [this](vcl::TObject* s) { Edit1Return(s); };
 
-    SavePictureAs1->SetCaption("Save picture as…");
+    SavePictureAs1->SetCaption(T("Save picture as…"));
     SavePictureAs1->SetShortCut("Ctrl+S");
-    CopyPicture1->SetCaption("Copy picture");
+    CopyPicture1->SetCaption(T("Copy picture"));
     CopyPicture1->SetShortCut("Ctrl+C");
     for (vcl::TMenuItem* item : {SavePictureAs1, CopyPicture1}) {
         item->SetEnabled(false);  // until a display has been drawn
@@ -99,28 +105,29 @@ TForm1::TForm1()
     CopyPicture1->OnClick = [this](vcl::TObject* s) { CopyPicture1Click(s); };
     SetPopupMenu(PopupMenu1);
     OnContextPopup = [this](vcl::TObject* s, vcl::TPoint p, bool& handled) { FormContextPopup(s, p, handled); };
-    SaveDialog1->Title = "Save picture as";
-    SaveDialog1->Filter = kSaveFilter;
+    SaveDialog1->Title = T("Save picture as");
+    for (const auto& [description, pattern] : kSaveChoices)
+        SaveDialog1->Filter += (SaveDialog1->Filter.empty() ? "" : "|") + T(description) + "|" + pattern;
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
     OnResize = [this](vcl::TObject* s) { FormResize(s); };
 
     DrawingArea1->OnClick = [this](int x, int y, int shift) { ClickAt(x, y, shift); };
     DrawingArea1->OnHint = [this](int x, int y) { return HintAt(x, y); };
-    DrawingArea1->OnItemAt = [this](int x, int y) { return Map_.LabelAt(x, y) != nullptr; };
+    DrawingArea1->OnItemAt = [this](int x, int y) { return map_.LabelAt(x, y) != nullptr; };
     DrawingArea1->OnViewMoved = [this] { DrawPicture(); };
     DrawingArea1->OnKey = [this](vcl::TAreaKey key, int shift) { return DrawingKey(key, shift); };
     Edit1->SetAccessibleName("N");
     DrawingArea1->OnAccessibleName = [this] {
-        if (!HavePicture_) return vcl::Tr("TForm1", "Hasse diagram");
-        return Format(vcl::Tr("TForm1", "Hasse diagram of %1: %2 divisors on %3 levels"),
-                      {vcl::IntToStr(PictureN_), vcl::IntToStr(static_cast<int>(Map_.Labels().size())),
-                       vcl::IntToStr(Levels_.LevelCount())});
+        if (!havePicture_) return T("Hasse diagram");
+        return Format(T("Hasse diagram of %1: %2 divisors on %3 levels"),
+                      {vcl::IntToStr(pictureN_), vcl::IntToStr(static_cast<int>(map_.Labels().size())),
+                       vcl::IntToStr(levels_.LevelCount())});
     };
     DrawingArea1->OnAccessibleItems = [this] {
         std::vector<vcl::TDrawingArea::TAccessibleItem> items;
-        for (const hasse::TMapLabel& l : Map_.Labels()) {
-            const bool lit = hasse::LabelRole(Highlight_, l.value) != hasse::TLitRole::None;
-            const std::string name = hasse::DivisorTip(PictureN_, l.value, Highlight_);
+        for (const hasse::MapLabel& l : map_.Labels()) {
+            const bool lit = hasse::LabelRole(highlight_, l.value) != hasse::LitRole::None;
+            const std::string name = hasse::DivisorTip(pictureN_, l.value, highlight_);
             if (l.boxed) items.push_back({name, l.bx1, l.by1, l.bx2, l.by2, lit});
             else items.push_back({name, l.x, l.y, l.x + l.w, l.y + l.h, lit});
         }
@@ -128,10 +135,10 @@ TForm1::TForm1()
     };
     DrawingArea1->OnFocusEnter = [this] {
         // The focus starts on N, at the top.
-        if (HavePicture_ && !Map_.LabelOf(Focus_) && Map_.LabelOf(PictureN_)) SetFocusedLabel(PictureN_);
+        if (havePicture_ && !map_.LabelOf(focus_) && map_.LabelOf(pictureN_)) SetFocusedLabel(pictureN_);
     };
     DrawingArea1->OnZoomWheel = [this](int steps, int x, int y) {
-        SetZoomStep(ZoomStep_ + steps, x - DrawingArea1->ScrollX(), y - DrawingArea1->ScrollY());
+        SetZoomStep(zoomStep_ + steps, x - DrawingArea1->ScrollX(), y - DrawingArea1->ScrollY());
     };
     for (const char* keys : {"Ctrl+=", "Ctrl++"}) DrawingArea1->AddShortcut(keys, [this] { ZoomIn(); });
     DrawingArea1->AddShortcut("Ctrl+-", [this] { ZoomOut(); });
@@ -147,7 +154,7 @@ std::array<vcl::TButton*, 7> TForm1::Buttons() const {
 }
 
 void TForm1::FormCreate(vcl::TObject*) {
-    Levels_ = hasse::DivisorLevels{};
+    levels_ = hasse::DivisorLevels{};
     ScreenColor = vcl::clRed;
 }
 
@@ -155,24 +162,24 @@ int TForm1::DrawingAreaWidth() const { return (Form1->Width() * 6) / 7; }
 
 std::int32_t TForm1::BuildLevels() {
     const std::int32_t N = vcl::StrToInt(Edit1->Text());
-    Levels_ = hasse::BuildLevels(N);
+    levels_ = hasse::BuildLevels(N);
     return N;
 }
 
 void TForm1::PressDisplay(int display) {
     // A press counts for Enter even when the entry turns out bad.
-    LastDisplay_ = display;
+    lastDisplay_ = display;
     const std::int32_t N = BuildLevels();
-    HavePicture_ = true;
-    PictureDisplay_ = display;
-    PictureN_ = N;
-    Highlight_ = {};
-    PressPen_ = Form1->Canvas()->Pen.Color;
+    havePicture_ = true;
+    pictureDisplay_ = display;
+    pictureN_ = N;
+    highlight_ = {};
+    pressPen_ = Form1->Canvas()->Pen.Color;
     // Zoomed, the view stays on the label at its middle where the new picture has it, else centres.
-    if (ZoomStep_ != 0 && !Map_.Empty()) Anchor_ = CentreLabel();
+    if (zoomStep_ != 0 && !map_.Empty()) anchor_ = CentreLabel();
     DrawPicture();
-    if (ZoomStep_ != 0) CentreOn(Anchor_);
-    Anchor_ = 0;
+    if (zoomStep_ != 0) CentreOn(anchor_);
+    anchor_ = 0;
 }
 
 namespace {
@@ -194,37 +201,37 @@ std::string ZoomText(double zoom) {
 
 }  // namespace
 
-double TForm1::Zoom() const { return kZoomSteps[ZoomStep_]; }
+double TForm1::Zoom() const { return kZoomSteps[zoomStep_]; }
 
-hasse::TPicture TForm1::ShownPicture() const {
-    hasse::TPicture picture;
-    picture.display = PictureDisplay_;
-    picture.N = PictureN_;
-    picture.levels = &Levels_;
+hasse::Picture TForm1::ShownPicture() const {
+    hasse::Picture picture;
+    picture.display = pictureDisplay_;
+    picture.N = pictureN_;
+    picture.levels = &levels_;
     picture.width = DrawingAreaWidth();
     picture.height = Form1->Height();
-    if (ZoomStep_ != 0) {
+    if (zoomStep_ != 0) {
         picture.width = Zoomed(picture.width, Zoom());
         picture.height = Zoomed(picture.height, Zoom());
     }
     picture.screenColor = ScreenColor;
-    picture.framePen = PressPen_;
-    picture.highlight = Highlight_;
+    picture.framePen = pressPen_;
+    picture.highlight = highlight_;
     return picture;
 }
 
 void TForm1::DrawPicture() {
-    if (!HavePicture_) return;
+    if (!havePicture_) return;
     // Unzoomed, the picture is drawn on the form's canvas as it always was;
     // zoomed, the same layout is drawn anew at the larger size, labels keeping
     // their point size, on a picture of the drawing area's own.
-    const hasse::TPicture picture = ShownPicture();
+    const hasse::Picture picture = ShownPicture();
     vcl::TCanvas* canvas = Form1->Canvas();
-    if (ZoomStep_ == 0) DrawingArea1->DropPicture();
+    if (zoomStep_ == 0) DrawingArea1->DropPicture();
     else canvas = DrawingArea1->UseView(picture.width, picture.height, vcl::clBtnFace);
-    hasse::TMapCanvas mapper(*canvas);
+    hasse::MapCanvas mapper(*canvas);
     hasse::DrawPicture(mapper, picture);
-    Map_ = mapper.TakeMap();
+    map_ = mapper.TakeMap();
     DrawingArea1->AccessibleChanged();
     ShowFocus();
     SavePictureAs1->SetEnabled(true);
@@ -237,7 +244,7 @@ std::int32_t TForm1::CentreLabel() const {
     const int cy = DrawingArea1->ScrollY() + DrawingArea1->ViewHeight() / 2;
     std::int32_t best = 0;
     long long bestDistance = -1;
-    for (const hasse::TMapLabel& label : Map_.Labels()) {
+    for (const hasse::MapLabel& label : map_.Labels()) {
         const long long dx = label.CentreX() - cx, dy = label.CentreY() - cy;
         if (bestDistance < 0 || dx * dx + dy * dy < bestDistance) best = label.value, bestDistance = dx * dx + dy * dy;
     }
@@ -246,36 +253,36 @@ std::int32_t TForm1::CentreLabel() const {
 
 void TForm1::CentreOn(std::int32_t value) {
     const QSize size = DrawingArea1->PictureSize();
-    const hasse::TMapLabel* label = value ? Map_.LabelOf(value) : nullptr;
+    const hasse::MapLabel* label = value ? map_.LabelOf(value) : nullptr;
     const int x = label ? label->CentreX() : size.width() / 2, y = label ? label->CentreY() : size.height() / 2;
     DrawingArea1->ScrollTo(x - DrawingArea1->ViewWidth() / 2, y - DrawingArea1->ViewHeight() / 2);
 }
 
 void TForm1::DropPicture() {
-    if (HavePicture_ && ZoomStep_ != 0) Anchor_ = CentreLabel();
+    if (havePicture_ && zoomStep_ != 0) anchor_ = CentreLabel();
     DrawingArea1->HideFocusRing();
-    HavePicture_ = false;
-    Map_ = {};
-    Highlight_ = {};
+    havePicture_ = false;
+    map_ = {};
+    highlight_ = {};
     DrawingArea1->DropPicture();
     SavePictureAs1->SetEnabled(false);
     CopyPicture1->SetEnabled(false);
 }
 
 void TForm1::SavePicture(const std::string& fileName) {
-    if (!HavePicture_) return;
+    if (!havePicture_) return;
     const auto format = hasse::PictureFormatOf(fileName);
     if (!format)
-        throw vcl::Exception("Cannot save the picture as \"" + fileName +
-                             "\": name a .png, .svg, .pdf, .tex or .dot file.");
+        throw vcl::Exception(
+            Format(T("Cannot save the picture as \"%1\": name a .png, .svg, .pdf, .tex or .dot file."), {fileName}));
     std::string reason;
     if (!hasse::WriteWholeFile(fileName, hasse::PictureBytes(ShownPicture(), *format), &reason))
-        throw vcl::Exception("Cannot save the picture as \"" + fileName + "\": " + reason);
+        throw vcl::Exception(Format(T("Cannot save the picture as \"%1\": %2"), {fileName, reason}));
 }
 
 void TForm1::SavePictureAs1Click(vcl::TObject*) {
-    if (!HavePicture_) return;
-    if (SaveDialog1->FileName.empty()) SaveDialog1->FileName = "hasse-" + vcl::IntToStr(PictureN_);
+    if (!havePicture_) return;
+    if (SaveDialog1->FileName.empty()) SaveDialog1->FileName = "hasse-" + vcl::IntToStr(pictureN_);
     if (!SaveDialog1->Execute()) return;
     std::string fileName = SaveDialog1->FileName;
     // A name without a known extension takes the one of the format chosen.
@@ -286,7 +293,7 @@ void TForm1::SavePictureAs1Click(vcl::TObject*) {
 }
 
 void TForm1::CopyPicture1Click(vcl::TObject*) {
-    if (HavePicture_) hasse::CopyPictureToClipboard(ShownPicture());
+    if (havePicture_) hasse::CopyPictureToClipboard(ShownPicture());
 }
 
 void TForm1::FormContextPopup(vcl::TObject*, vcl::TPoint MousePos, bool& Handled) {
@@ -296,12 +303,12 @@ void TForm1::FormContextPopup(vcl::TObject*, vcl::TPoint MousePos, bool& Handled
 
 void TForm1::SetZoomStep(int step, int vx, int vy) {
     step = std::clamp(step, 0, kZoomStepCount - 1);
-    if (step == ZoomStep_) return;
+    if (step == zoomStep_) return;
     const double ratio = kZoomSteps[step] / Zoom();
     const int px = DrawingArea1->ScrollX() + vx, py = DrawingArea1->ScrollY() + vy;
-    ZoomStep_ = step;
-    if (HavePicture_ && step != 0) {
-        const hasse::TPicture picture = ShownPicture();
+    zoomStep_ = step;
+    if (havePicture_ && step != 0) {
+        const hasse::Picture picture = ShownPicture();
         DrawingArea1->PlacePicture(picture.width, picture.height, static_cast<int>(px * ratio) - vx,
                                    static_cast<int>(py * ratio) - vy);
     }
@@ -309,27 +316,27 @@ void TForm1::SetZoomStep(int step, int vx, int vy) {
     DrawingArea1->Flash(ZoomText(Zoom()));
 }
 
-void TForm1::ZoomIn() { SetZoomStep(ZoomStep_ + 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2); }
-void TForm1::ZoomOut() { SetZoomStep(ZoomStep_ - 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2); }
+void TForm1::ZoomIn() { SetZoomStep(zoomStep_ + 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2); }
+void TForm1::ZoomOut() { SetZoomStep(zoomStep_ - 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2); }
 void TForm1::ZoomReset() { SetZoomStep(0, 0, 0); }
 
 std::string TForm1::HintAt(int x, int y) const {
-    const hasse::TMapLabel* label = Map_.LabelAt(x, y);
-    if (label) return hasse::DivisorTip(PictureN_, label->value, Highlight_);
+    const hasse::MapLabel* label = map_.LabelAt(x, y);
+    if (label) return hasse::DivisorTip(pictureN_, label->value, highlight_);
     // Empty space of a zoomed picture tells the zoom.
-    return HavePicture_ && ZoomStep_ != 0 ? "Zoom " + ZoomText(Zoom()) : std::string();
+    return havePicture_ && zoomStep_ != 0 ? Format(T("Zoom %1"), {ZoomText(Zoom())}) : std::string();
 }
 
 void TForm1::ClickAt(int x, int y, int shift) {
-    if (!HavePicture_) return;
-    Choose(Map_.LabelAt(x, y), shift);
+    if (!havePicture_) return;
+    Choose(map_.LabelAt(x, y), shift);
 }
 
-void TForm1::Choose(const hasse::TMapLabel* label, int shift) {
-    hasse::THighlight next;
+void TForm1::Choose(const hasse::MapLabel* label, int shift) {
+    hasse::Highlight next;
     if (label) {
         const std::int32_t v = label->value;
-        const hasse::THighlight& h = Highlight_;
+        const hasse::Highlight& h = highlight_;
         if (shift & (vcl::ssCtrl | vcl::ssShift)) {
             // A second divisor for gcd and lcm; the chosen one again drops the second.
             if (!h.Active()) next = {v, 0};
@@ -339,13 +346,13 @@ void TForm1::Choose(const hasse::TMapLabel* label, int shift) {
             next = {v, 0};
         }
     }
-    if (next == Highlight_) return;
-    Highlight_ = next;
+    if (next == highlight_) return;
+    highlight_ = next;
     DrawPicture();
 }
 
 void TForm1::ShowFocus() {
-    const hasse::TMapLabel* label = HavePicture_ && Focus_ ? Map_.LabelOf(Focus_) : nullptr;
+    const hasse::MapLabel* label = havePicture_ && focus_ ? map_.LabelOf(focus_) : nullptr;
     if (!label) {
         DrawingArea1->HideFocusRing();
         return;
@@ -355,33 +362,33 @@ void TForm1::ShowFocus() {
 }
 
 void TForm1::SetFocusedLabel(std::int32_t value) {
-    Focus_ = value;
+    focus_ = value;
     ShowFocus();
-    const hasse::TMapLabel* label = HavePicture_ && Focus_ ? Map_.LabelOf(Focus_) : nullptr;
-    if (label) DrawingArea1->AccessibleFocus(static_cast<int>(label - Map_.Labels().data()));
-    if (label && ZoomStep_ != 0)
+    const hasse::MapLabel* label = havePicture_ && focus_ ? map_.LabelOf(focus_) : nullptr;
+    if (label) DrawingArea1->AccessibleFocus(static_cast<int>(label - map_.Labels().data()));
+    if (label && zoomStep_ != 0)
         DrawingArea1->ScrollIntoView(label->x, label->y, label->x + label->w, label->y + label->h, 24);
 }
 
 bool TForm1::DrawingKey(vcl::TAreaKey key, int shift) {
-    if (!HavePicture_ || Map_.Labels().empty()) return false;
-    if (!Map_.LabelOf(Focus_)) {
-        SetFocusedLabel(Map_.Labels().front().value);
+    if (!havePicture_ || map_.Labels().empty()) return false;
+    if (!map_.LabelOf(focus_)) {
+        SetFocusedLabel(map_.Labels().front().value);
         if (key != vcl::akChoose) return true;
     }
     switch (key) {
-        case vcl::akUp: SetFocusedLabel(hasse::WalkFrom(Map_, Levels_, Focus_, hasse::TWalk::Up)); break;
-        case vcl::akDown: SetFocusedLabel(hasse::WalkFrom(Map_, Levels_, Focus_, hasse::TWalk::Down)); break;
-        case vcl::akLeft: SetFocusedLabel(hasse::WalkFrom(Map_, Levels_, Focus_, hasse::TWalk::Left)); break;
-        case vcl::akRight: SetFocusedLabel(hasse::WalkFrom(Map_, Levels_, Focus_, hasse::TWalk::Right)); break;
-        case vcl::akChoose: Choose(Map_.LabelOf(Focus_), shift & vcl::ssShift); break;
+        case vcl::akUp: SetFocusedLabel(hasse::WalkFrom(map_, levels_, focus_, hasse::Walk::Up)); break;
+        case vcl::akDown: SetFocusedLabel(hasse::WalkFrom(map_, levels_, focus_, hasse::Walk::Down)); break;
+        case vcl::akLeft: SetFocusedLabel(hasse::WalkFrom(map_, levels_, focus_, hasse::Walk::Left)); break;
+        case vcl::akRight: SetFocusedLabel(hasse::WalkFrom(map_, levels_, focus_, hasse::Walk::Right)); break;
+        case vcl::akChoose: Choose(map_.LabelOf(focus_), shift & vcl::ssShift); break;
     }
     return true;
 }
 
 void TForm1::ClearHighlight() {
-    if (!Highlight_.Active()) return;
-    Highlight_ = {};
+    if (!highlight_.Active()) return;
+    highlight_ = {};
     DrawPicture();
 }
 
@@ -392,7 +399,7 @@ void TForm1::Button4Click(vcl::TObject*) { PressDisplay(4); }
 void TForm1::Button5Click(vcl::TObject*) { PressDisplay(5); }
 void TForm1::Button6Click(vcl::TObject*) { PressDisplay(6); }
 
-void TForm1::Edit1Return(vcl::TObject*) { Buttons()[LastDisplay_ - 1]->Click(); }
+void TForm1::Edit1Return(vcl::TObject*) { Buttons()[lastDisplay_ - 1]->Click(); }
 
 void TForm1::Button7Click(vcl::TObject*) {
     if (!ColorDialog1->Execute()) return;

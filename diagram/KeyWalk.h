@@ -12,13 +12,13 @@
 
 namespace hasse {
 
-enum class TWalk { Up, Down, Left, Right };
+enum class Walk { Up, Down, Left, Right };
 
 // Where `walk` takes the focus from the label of `from`: up and down along a
 // drawn line (any multiple or divisor a level away when no line is drawn), the
 // nearest across; left and right to the nearest label that way on the same
 // level, which in a lattice (a level not drawn as one row) must share a line's
 // end with `from`. `from` itself when there is none that way.
-std::int32_t WalkFrom(const TPictureMap& map, const DivisorLevels& levels, std::int32_t from, TWalk walk);
+std::int32_t WalkFrom(const PictureMap& map, const DivisorLevels& levels, std::int32_t from, Walk walk);
 
 }  // namespace hasse

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config                  # toolchain
   qt6-base-dev qt6-svg-dev                          # window, images, SVG and PDF
+  qt6-l10n-tools                                    # lrelease: the Japanese translations
   libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
   fonts-wine fonts-ipafont-gothic                   # Tahoma, and the Japanese captions
   xvfb xdotool imagemagick                          # the real-window smoke test

@@ -28,7 +28,7 @@ struct Zoomed {
     std::int32_t N;
     int display;
     QSize picture;  // the drawing area times the zoom
-    THighlight highlight;
+    Highlight highlight;
 };
 
 // Views at the corners, in the middle, and one that is the whole picture;

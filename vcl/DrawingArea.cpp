@@ -114,7 +114,7 @@ public:
         if (!isValid()) return {};
         const auto& item = area_.Items()[index_];
         if (t == QAccessible::Name) return QString::fromStdString(item.name);
-        if (t == QAccessible::Description && item.lit) return QAccessibleWidget::tr("lit");
+        if (t == QAccessible::Description && item.lit) return QCoreApplication::translate("TDrawingArea", "lit");
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}

@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QTranslator>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -315,6 +317,9 @@ bool TSaveDialog::Execute() {
 // ---- application ----------------------------------------------------------
 
 TApplication::TApplication(int& argc, char** argv) : qt_(std::make_unique<QApplication>(argc, argv)) {
+    // The program's own words in Japanese for a Japanese locale, in English otherwise.
+    auto* translator = new QTranslator(qt_.get());
+    if (translator->load(QLocale(), "hasse", "_", ":/i18n")) QCoreApplication::installTranslator(translator);
     Application = this;
 }
 
