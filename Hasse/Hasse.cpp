@@ -33,17 +33,15 @@ constexpr ControlDesign kButtons[7] = {
 };
 
 // The save dialog's choices, in the order of kSaveFormats.
-constexpr const char* kSaveChoices[][2] = {{"PNG image", "*.png"},
-                                           {"SVG drawing", "*.svg"},
-                                           {"PDF document", "*.pdf"},
-                                           {"TeX (TikZ picture)", "*.tex"},
-                                           {"DOT (Graphviz)", "*.dot"}};
+constexpr const char* kSaveChoices[][2] = {{"PNG image", "*.png"},      {"SVG drawing", "*.svg"},
+                                           {"PDF document", "*.pdf"},   {"TeX (TikZ picture)", "*.tex"},
+                                           {"DOT (Graphviz)", "*.dot"}, {"Web page", "*.html"}};
 
 // The form's own words in the user's language; the captions of the design stay as they are.
 std::string T(const char* text) { return vcl::Tr("TForm1", text); }
 constexpr hasse::PictureFormat kSaveFormats[] = {hasse::PictureFormat::Png, hasse::PictureFormat::Svg,
                                                  hasse::PictureFormat::Pdf, hasse::PictureFormat::Tex,
-                                                 hasse::PictureFormat::Dot};
+                                                 hasse::PictureFormat::Dot, hasse::PictureFormat::Html};
 
 // `pattern` with %1, %2, ... replaced by the arguments.
 std::string Format(std::string pattern, const std::vector<std::string>& arguments) {
@@ -273,8 +271,8 @@ void TForm1::SavePicture(const std::string& fileName) {
     if (!havePicture_) return;
     const auto format = hasse::PictureFormatOf(fileName);
     if (!format)
-        throw vcl::Exception(
-            Format(T("Cannot save the picture as \"%1\": name a .png, .svg, .pdf, .tex or .dot file."), {fileName}));
+        throw vcl::Exception(Format(
+            T("Cannot save the picture as \"%1\": name a .png, .svg, .pdf, .tex, .dot or .html file."), {fileName}));
     std::string reason;
     if (!hasse::WriteWholeFile(fileName, hasse::PictureBytes(ShownPicture(), *format), &reason))
         throw vcl::Exception(Format(T("Cannot save the picture as \"%1\": %2"), {fileName, reason}));

@@ -25,8 +25,9 @@ TEST(FormJapanese, MenuAndHintsInJapaneseCaptionsAsDesigned) {
     EXPECT_EQ(Form1->SavePictureAs1->Caption(), "名前を付けて図を保存…");
     EXPECT_EQ(Form1->CopyPicture1->Caption(), "図をコピー");
     EXPECT_EQ(Form1->SaveDialog1->Title, "名前を付けて図を保存");
-    EXPECT_EQ(Form1->SaveDialog1->Filter,
-              "PNG 画像|*.png|SVG 図形|*.svg|PDF 文書|*.pdf|TeX（TikZ の図）|*.tex|DOT（Graphviz）|*.dot");
+    EXPECT_EQ(
+        Form1->SaveDialog1->Filter,
+        "PNG 画像|*.png|SVG 図形|*.svg|PDF 文書|*.pdf|TeX（TikZ の図）|*.tex|DOT（Graphviz）|*.dot|Web ページ|*.html");
     EXPECT_EQ(Form1->Button1->Hint(), "段ごとに並べる、数字だけ");
     EXPECT_EQ(Form1->Button7->Hint(), "画面の色を選ぶ");
     EXPECT_EQ(Form1->Button1->Caption(), "表示");

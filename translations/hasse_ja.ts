@@ -69,12 +69,16 @@
         <translation>DOT（Graphviz）</translation>
     </message>
     <message>
-        <source>Cannot save the picture as &quot;%1&quot;: name a .png, .svg, .pdf, .tex or .dot file.</source>
-        <translation>図を「%1」に保存できません。名前の末尾を .png、.svg、.pdf、.tex、.dot のどれかにしてください。</translation>
+        <source>Cannot save the picture as &quot;%1&quot;: name a .png, .svg, .pdf, .tex, .dot or .html file.</source>
+        <translation>図を「%1」に保存できません。名前の末尾を .png、.svg、.pdf、.tex、.dot、.html のどれかにしてください。</translation>
     </message>
     <message>
         <source>Cannot save the picture as &quot;%1&quot;: %2</source>
         <translation>図を「%1」に保存できません：%2</translation>
+    </message>
+    <message>
+        <source>Web page</source>
+        <translation>Web ページ</translation>
     </message>
     <message>
         <source>Zoom %1</source>
