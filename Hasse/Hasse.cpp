@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
+#include "diagram/Display.h"
+#include "diagram/KeyWalk.h"
 #include "render/Export.h"
 #include "vcl/SysUtils.h"
 
@@ -31,12 +35,25 @@ constexpr ControlDesign kButtons[7] = {
 };
 
 // The save dialog's choices, in the order of kSaveFormats.
-constexpr const char* kSaveFilter =
-    "PNG image|*.png|SVG drawing|*.svg|PDF document|*.pdf|TeX (TikZ picture)|*.tex|DOT (Graphviz)|*.dot|"
-    "Web page|*.html";
+constexpr const char* kSaveChoices[][2] = {{"PNG image", "*.png"},      {"SVG drawing", "*.svg"},
+                                           {"PDF document", "*.pdf"},   {"TeX (TikZ picture)", "*.tex"},
+                                           {"DOT (Graphviz)", "*.dot"}, {"Web page", "*.html"}};
+
+// The form's own words in the user's language; the captions of the design stay as they are.
+std::string T(const char* text) { return vcl::Tr("TForm1", text); }
 constexpr hasse::PictureFormat kSaveFormats[] = {hasse::PictureFormat::Png, hasse::PictureFormat::Svg,
                                                  hasse::PictureFormat::Pdf, hasse::PictureFormat::Tex,
                                                  hasse::PictureFormat::Dot, hasse::PictureFormat::Html};
+
+// `pattern` with %1, %2, ... replaced by the arguments.
+std::string Format(std::string pattern, const std::vector<std::string>& arguments) {
+    for (std::size_t i = arguments.size(); i-- > 0;) {
+        const std::string mark = "%" + std::to_string(i + 1);
+        for (auto at = pattern.find(mark); at != std::string::npos; at = pattern.find(mark, at + arguments[i].size()))
+            pattern.replace(at, mark.size(), arguments[i]);
+    }
+    return pattern;
+}
 
 }  // namespace
 
@@ -59,12 +76,12 @@ TForm1::TForm1()
     Edit1->SetFont({"Tahoma", -21, vcl::clWindowText});
     Edit1->SetBounds(kEdit1.left, kEdit1.top, kEdit1.width, kEdit1.height);
     Edit1->SetText(kEdit1.caption);
-    Edit1->SetHint(kEdit1.hint);
+    Edit1->SetHint(T(kEdit1.hint));
     const auto buttons = Buttons();
     for (int k = 0; k < 7; ++k) {
         buttons[k]->SetBounds(kButtons[k].left, kButtons[k].top, kButtons[k].width, kButtons[k].height);
         buttons[k]->SetCaption(kButtons[k].caption);
-        buttons[k]->SetHint(kButtons[k].hint);
+        buttons[k]->SetHint(T(kButtons[k].hint));
     }
 
     Button1->OnClick = [this](vcl::TObject* s) { Button1Click(s); };
@@ -76,9 +93,9 @@ TForm1::TForm1()
     Button7->OnClick = [this](vcl::TObject* s) { Button7Click(s); };
     Edit1->OnReturn = [this](vcl::TObject* s) { Edit1Return(s); };
 
-    SavePictureAs1->SetCaption("Save picture as…");
+    SavePictureAs1->SetCaption(T("Save picture as…"));
     SavePictureAs1->SetShortCut("Ctrl+S");
-    CopyPicture1->SetCaption("Copy picture");
+    CopyPicture1->SetCaption(T("Copy picture"));
     CopyPicture1->SetShortCut("Ctrl+C");
     for (vcl::TMenuItem* item : {SavePictureAs1, CopyPicture1}) {
         item->SetEnabled(false);  // until a display has been drawn
@@ -88,14 +105,38 @@ TForm1::TForm1()
     CopyPicture1->OnClick = [this](vcl::TObject* s) { CopyPicture1Click(s); };
     SetPopupMenu(PopupMenu1);
     OnContextPopup = [this](vcl::TObject* s, vcl::TPoint p, bool& handled) { FormContextPopup(s, p, handled); };
-    SaveDialog1->Title = "Save picture as";
-    SaveDialog1->Filter = kSaveFilter;
+    SaveDialog1->Title = T("Save picture as");
+    for (const auto& [description, pattern] : kSaveChoices)
+        SaveDialog1->Filter += (SaveDialog1->Filter.empty() ? "" : "|") + T(description) + "|" + pattern;
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
     OnResize = [this](vcl::TObject* s) { FormResize(s); };
 
     DrawingArea1->OnClick = [this](int x, int y, int shift) { ClickAt(x, y, shift); };
     DrawingArea1->OnHint = [this](int x, int y) { return HintAt(x, y); };
     DrawingArea1->OnItemAt = [this](int x, int y) { return map_.LabelAt(x, y) != nullptr; };
+    DrawingArea1->OnViewMoved = [this] { DrawPicture(); };
+    DrawingArea1->OnKey = [this](vcl::TAreaKey key, int shift) { return DrawingKey(key, shift); };
+    Edit1->SetAccessibleName("N");
+    DrawingArea1->OnAccessibleName = [this] {
+        if (!havePicture_) return T("Hasse diagram");
+        return Format(T("Hasse diagram of %1: %2 divisors on %3 levels"),
+                      {vcl::IntToStr(picture_.N), vcl::IntToStr(static_cast<int>(map_.Labels().size())),
+                       vcl::IntToStr(picture_.levels.LevelCount())});
+    };
+    DrawingArea1->OnAccessibleItems = [this] {
+        std::vector<vcl::TDrawingArea::TAccessibleItem> items;
+        for (const hasse::MapLabel& l : map_.Labels()) {
+            const bool lit = hasse::LabelRole(picture_.highlight, l.value) != hasse::LitRole::None;
+            const std::string name = hasse::DivisorTip(picture_.N, l.value, picture_.highlight);
+            if (l.boxed) items.push_back({name, l.bx1, l.by1, l.bx2, l.by2, lit});
+            else items.push_back({name, l.x, l.y, l.x + l.w, l.y + l.h, lit});
+        }
+        return items;
+    };
+    DrawingArea1->OnFocusEnter = [this] {
+        // The focus starts on N, at the top.
+        if (havePicture_ && !map_.LabelOf(focus_) && map_.LabelOf(picture_.N)) SetFocusedLabel(picture_.N);
+    };
     DrawingArea1->OnZoomWheel = [this](int steps, int x, int y) {
         SetZoomStep(zoomStep_ + steps, x - DrawingArea1->ScrollX(), y - DrawingArea1->ScrollY());
     };
@@ -134,17 +175,37 @@ void TForm1::PressDisplay(int display) {
     picture_.N = N;
     picture_.highlight = {};
     picture_.framePen = Form1->Canvas()->Pen.Color;
+    // Zoomed, the view stays on the label at its middle where the new picture has it, else centres.
+    if (zoomStep_ != 0 && !map_.Empty()) anchor_ = CentreLabel();
     DrawPicture();
+    if (zoomStep_ != 0) CentreOn(anchor_);
+    anchor_ = 0;
 }
 
 namespace {
 
-// Zoom factors of the drawing area; a zoomed side is at most kMaxZoomedSide pixels.
-constexpr double kZoomSteps[] = {1, 1.5, 2, 3, 4, 6, 8};
+// Zoom factors of the drawing area. Only the part in view is painted, so the
+// zoomed picture may be far larger than any image.
+constexpr double kZoomSteps[] = {1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24, 32};
 constexpr int kZoomStepCount = static_cast<int>(sizeof kZoomSteps / sizeof kZoomSteps[0]);
-constexpr int kMaxZoomedSide = 16384;
 
-int Zoomed(int side, double zoom) { return std::min(kMaxZoomedSide, std::max(side, static_cast<int>(side * zoom))); }
+int Zoomed(int side, double zoom) { return std::max(side, static_cast<int>(side * zoom)); }
+
+// The largest image side saved or copied: deep zoom paints only the view, but
+// a PNG or a clipboard image holds the whole zoomed picture.
+constexpr int kMaxImageSide = 16384;
+
+bool FitsAnImage(const hasse::Picture& picture) {
+    return picture.width <= kMaxImageSide && picture.height <= kMaxImageSide;
+}
+
+// "8×", "1.5×".
+std::string ZoomText(double zoom) {
+    std::string text = std::to_string(zoom);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text + "×";
+}
 
 }  // namespace
 
@@ -169,15 +230,39 @@ void TForm1::DrawPicture() {
     const hasse::Picture& picture = ShownPicture();
     vcl::TCanvas* canvas = Form1->Canvas();
     if (zoomStep_ == 0) DrawingArea1->DropPicture();
-    else canvas = DrawingArea1->UsePicture(picture.width, picture.height, vcl::clBtnFace);
+    else canvas = DrawingArea1->UseView(picture.width, picture.height, vcl::clBtnFace);
     hasse::MapCanvas mapper(*canvas);
     hasse::DrawPicture(mapper, picture);
     map_ = mapper.TakeMap();
+    DrawingArea1->AccessibleChanged();
+    ShowFocus();
     SavePictureAs1->SetEnabled(true);
     CopyPicture1->SetEnabled(true);
 }
 
+std::int32_t TForm1::CentreLabel() const {
+    // The label nearest the middle of the view.
+    const int cx = DrawingArea1->ScrollX() + DrawingArea1->ViewWidth() / 2;
+    const int cy = DrawingArea1->ScrollY() + DrawingArea1->ViewHeight() / 2;
+    std::int32_t best = 0;
+    long long bestDistance = -1;
+    for (const hasse::MapLabel& label : map_.Labels()) {
+        const long long dx = label.CentreX() - cx, dy = label.CentreY() - cy;
+        if (bestDistance < 0 || dx * dx + dy * dy < bestDistance) best = label.value, bestDistance = dx * dx + dy * dy;
+    }
+    return best;
+}
+
+void TForm1::CentreOn(std::int32_t value) {
+    const QSize size = DrawingArea1->PictureSize();
+    const hasse::MapLabel* label = value ? map_.LabelOf(value) : nullptr;
+    const int x = label ? label->CentreX() : size.width() / 2, y = label ? label->CentreY() : size.height() / 2;
+    DrawingArea1->ScrollTo(x - DrawingArea1->ViewWidth() / 2, y - DrawingArea1->ViewHeight() / 2);
+}
+
 void TForm1::DropPicture() {
+    if (havePicture_ && zoomStep_ != 0) anchor_ = CentreLabel();
+    DrawingArea1->HideFocusRing();
     havePicture_ = false;
     map_ = {};
     picture_.highlight = {};
@@ -190,11 +275,16 @@ void TForm1::SavePicture(const std::string& fileName) {
     if (!havePicture_) return;
     const auto format = hasse::PictureFormatOf(fileName);
     if (!format)
-        throw vcl::Exception("Cannot save the picture as \"" + fileName +
-                             "\": name a .png, .svg, .pdf, .tex, .dot or .html file.");
+        throw vcl::Exception(Format(
+            T("Cannot save the picture as \"%1\": name a .png, .svg, .pdf, .tex, .dot or .html file."), {fileName}));
+    const hasse::Picture& picture = ShownPicture();
+    if (*format == hasse::PictureFormat::Png && !FitsAnImage(picture))
+        throw vcl::Exception(Format(T("Cannot save the picture as \"%1\": at this zoom it is too large for an image "
+                                      "(at most 16384 pixels a side). Zoom out, or save it as SVG or PDF."),
+                                    {fileName}));
     std::string reason;
-    if (!hasse::WriteWholeFile(fileName, hasse::PictureBytes(ShownPicture(), *format), &reason))
-        throw vcl::Exception("Cannot save the picture as \"" + fileName + "\": " + reason);
+    if (!hasse::WriteWholeFile(fileName, hasse::PictureBytes(picture, *format), &reason))
+        throw vcl::Exception(Format(T("Cannot save the picture as \"%1\": %2"), {fileName, reason}));
 }
 
 void TForm1::SavePictureAs1Click(vcl::TObject*) {
@@ -210,7 +300,11 @@ void TForm1::SavePictureAs1Click(vcl::TObject*) {
 }
 
 void TForm1::CopyPicture1Click(vcl::TObject*) {
-    if (havePicture_) hasse::CopyPictureToClipboard(ShownPicture());
+    if (!havePicture_) return;
+    if (!FitsAnImage(ShownPicture()))
+        throw vcl::Exception(T("Cannot copy the picture: at this zoom it is too large for an image (at most 16384 "
+                               "pixels a side). Zoom out first."));
+    hasse::CopyPictureToClipboard(ShownPicture());
 }
 
 void TForm1::FormContextPopup(vcl::TObject*, vcl::TPoint MousePos, bool& Handled) {
@@ -224,8 +318,13 @@ void TForm1::SetZoomStep(int step, int vx, int vy) {
     const double ratio = kZoomSteps[step] / Zoom();
     const int px = DrawingArea1->ScrollX() + vx, py = DrawingArea1->ScrollY() + vy;
     zoomStep_ = step;
+    if (havePicture_ && step != 0) {
+        const hasse::Picture picture = ShownPicture();
+        DrawingArea1->PlacePicture(picture.width, picture.height, static_cast<int>(px * ratio) - vx,
+                                   static_cast<int>(py * ratio) - vy);
+    }
     DrawPicture();
-    DrawingArea1->ScrollTo(static_cast<int>(px * ratio) - vx, static_cast<int>(py * ratio) - vy);
+    DrawingArea1->Flash(ZoomText(Zoom()));
 }
 
 void TForm1::ZoomIn() { SetZoomStep(zoomStep_ + 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2); }
@@ -234,12 +333,17 @@ void TForm1::ZoomReset() { SetZoomStep(0, 0, 0); }
 
 std::string TForm1::HintAt(int x, int y) const {
     const hasse::MapLabel* label = map_.LabelAt(x, y);
-    return label ? hasse::DivisorTip(picture_.N, label->value, picture_.highlight) : std::string();
+    if (label) return hasse::DivisorTip(picture_.N, label->value, picture_.highlight);
+    // Empty space of a zoomed picture tells the zoom.
+    return havePicture_ && zoomStep_ != 0 ? Format(T("Zoom %1"), {ZoomText(Zoom())}) : std::string();
 }
 
 void TForm1::ClickAt(int x, int y, int shift) {
     if (!havePicture_) return;
-    const hasse::MapLabel* label = map_.LabelAt(x, y);
+    Choose(map_.LabelAt(x, y), shift);
+}
+
+void TForm1::Choose(const hasse::MapLabel* label, int shift) {
     hasse::Highlight next;
     if (label) {
         const std::int32_t v = label->value;
@@ -256,6 +360,41 @@ void TForm1::ClickAt(int x, int y, int shift) {
     if (next == picture_.highlight) return;
     picture_.highlight = next;
     DrawPicture();
+}
+
+void TForm1::ShowFocus() {
+    const hasse::MapLabel* label = havePicture_ && focus_ ? map_.LabelOf(focus_) : nullptr;
+    if (!label) {
+        DrawingArea1->HideFocusRing();
+        return;
+    }
+    if (label->boxed) DrawingArea1->ShowFocusRing(label->bx1, label->by1, label->bx2, label->by2);
+    else DrawingArea1->ShowFocusRing(label->x, label->y, label->x + label->w, label->y + label->h);
+}
+
+void TForm1::SetFocusedLabel(std::int32_t value) {
+    focus_ = value;
+    ShowFocus();
+    const hasse::MapLabel* label = havePicture_ && focus_ ? map_.LabelOf(focus_) : nullptr;
+    if (label) DrawingArea1->AccessibleFocus(static_cast<int>(label - map_.Labels().data()));
+    if (label && zoomStep_ != 0)
+        DrawingArea1->ScrollIntoView(label->x, label->y, label->x + label->w, label->y + label->h, 24);
+}
+
+bool TForm1::DrawingKey(vcl::TAreaKey key, int shift) {
+    if (!havePicture_ || map_.Labels().empty()) return false;
+    if (!map_.LabelOf(focus_)) {
+        SetFocusedLabel(map_.Labels().front().value);
+        if (key != vcl::akChoose) return true;
+    }
+    switch (key) {
+        case vcl::akUp: SetFocusedLabel(hasse::WalkFrom(map_, picture_.levels, focus_, hasse::Walk::Up)); break;
+        case vcl::akDown: SetFocusedLabel(hasse::WalkFrom(map_, picture_.levels, focus_, hasse::Walk::Down)); break;
+        case vcl::akLeft: SetFocusedLabel(hasse::WalkFrom(map_, picture_.levels, focus_, hasse::Walk::Left)); break;
+        case vcl::akRight: SetFocusedLabel(hasse::WalkFrom(map_, picture_.levels, focus_, hasse::Walk::Right)); break;
+        case vcl::akChoose: Choose(map_.LabelOf(focus_), shift & vcl::ssShift); break;
+    }
+    return true;
 }
 
 void TForm1::ClearHighlight() {

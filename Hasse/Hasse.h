@@ -76,6 +76,13 @@ public:
     // What a click at a picture point does: chooses, adds (ssCtrl, ssShift) or clears.
     void ClickAt(int x, int y, int shift);
     void ClearHighlight();
+    // The label with the keyboard's focus (0 for none), and setting it; the
+    // zoomed view scrolls to keep it in sight.
+    std::int32_t FocusedLabel() const { return focus_; }
+    void SetFocusedLabel(std::int32_t value);
+    // A key pressed in the drawing: arrows walk the labels, Space or Enter
+    // chooses the focused one (with ssShift as the second). True when used.
+    bool DrawingKey(vcl::TAreaKey key, int shift);
 
 private:
     // Reads N from Edit1 and rebuilds the levels; a bad entry throws
@@ -112,6 +119,15 @@ private:
     bool havePicture_ = false;
     hasse::PictureMap map_;
     int zoomStep_ = 0;
+    std::int32_t focus_ = 0;
+    // What a click or Space does to the label (null: empty space).
+    void Choose(const hasse::MapLabel* label, int shift);
+    void ShowFocus();
+    // The label at the middle of the zoomed view, kept across a resize or a
+    // new press, and scrolling the view to centre on a label (0: the middle).
+    std::int32_t anchor_ = 0;
+    std::int32_t CentreLabel() const;
+    void CentreOn(std::int32_t value);
 };
 
 extern TForm1* Form1;

@@ -141,6 +141,43 @@ BENCHMARK(BM_ZoomedRedraw)
     ->ComputeStatistics("min", Least)
     ->Unit(benchmark::kMillisecond);
 
+// The window's zoomed view in a 1600 x 1200 drawing area on 1745944200,
+// display 2: the whole layout run at the zoomed size (with the map), only the
+// view and its margin painted. op 0 is a zoom step (plain, with the map), 1 a
+// highlight (lit, with the map), 2 a pan (the view painted anew elsewhere).
+// The process's peak memory is reported as a counter.
+void BM_ZoomedView(benchmark::State& state) {
+    const int zoom = static_cast<int>(state.range(0)), op = static_cast<int>(state.range(1));
+    const std::int32_t N = 1745944200;
+    const int W = 1600 * zoom, H = 1200 * zoom;
+    const hasse::Picture plain{2, N, hasse::BuildLevels(N), W, H, vcl::clRed};
+    hasse::Picture lit = plain;
+    lit.highlight = {2520, 0};
+    const int viewW = std::min(W, 1600 + 192), viewH = std::min(H, 1200 + 192);
+    QImage view = vcl::MakeImage(viewW, viewH);
+    vcl::TQtCanvas canvas;
+    const QPoint middle((W - viewW) / 2, (H - viewH) / 2);
+    int step = 0;
+    for (auto _ : state) {
+        view.fill(Qt::lightGray);
+        const QPoint origin =
+            op == 2 ? QPoint(std::clamp(middle.x() + (step++ % 2 ? 300 : -300), 0, W - viewW), middle.y()) : middle;
+        canvas.SetView(&view, origin, QSize(W, H));
+        hasse::MapCanvas mapper(canvas);
+        hasse::DrawHighlightedDisplay(mapper, op == 1 ? lit : plain);
+        benchmark::DoNotOptimize(mapper.TakeMap());
+        canvas.Flush();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_ZoomedView)
+    ->ArgNames({"zoom", "op"})
+    ->ArgsProduct({{1, 8, 32}, {0, 1, 2}})
+    ->ComputeStatistics("min", Least)
+    ->Unit(benchmark::kMillisecond);
+
 // Hover: the label under the pointer looked up in the map of the heaviest picture.
 void BM_LabelAt(benchmark::State& state) {
     const std::int32_t N = 1745944200;

@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config                  # toolchain
   qt6-base-dev qt6-svg-dev                          # window, images, SVG and PDF
   libdeflate-dev libcli11-dev                       # PNG compression, the renderer's command line
+  qt6-l10n-tools                                    # lrelease: the Japanese translations
   libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
   fonts-wine fonts-ipafont-gothic                   # Tahoma, and the Japanese captions
   xvfb xdotool imagemagick                          # the real-window smoke test

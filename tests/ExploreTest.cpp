@@ -158,17 +158,21 @@ TEST_F(ExploreTest, ZoomDrawsTheLayoutAnewAtTheLargerSize) {
     Shortcut("Ctrl+=");
     EXPECT_DOUBLE_EQ(Form1->Zoom(), 1.5);
     ASSERT_TRUE(Form1->DrawingArea1->HasPicture());
-    EXPECT_EQ(Form1->DrawingArea1->Picture()->size(), QSize(W * 3 / 2, H * 3 / 2));
+    EXPECT_EQ(Form1->DrawingArea1->PictureSize(), QSize(W * 3 / 2, H * 3 / 2));
     const hasse::MapLabel zTop = LabelOf(1745944200), zBottom = LabelOf(1);
     EXPECT_GT(zBottom.CentreY() - zTop.CentreY(), (bottom.CentreY() - top.CentreY()) * 14 / 10);
     EXPECT_EQ(zTop.h, top.h) << "labels keep their point size";
     EXPECT_EQ(zTop.w, top.w);
     EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{1745944200, 0})) << "the highlight stays";
-    const hasse::MapLabel& one = LabelOf(1);  // a plain label: its text cell shows the colour
+    const hasse::MapLabel one = LabelOf(1);  // a plain label: its text cell shows the colour
+    // Only the part in view is painted: scrolled to 1, the view shows it.
+    Form1->DrawingArea1->ScrollTo(one.x - 100, one.y - 100);
+    Settle();
+    const QPoint origin = Form1->DrawingArea1->ViewOrigin();
     int lit = 0;
     for (int y = one.y; y < one.y + one.h; ++y)
         for (int x = one.x; x < one.x + one.w; ++x)
-            lit += (Form1->DrawingArea1->Picture()->pixel(x, y) & 0xFFFFFF) ==
+            lit += (Form1->DrawingArea1->View()->pixel(x - origin.x(), y - origin.y()) & 0xFFFFFF) ==
                    vcl::RgbHex(hasse::HighlightColorsFor(vcl::clRed).divisors);
     EXPECT_GT(lit, one.w * one.h / 2) << "most of the cell of 1 in the divisors' colour";
 
@@ -176,15 +180,20 @@ TEST_F(ExploreTest, ZoomDrawsTheLayoutAnewAtTheLargerSize) {
     ClickLabel(1);
     EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{1, 0}));
 
-    for (int i = 0; i < 10; ++i) Shortcut("Ctrl+=");
+    for (int i = 0; i < 5; ++i) Shortcut("Ctrl+=");
     EXPECT_DOUBLE_EQ(Form1->Zoom(), 8);
-    EXPECT_EQ(Form1->DrawingArea1->Picture()->size(), QSize(W * 8, H * 8));
-    Shortcut("Ctrl+-");
+    EXPECT_EQ(Form1->DrawingArea1->PictureSize(), QSize(W * 8, H * 8));
+    for (int i = 0; i < 10; ++i) Shortcut("Ctrl+=");
+    EXPECT_DOUBLE_EQ(Form1->Zoom(), 32);
+    EXPECT_EQ(Form1->DrawingArea1->PictureSize(), QSize(W * 32, H * 32)) << "no longer capped at an image's size";
+    EXPECT_LE(Form1->DrawingArea1->View()->width(), W + 200) << "only the view is painted";
+    EXPECT_EQ(Form1->HintAt(5, 5), "Zoom 32×") << "empty space tells the zoom";
+    for (int i = 0; i < 5; ++i) Shortcut("Ctrl+-");
     EXPECT_DOUBLE_EQ(Form1->Zoom(), 6);
 
     // A new press draws at the current zoom, plainly.
     Press("360", Form1->Button4);
-    EXPECT_EQ(Form1->DrawingArea1->Picture()->size(), QSize(W * 6, H * 6));
+    EXPECT_EQ(Form1->DrawingArea1->PictureSize(), QSize(W * 6, H * 6));
     EXPECT_FALSE(Form1->Highlight().Active());
 
     Shortcut("Ctrl+0");
@@ -222,5 +231,88 @@ TEST_F(ExploreTest, ResizeAndColourChangeClearThePictureAndItsMap) {
     EXPECT_TRUE(Form1->PictureMap().Empty());
     EXPECT_FALSE(Form1->DrawingArea1->HasPicture());
 }
+
+}  // namespace
+
+namespace {
+
+struct KeyCase {
+    const char* N;
+    int display;
+    std::int32_t start;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    std::int32_t expected;
+};
+
+class KeyWalkTest : public ExploreTest, public ::testing::WithParamInterface<KeyCase> {};
+
+// Up to a multiple, down to a divisor, along the level: in the level rows by
+// position, in the lattices along the drawn lines; at an end the focus stays.
+TEST_P(KeyWalkTest, ArrowMovesTheFocus) {
+    const KeyCase& c = GetParam();
+    const vcl::TButton* buttons[] = {Form1->Button1, Form1->Button2, Form1->Button3,
+                                     Form1->Button4, Form1->Button5, Form1->Button6};
+    Press(c.N, const_cast<vcl::TButton*>(buttons[c.display - 1]));
+    QWidget* area = Form1->DrawingArea1->Widget();
+    area->setFocus();
+    Settle();
+    EXPECT_EQ(Form1->FocusedLabel(), std::atoi(c.N)) << "Tab lands on N";
+    Form1->SetFocusedLabel(c.start);
+    QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+    QCoreApplication::sendEvent(area, &press);
+    Settle();
+    EXPECT_EQ(Form1->FocusedLabel(), c.expected) << c.N << " display " << c.display << " from " << c.start;
+}
+
+// Space lights the focused label as a click does, Shift+Space adds it as the
+// second, Esc clears; zoomed, the view follows the focus.
+TEST_F(ExploreTest, SpaceChoosesTheFocusedLabelAndTheViewFollows) {
+    Press("360", Form1->Button2);
+    QWidget* area = Form1->DrawingArea1->Widget();
+    area->setFocus();
+    Settle();
+    auto key = [area](int k, Qt::KeyboardModifiers modifiers = {}) {
+        QKeyEvent press(QEvent::KeyPress, k, modifiers);
+        QCoreApplication::sendEvent(area, &press);
+        Settle();
+    };
+    Form1->SetFocusedLabel(12);
+    key(Qt::Key_Space);
+    EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{12, 0}));
+    Form1->SetFocusedLabel(45);
+    key(Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{12, 45}));
+    key(Qt::Key_Return);
+    EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{45, 0}));
+    Shortcut("Esc");
+    EXPECT_FALSE(Form1->Highlight().Active());
+
+    for (int i = 0; i < 8; ++i) Shortcut("Ctrl+=");
+    EXPECT_DOUBLE_EQ(Form1->Zoom(), 16);
+    Form1->SetFocusedLabel(360);
+    for (int i = 0; i < 7; ++i) key(Qt::Key_Down);
+    EXPECT_EQ(Form1->FocusedLabel(), 1);
+    const hasse::MapLabel one = LabelOf(1);
+    const int x = Form1->DrawingArea1->ScrollX(), y = Form1->DrawingArea1->ScrollY();
+    EXPECT_GE(one.x, x);
+    EXPECT_LE(one.x + one.w, x + Form1->DrawingArea1->ViewWidth());
+    EXPECT_GE(one.y, y);
+    EXPECT_LE(one.y + one.h, y + Form1->DrawingArea1->ViewHeight()) << "the view has panned to the focus";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyWalkTest,
+    ::testing::Values(KeyCase{"360", 1, 360, Qt::Key_Up, {}, 360}, KeyCase{"360", 1, 360, Qt::Key_Down, {}, 120},
+                      KeyCase{"360", 1, 12, Qt::Key_Up, {}, 24}, KeyCase{"360", 1, 12, Qt::Key_Down, {}, 6},
+                      KeyCase{"360", 2, 12, Qt::Key_Left, {}, 20}, KeyCase{"360", 2, 12, Qt::Key_Right, {}, 8},
+                      KeyCase{"360", 1, 1, Qt::Key_Down, {}, 1}, KeyCase{"360", 2, 2, Qt::Key_Right, {}, 2},
+                      KeyCase{"360", 2, 3, Qt::Key_Right, {}, 2}, KeyCase{"360", 3, 12, Qt::Key_Up, {}, 60},
+                      KeyCase{"360", 3, 12, Qt::Key_Left, {}, 20}, KeyCase{"360", 3, 12, Qt::Key_Right, {}, 30},
+                      KeyCase{"360", 5, 12, Qt::Key_Down, {}, 6}, KeyCase{"360", 5, 12, Qt::Key_Right, {}, 30},
+                      KeyCase{"1745944200", 2, 2520, Qt::Key_Up, {}, 7560},
+                      KeyCase{"1745944200", 2, 2520, Qt::Key_Right, {}, 1800},
+                      KeyCase{"9261000", 4, 210, Qt::Key_Down, {}, 70},
+                      KeyCase{"9261000", 6, 210, Qt::Key_Left, {}, 60}));
 
 }  // namespace

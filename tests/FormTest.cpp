@@ -467,6 +467,22 @@ TEST_F(SaveTest, UnwritablePlaceIsReportedAndChangesNothing) {
     EXPECT_FALSE(fs::exists(dir / "p.gif"));
 }
 
+TEST_F(SaveTest, AnImageTooLargeAtDeepZoomIsRefusedAndVectorsAreSaved) {
+    SetOuterSize(720, 639);
+    Form1->Button2->Click();
+    for (int step = 0; step < 10; ++step) Form1->ZoomIn();  // 32 times: 19744 x 20448 pixels
+    g_errors.clear();
+    Save(dir / "deep.png");
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_NE(g_errors.front().find("16384"), std::string::npos) << g_errors.front();
+    EXPECT_FALSE(fs::exists(dir / "deep.png"));
+    vcl::Application->Dispatch([] { Form1->CopyPicture1->Click(); });
+    EXPECT_EQ(g_errors.size(), 2u) << "nor copied as an image";
+    Save(dir / "deep.svg");
+    EXPECT_EQ(g_errors.size(), 2u);
+    EXPECT_NE(ReadFile(dir / "deep.svg").find("viewBox=\"0 0 19744 20448\""), std::string::npos);
+}
+
 TEST_F(SaveTest, WritesATemporaryBesideTheFileThenRenamesIt) {
     SetOuterSize(720, 639);
     Form1->Button2->Click();

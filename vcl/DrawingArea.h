@@ -6,34 +6,79 @@
 // it paints nothing, and the form's canvas shows through.
 
 #include <QImage>
+#include <QPoint>
+#include <QSize>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vcl/Forms.h"
 #include "vcl/QtCanvas.h"
 
+class QLabel;
 class QScrollArea;
+class QTimer;
 
 namespace vcl {
 
 enum TShiftFlag { ssShift = 1, ssCtrl = 2 };
+// Keys the drawing takes while it has the focus; akChoose is Space or Enter.
+enum TAreaKey { akUp, akDown, akLeft, akRight, akChoose };
 
 class TDrawingArea : public TControl {
 public:
     explicit TDrawingArea(TForm& owner);
     ~TDrawingArea() override;
 
-    // A picture of width x height of its own, larger than the area: the canvas
-    // to draw it on, shown with scroll bars. A new one starts in `background`;
-    // one of the same size is kept as it is, for the drawing to cover. The
-    // scroll position is kept where it still fits.
-    TQtCanvas* UsePicture(int width, int height, TColor background);
+    // A picture of width x height of its own, larger than the area, shown with
+    // scroll bars: only the part in view, with a margin, is painted, on an
+    // image of about the view's size. Returns the canvas to draw the whole
+    // picture on, in picture coordinates; the image starts in `background`.
+    // The scroll position is kept where it still fits.
+    TQtCanvas* UseView(int width, int height, TColor background);
+    // Sizes the picture and scrolls to (x, y) before it is drawn, without asking for a drawing.
+    void PlacePicture(int width, int height, int x, int y);
     // Back to showing the form's canvas through the area.
     void DropPicture();
     bool HasPicture() const;
-    // The picture as drawn so far (null without one).
-    const QImage* Picture();
+    // The size of the whole picture (empty without one).
+    QSize PictureSize() const;
+    // The part of the picture painted so far (null without one), and where it lies in the picture.
+    const QImage* View();
+    QPoint ViewOrigin() const;
+    // Scrolling showed a part of the picture that is not painted: the handler
+    // draws the picture again on UseView's canvas.
+    std::function<void()> OnViewMoved;
+
+    // A key pressed while the drawing has the focus, with ssShift / ssCtrl; true when used.
+    std::function<bool(TAreaKey key, int shift)> OnKey;
+    // The drawing has just taken the focus.
+    std::function<void()> OnFocusEnter;
+    // A ring around a picture rectangle (right and bottom excluded), shown
+    // while the drawing has the focus; drawn over the picture, not on it.
+    void ShowFocusRing(int x1, int y1, int x2, int y2);
+    void HideFocusRing();
+    bool Focused() const;
+    void SetFocus();
+    // Scrolls the least that shows the rectangle with `margin` around it.
+    void ScrollIntoView(int x1, int y1, int x2, int y2, int margin);
+
+    // What a screen reader is told: the drawing's name, and its labels, each
+    // with its name, its picture rectangle, and whether it is lit.
+    struct TAccessibleItem {
+        std::string name;
+        int x1, y1, x2, y2;
+        bool lit;
+    };
+    std::function<std::string()> OnAccessibleName;
+    std::function<std::vector<TAccessibleItem>()> OnAccessibleItems;
+    // The picture changed (its items with it), or the focus moved to item `index`.
+    void AccessibleChanged();
+    void AccessibleFocus(int index);
+
+    // Shows `text` in the top right corner of the area for a moment, over the picture.
+    void Flash(const std::string& text);
 
     // Top-left point of the picture in view, and scrolling to one.
     int ScrollX() const;
@@ -61,7 +106,13 @@ public:
 
 private:
     QScrollArea* Scroll() const;
+    // Whether the part in view lies within the painted part.
+    bool ViewPainted() const;
+    void ScrollMoved();
     Surface* surface_;
+    bool placing_ = false;  // sizing or scrolling for a drawing to come
+    QLabel* flash_ = nullptr;
+    QTimer* flashTimer_ = nullptr;
 };
 
 }  // namespace vcl

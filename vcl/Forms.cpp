@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTranslator>
 #include <QtMath>
 #include <algorithm>
 
@@ -209,6 +212,11 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 void TControl::SetFont(const TFontSpec& font) { ApplyFont(widget_, font); }
 void TControl::SetHint(const std::string& hint) { widget_->setToolTip(QString::fromStdString(hint)); }
 std::string TControl::Hint() const { return widget_->toolTip().toStdString(); }
+void TControl::SetAccessibleName(const std::string& name) { widget_->setAccessibleName(QString::fromStdString(name)); }
+
+std::string Tr(const char* context, const char* text) {
+    return QCoreApplication::translate(context, text).toStdString();
+}
 
 namespace {
 
@@ -310,6 +318,9 @@ bool TSaveDialog::Execute() {
 // ---- application ----------------------------------------------------------
 
 TApplication::TApplication(int& argc, char** argv) : qt_(std::make_unique<QApplication>(argc, argv)) {
+    // The program's own words in Japanese for a Japanese locale, in English otherwise.
+    auto* translator = new QTranslator(qt_.get());
+    if (translator->load(QLocale(), "hasse", "_", ":/i18n")) QCoreApplication::installTranslator(translator);
     Application = this;
 }
 

@@ -54,6 +54,8 @@ public:
     // The tooltip shown when the pointer rests on the control.
     void SetHint(const std::string& hint);
     std::string Hint() const;
+    // The name a screen reader gives the control.
+    void SetAccessibleName(const std::string& name);
     int TabOrder() const { return tabOrder_; }
     QWidget* Widget() const { return widget_; }
 
@@ -246,5 +248,9 @@ private:
 };
 
 extern TApplication* Application;
+
+// `text` in the language of the user's locale, from the translations the
+// application loaded (`context` is the class the text belongs to); as it is without one.
+std::string Tr(const char* context, const char* text);
 
 }  // namespace vcl

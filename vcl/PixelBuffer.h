@@ -28,6 +28,15 @@ public:
     // `stride` counts pixels from one row to the next.
     TPixelBuffer(std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride);
 
+    // The buffer holds the rectangle of a larger picture whose top left corner
+    // is at (originX, originY): every coordinate given from now on is a
+    // picture coordinate, and lines are cut as they would be on the whole
+    // picture, so that the part painted equals that part of the whole.
+    void SetWindow(int originX, int originY, int pictureWidth, int pictureHeight);
+    bool Windowed() const {
+        return originX_ != 0 || originY_ != 0 || pictureWidth_ != width_ || pictureHeight_ != height_;
+    }
+
     bool Valid() const { return pixels_ != nullptr; }
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -44,6 +53,9 @@ public:
     bool Line(int x1, int y1, int x2, int y2, std::uint32_t pixel);
     // Whether Line would draw the line.
     bool Drawable(const TPixelLine& line) const;
+    // A line that Line refuses, cut in floating point to a pixel around the
+    // picture and then walked, as the raster engine does it on the whole picture.
+    void FarLine(int x1, int y1, int x2, int y2, std::uint32_t pixel);
 
     // Copies `rect` of the tile (a `tileStride`-pixel-wide buffer) to the
     // buffer with the rectangle's top left corner at (x, y).
@@ -54,11 +66,14 @@ private:
     // a clipped line walks only the rows of its clip.
     void LineRows(TPixelLine line, std::uint32_t pixel, int rowBegin, int rowEnd);
     void Put(int x, int y, std::uint32_t pixel) {
-        if (x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom) pixels_[y * stride_ + x] = pixel;
+        if (x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom) *At(x, y) = pixel;
     }
+    std::uint32_t* At(int x, int y) const { return pixels_ + (y - originY_) * stride_ + (x - originX_); }
+    TPixelRect Bounds() const { return {originX_, originY_, originX_ + width_, originY_ + height_}; }
 
     std::uint32_t* pixels_ = nullptr;
     int width_ = 0, height_ = 0;
+    int originX_ = 0, originY_ = 0, pictureWidth_ = 0, pictureHeight_ = 0;
     std::ptrdiff_t stride_ = 0;
     TPixelRect clip_;
 };

@@ -104,6 +104,15 @@ TQtCanvas::~TQtCanvas() { Flush(); }
 void TQtCanvas::SetDevice(QPaintDevice* device) {
     Flush();
     device_ = device;
+    viewOrigin_ = {};
+    viewPicture_ = {};
+}
+
+void TQtCanvas::SetView(QImage* image, QPoint origin, QSize picture) {
+    Flush();
+    device_ = image;
+    viewOrigin_ = origin;
+    viewPicture_ = picture;
 }
 
 void TQtCanvas::Flush() {
@@ -158,6 +167,11 @@ QPainter* TQtCanvas::Painter() {
             if (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied)
                 raster_ = TPixelBuffer(reinterpret_cast<std::uint32_t*>(image->bits()), image->width(), image->height(),
                                        image->bytesPerLine() / 4);
+        }
+        if (!viewPicture_.isEmpty()) {
+            if (raster_.Valid())
+                raster_.SetWindow(viewOrigin_.x(), viewOrigin_.y(), viewPicture_.width(), viewPicture_.height());
+            painter_->translate(-viewOrigin_.x(), -viewOrigin_.y());
         }
         painter_->setFont(Face().font);
         if (clip_ || drawsGlyphRuns_) ApplyClip();
@@ -223,7 +237,11 @@ void TQtCanvas::LineTo(int X, int Y) {
     const QPoint to(X, Y);
     if (QPainter* p = Painter()) {
         const QColor pen = ToQColor(Pen.Color);
-        if (!raster_.Valid() || !Opaque(pen) || !raster_.Line(penPos_.x(), penPos_.y(), X, Y, pen.rgba())) {
+        const bool written = raster_.Valid() && Opaque(pen) && raster_.Line(penPos_.x(), penPos_.y(), X, Y, pen.rgba());
+        // A view cuts far lines as the whole picture would, which the painter on the view cannot.
+        if (!written && raster_.Valid() && Opaque(pen) && raster_.Windowed()) {
+            raster_.FarLine(penPos_.x(), penPos_.y(), X, Y, pen.rgba());
+        } else if (!written) {
             SetPainterPen(pen, true);
             p->drawLine(penPos_, to);
         }
@@ -345,7 +363,7 @@ void TQtCanvas::ApplyClip() {
     else if (drawsGlyphRuns_)
         // An explicit clip, even to the whole image, lets the raster engine write
         // line pixels straight into the image instead of blending them span by span.
-        painter_->setClipRect(QRect(0, 0, device_->width(), device_->height()));
+        painter_->setClipRect(QRect(viewOrigin_, QSize(device_->width(), device_->height())));
     else painter_->setClipping(false);
 }
 

@@ -41,6 +41,11 @@ public:
     // Ends painting on the current device and draws on `device` from now on;
     // the settings (pen, brush, font, pen position) carry over.
     void SetDevice(QPaintDevice* device);
+    // Draws on `image`, which holds the part of a larger picture (of
+    // `picture` size) whose top left corner is at `origin`: the drawing is
+    // given in picture coordinates, and the image receives exactly the pixels
+    // of that part of the whole picture drawn on a picture-sized image.
+    void SetView(QImage* image, QPoint origin, QSize picture);
     // Ends the painter, so that the device can be read or painted elsewhere.
     void Flush();
     // Called after every drawing operation, for a window to schedule a repaint.
@@ -81,6 +86,9 @@ private:
     static void DrawLabelText(QPainter& painter, const Label& label, QPoint baseline, const std::string& text);
 
     QPaintDevice* device_ = nullptr;
+    // With a view: where the device lies in the picture, and the picture's size.
+    QPoint viewOrigin_;
+    QSize viewPicture_;
     std::unique_ptr<QPainter> painter_;
     // The painter draws glyphs it was given instead of shaping text again (raster images only).
     bool drawsGlyphRuns_ = false;

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Walking the labels of a drawn picture with the arrow keys: up to a multiple
+// on the level above, down to a divisor on the level below, left and right
+// along the level. All of it is read from the picture's map: its labels and
+// the cover relations its lines draw.
+
+#include <cstdint>
+
+#include "diagram/PictureMap.h"
+#include "lattice/DivisorLevels.h"
+
+namespace hasse {
+
+enum class Walk { Up, Down, Left, Right };
+
+// Where `walk` takes the focus from the label of `from`: up and down along a
+// drawn line (any multiple or divisor a level away when no line is drawn), the
+// nearest across; left and right to the nearest label that way on the same
+// level, which in a lattice (a level not drawn as one row) must share a line's
+// end with `from`. `from` itself when there is none that way.
+std::int32_t WalkFrom(const PictureMap& map, const DivisorLevels& levels, std::int32_t from, Walk walk);
+
+}  // namespace hasse
