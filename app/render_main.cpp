@@ -1,4 +1,4 @@
-// hasse-render: draws a display of N into PNG, SVG or PDF, or traces it.
+// hasse-render: draws a display of N into a picture file, or traces it.
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>

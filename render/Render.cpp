@@ -12,25 +12,13 @@
 #include "diagram/Highlight.h"
 #include "lattice/DivisorLevels.h"
 #include "render/Export.h"
+#include "render/RenderOptions.h"
 #include "render/StagedOutputs.h"
 #include "vcl/RecordingCanvas.h"
 #include "vcl/SysUtils.h"
 
 namespace hasse {
 namespace {
-
-constexpr const char* kUsage =
-    "usage: hasse-render [--display K] [--size WxH] [--color RRGGBB|none] [--highlight D[,E]] [--out FILE]\n"
-    "                    [--trace FILE] N\n"
-    "Draws the Hasse diagram of the divisors of N as display K (1 to 6, default 1) of the\n"
-    "window, into a W x H drawing area (default 617x639) on the screen colour (default ff0000;\n"
-    "none leaves the background and the label boxes unfilled).\n"
-    "  --out FILE    write a PNG, SVG, PDF or TikZ (.tex) picture, or the divisor graph for\n"
-    "                Graphviz (.dot, pinned: neato -n2), chosen by the file's extension\n"
-    "  --trace FILE  write the canvas operations, one a line ('-' for standard output)\n"
-    "  --highlight D     light the divisors and multiples of D, a divisor of N\n"
-    "  --highlight D,E   mark gcd(D, E) and lcm(D, E) and light the interval between them\n"
-    "N is read as the input box reads it; put -- before a negative N.\n";
 
 constexpr int kMaxSide = 16384;
 
@@ -172,7 +160,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     for (const auto& arg : args) {
         if (arg == "--") break;
         if (arg == "--help" || arg == "-h") {
-            out << kUsage;
+            out << RenderUsage();
             return 0;
         }
         if (arg == "--version") {
@@ -184,7 +172,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     try {
         options = Parse(args);
     } catch (const UsageError& error) {
-        err << "hasse-render: " << error.message << '\n' << kUsage;
+        err << "hasse-render: " << error.message << '\n' << RenderUsage();
         return 2;
     }
 
@@ -198,8 +186,8 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     for (const std::int32_t chosen : {options.highlight.d, options.highlight.e}) {
         if (chosen == 0 || IsDrawnDivisor(N, chosen)) continue;
         err << "hasse-render: --highlight: ";
-        if (N < 1) err << "only 1 is drawn for N = " << N << '\n' << kUsage;
-        else err << chosen << " does not divide N = " << N << '\n' << kUsage;
+        if (N < 1) err << "only 1 is drawn for N = " << N << '\n' << RenderUsage();
+        else err << chosen << " does not divide N = " << N << '\n' << RenderUsage();
         return 2;
     }
     const DivisorLevels levels = BuildLevels(N);

@@ -1,6 +1,6 @@
 // The painter canvas paints what plain QPainter calls paint, pixel for pixel,
-// and hasse-render writes the very bytes (PNG, SVG, trace) it wrote before the
-// canvas was made fast: every display over a table of N and drawing sizes.
+// and hasse-render writes the very pixels (PNG) and bytes (SVG, trace) it wrote
+// before the canvas was made fast: every display over a table of N and drawing sizes.
 #include <gtest/gtest.h>
 
 #include "GuiApplication.h"
@@ -118,9 +118,22 @@ std::string FileSha256(const fs::path& path) {
     return file.open(QIODevice::ReadOnly) ? Sha256(file.readAll()) : "unreadable";
 }
 
+// A PNG is its pixels, whatever the encoder made of them: the size, then each
+// row as unpremultiplied ARGB, 0xAARRGGBB in little-endian words.
+std::string PixelSha256(const fs::path& path) {
+    const QImage decoded(QString::fromStdString(path.string()));
+    if (decoded.isNull()) return "undecodable";
+    const QImage image = decoded.convertToFormat(QImage::Format_ARGB32);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + '\n');
+    for (int y = 0; y < image.height(); ++y)
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), 4 * image.width()));
+    return hash.result().toHex().toStdString();
+}
+
 struct Recorded {
     int display;
-    std::string number, size, png, trace, svg;  // svg "-" when not recorded
+    std::string number, size, png, trace, svg;  // png of the pixels; svg "-" when not recorded
 };
 
 std::vector<Recorded> ReadChecksums() {
@@ -155,7 +168,7 @@ TEST_P(SameFiles, AsRecordedFromTheRenderer) {
                             out, err),
                   0)
             << err.str();
-        EXPECT_EQ(FileSha256(png), row.png) << "PNG of " << row.number << " at " << row.size;
+        EXPECT_EQ(PixelSha256(png), row.png) << "PNG of " << row.number << " at " << row.size;
         EXPECT_EQ(FileSha256(trace), row.trace) << "trace of " << row.number << " at " << row.size;
         if (row.svg != "-") {
             ASSERT_EQ(RunRender({"--display", std::to_string(display), "--size", row.size, "--out", svg.string(), "--",

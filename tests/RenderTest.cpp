@@ -21,6 +21,7 @@
 
 #include "diagram/Highlight.h"
 #include "render/Render.h"
+#include "render/RenderOptions.h"
 #include "vcl/Graphics.h"
 
 namespace hasse {
@@ -399,6 +400,19 @@ TEST_F(RenderTest, HelpAndVersion) {
     const RenderRun version = Render({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "hasse-render 1.0.0\n");
+}
+
+// The option table that --help and the manual page are made from names only
+// options the parser knows, and --help lists every one of them.
+TEST_F(RenderTest, EveryDescribedOptionIsParsed) {
+    const std::string help = Render({"--help"}).out;
+    for (const auto& option : kRenderOptions) {
+        const std::string name(option.names.substr(option.names.rfind(' ') + 1));
+        const RenderRun run = Render({name});
+        EXPECT_EQ(run.err.find("unknown option"), std::string::npos) << name << ": " << run.err;
+        EXPECT_NE(help.find("  " + std::string(option.names) + (option.value.empty() ? "" : " ")), std::string::npos)
+            << name;
+    }
 }
 
 TEST_F(RenderTest, UnwritableTargetsExitOne) {

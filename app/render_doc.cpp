@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// hasse-render-doc TEMPLATE OUTPUT: fills a template with what the option
+// table says, at build time. %%SYNOPSIS%%, %%OPTIONS%% (the manual page's,
+// in scdoc) and %%OPTION_WORDS%% (for the completion) are replaced.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "render/RenderOptions.h"
+
+namespace {
+
+void ReplaceAll(std::string& text, const std::string& marker, const std::string& with) {
+    for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at + with.size()))
+        text.replace(at, marker.size(), with);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: hasse-render-doc TEMPLATE OUTPUT\n";
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (!in) {
+        std::cerr << "hasse-render-doc: cannot read " << argv[1] << '\n';
+        return 1;
+    }
+    std::string text = buffer.str();
+    ReplaceAll(text, "%%SYNOPSIS%%\n", hasse::RenderManualSynopsis());
+    ReplaceAll(text, "%%OPTIONS%%\n", hasse::RenderManualOptions());
+    ReplaceAll(text, "%%OPTION_WORDS%%", hasse::RenderOptionWords());
+    std::ofstream out(argv[2], std::ios::trunc);
+    out << text;
+    if (!out.flush()) {
+        std::cerr << "hasse-render-doc: cannot write " << argv[2] << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The options of hasse-render, described once. `hasse-render --help`, the
+// OPTIONS and SYNOPSIS of hasse-render(1) and the option words of the bash
+// completion are all made from this table (the last two at build time, by
+// hasse-render-doc), and man_options compares --help with the manual page.
+//
+// To add an option: add its row below (in the order --help lists it), then
+// parse it in Render.cpp and, if its value can be completed, give it a case in
+// data/hasse-render.bash.in. Nothing else repeats the option's text.
+//
+// Text is plain: hasse-render-doc sets option names in bold and the row's
+// placeholders (the capitalised words of `value`, and N) in italics.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace hasse {
+
+struct TRenderOption {
+    std::string_view names;    // "--out", or "-h, --help": short form first
+    std::string_view value;    // the placeholder of its value, "" for none
+    std::string_view help;     // what --help says, one line or a few sentences
+    std::string_view details;  // said after it in the manual page only
+    bool alone = false;        // used on its own (--help), not among the drawing options
+};
+
+inline constexpr TRenderOption kRenderOptions[] = {
+    {"--display", "K", "the display to draw, 1 to 6 (default 1)",
+     "1 and 2 draw the levels in rows, 3 and 4 the lattice in an oblique projection, 5 and 6 the lattice in a "
+     "45-degree projection; the even displays draw the numbers in boxes."},
+    {"--size", "WxH", "the drawing area in pixels, each side 1 to 16384 (default 617x639)", ""},
+    {"--color", "RRGGBB|none",
+     "the screen colour, the background of the diagram, as six hex digits with or without a leading # "
+     "(default ff0000, red); none leaves the background and the label boxes unfilled",
+     ""},
+    {"--highlight", "D[,E]",
+     "with D, light the divisors and multiples of D; with D,E, mark gcd(D, E) and lcm(D, E) and light the "
+     "interval between them",
+     "D and E must divide N; a number that does not is a usage error."},
+    {"--out", "FILE",
+     "write a PNG, SVG, PDF or TikZ (.tex) picture, or the divisor graph for Graphviz (.dot, pinned: neato -n2), "
+     "chosen by the file's extension",
+     "The extension is one of .png, .svg, .pdf, .tex and .dot, in any case. The PNG is the drawing area of the "
+     "window pixel for pixel; the TikZ picture needs the tikz package of LaTeX; the Graphviz file keeps every "
+     "divisor where the display puts it when drawn with neato -n2."},
+    {"--trace", "FILE", "write the canvas operations, one a line ('-' for standard output)",
+     "Without --out the trace is measured as the PNG would be, and nothing is painted."},
+    {"--", "", "end the options: what follows is N, even when it starts with -", ""},
+    {"-h, --help", "", "print this help and exit with 0", "", true},
+    {"--version", "", "print the version and exit with 0", "", true},
+};
+
+// The whole text of `hasse-render --help`.
+std::string RenderUsage();
+
+// The manual page's SYNOPSIS lines and OPTIONS entries, in scdoc.
+std::string RenderManualSynopsis();
+std::string RenderManualOptions();
+
+// The option words the completion offers, separated by spaces.
+std::string RenderOptionWords();
+
+}  // namespace hasse
