@@ -32,22 +32,22 @@ constexpr ControlDesign kButtons[7] = {
 // The save dialog's choices, in the order of kSaveFormats.
 constexpr const char* kSaveFilter =
     "PNG image|*.png|SVG drawing|*.svg|PDF document|*.pdf|TeX (TikZ picture)|*.tex|DOT (Graphviz)|*.dot";
-constexpr hasse::TPictureFormat kSaveFormats[] = {hasse::TPictureFormat::Png, hasse::TPictureFormat::Svg,
-                                                  hasse::TPictureFormat::Pdf, hasse::TPictureFormat::Tex,
-                                                  hasse::TPictureFormat::Dot};
+constexpr hasse::PictureFormat kSaveFormats[] = {hasse::PictureFormat::Png, hasse::PictureFormat::Svg,
+                                                 hasse::PictureFormat::Pdf, hasse::PictureFormat::Tex,
+                                                 hasse::PictureFormat::Dot};
 
 }  // namespace
 
 TForm1::TForm1()
-    : Edit1_(*this), Button1_(*this), Button2_(*this), Button3_(*this), Button4_(*this), Button5_(*this),
-      Button6_(*this), Button7_(*this), ColorDialog1_(*this), DrawingArea1_(*this), SaveDialog1_(*this) {
-    Edit1 = &Edit1_;
-    Button1 = &Button1_, Button2 = &Button2_, Button3 = &Button3_, Button4 = &Button4_;
-    Button5 = &Button5_, Button6 = &Button6_, Button7 = &Button7_;
-    ColorDialog1 = &ColorDialog1_;
-    DrawingArea1 = &DrawingArea1_;
-    PopupMenu1 = &PopupMenu1_, SavePictureAs1 = &SavePictureAs1_, CopyPicture1 = &CopyPicture1_;
-    SaveDialog1 = &SaveDialog1_;
+    : edit1_(*this), button1_(*this), button2_(*this), button3_(*this), button4_(*this), button5_(*this),
+      button6_(*this), button7_(*this), colorDialog1_(*this), drawingArea1_(*this), saveDialog1_(*this) {
+    Edit1 = &edit1_;
+    Button1 = &button1_, Button2 = &button2_, Button3 = &button3_, Button4 = &button4_;
+    Button5 = &button5_, Button6 = &button6_, Button7 = &button7_;
+    ColorDialog1 = &colorDialog1_;
+    DrawingArea1 = &drawingArea1_;
+    PopupMenu1 = &popupMenu1_, SavePictureAs1 = &savePictureAs1_, CopyPicture1 = &copyPicture1_;
+    SaveDialog1 = &saveDialog1_;
 
     SetCaption("Hasse diagram for the positive divisors of an integer by Vemtarsk");
     SetFont({"Tahoma", -11, vcl::clWindowText});
@@ -93,9 +93,9 @@ TForm1::TForm1()
 
     DrawingArea1->OnClick = [this](int x, int y, int shift) { ClickAt(x, y, shift); };
     DrawingArea1->OnHint = [this](int x, int y) { return HintAt(x, y); };
-    DrawingArea1->OnItemAt = [this](int x, int y) { return Map_.LabelAt(x, y) != nullptr; };
+    DrawingArea1->OnItemAt = [this](int x, int y) { return map_.LabelAt(x, y) != nullptr; };
     DrawingArea1->OnZoomWheel = [this](int steps, int x, int y) {
-        SetZoomStep(ZoomStep_ + steps, x - DrawingArea1->ScrollX(), y - DrawingArea1->ScrollY());
+        SetZoomStep(zoomStep_ + steps, x - DrawingArea1->ScrollX(), y - DrawingArea1->ScrollY());
     };
     for (const char* keys : {"Ctrl+=", "Ctrl++"}) DrawingArea1->AddShortcut(keys, [this] { ZoomIn(); });
     DrawingArea1->AddShortcut("Ctrl+-", [this] { ZoomOut(); });
@@ -111,7 +111,7 @@ std::array<vcl::TButton*, 7> TForm1::Buttons() const {
 }
 
 void TForm1::FormCreate(vcl::TObject*) {
-    Levels_ = hasse::DivisorLevels{};
+    levels_ = hasse::DivisorLevels{};
     ScreenColor = vcl::clRed;
 }
 
@@ -119,19 +119,19 @@ int TForm1::DrawingAreaWidth() const { return (Form1->Width() * 6) / 7; }
 
 std::int32_t TForm1::BuildLevels() {
     const std::int32_t N = vcl::StrToInt(Edit1->Text());
-    Levels_ = hasse::BuildLevels(N);
+    levels_ = hasse::BuildLevels(N);
     return N;
 }
 
 void TForm1::PressDisplay(int display) {
     // A press counts for Enter even when the entry turns out bad.
-    LastDisplay_ = display;
+    lastDisplay_ = display;
     const std::int32_t N = BuildLevels();
-    HavePicture_ = true;
-    PictureDisplay_ = display;
-    PictureN_ = N;
-    Highlight_ = {};
-    PressPen_ = Form1->Canvas()->Pen.Color;
+    havePicture_ = true;
+    pictureDisplay_ = display;
+    pictureN_ = N;
+    highlight_ = {};
+    pressPen_ = Form1->Canvas()->Pen.Color;
     DrawPicture();
 }
 
@@ -146,52 +146,52 @@ int Zoomed(int side, double zoom) { return std::min(kMaxZoomedSide, std::max(sid
 
 }  // namespace
 
-double TForm1::Zoom() const { return kZoomSteps[ZoomStep_]; }
+double TForm1::Zoom() const { return kZoomSteps[zoomStep_]; }
 
-hasse::TPicture TForm1::ShownPicture() const {
-    hasse::TPicture picture;
-    picture.display = PictureDisplay_;
-    picture.N = PictureN_;
-    picture.levels = &Levels_;
+hasse::Picture TForm1::ShownPicture() const {
+    hasse::Picture picture;
+    picture.display = pictureDisplay_;
+    picture.N = pictureN_;
+    picture.levels = &levels_;
     picture.width = DrawingAreaWidth();
     picture.height = Form1->Height();
-    if (ZoomStep_ != 0) {
+    if (zoomStep_ != 0) {
         picture.width = Zoomed(picture.width, Zoom());
         picture.height = Zoomed(picture.height, Zoom());
     }
     picture.screenColor = ScreenColor;
-    picture.framePen = PressPen_;
-    picture.highlight = Highlight_;
+    picture.framePen = pressPen_;
+    picture.highlight = highlight_;
     return picture;
 }
 
 void TForm1::DrawPicture() {
-    if (!HavePicture_) return;
+    if (!havePicture_) return;
     // Unzoomed, the picture is drawn on the form's canvas as it always was;
     // zoomed, the same layout is drawn anew at the larger size, labels keeping
     // their point size, on a picture of the drawing area's own.
-    const hasse::TPicture picture = ShownPicture();
+    const hasse::Picture picture = ShownPicture();
     vcl::TCanvas* canvas = Form1->Canvas();
-    if (ZoomStep_ == 0) DrawingArea1->DropPicture();
+    if (zoomStep_ == 0) DrawingArea1->DropPicture();
     else canvas = DrawingArea1->UsePicture(picture.width, picture.height, vcl::clBtnFace);
-    hasse::TMapCanvas mapper(*canvas);
+    hasse::MapCanvas mapper(*canvas);
     hasse::DrawPicture(mapper, picture);
-    Map_ = mapper.TakeMap();
+    map_ = mapper.TakeMap();
     SavePictureAs1->SetEnabled(true);
     CopyPicture1->SetEnabled(true);
 }
 
 void TForm1::DropPicture() {
-    HavePicture_ = false;
-    Map_ = {};
-    Highlight_ = {};
+    havePicture_ = false;
+    map_ = {};
+    highlight_ = {};
     DrawingArea1->DropPicture();
     SavePictureAs1->SetEnabled(false);
     CopyPicture1->SetEnabled(false);
 }
 
 void TForm1::SavePicture(const std::string& fileName) {
-    if (!HavePicture_) return;
+    if (!havePicture_) return;
     const auto format = hasse::PictureFormatOf(fileName);
     if (!format)
         throw vcl::Exception("Cannot save the picture as \"" + fileName +
@@ -202,8 +202,8 @@ void TForm1::SavePicture(const std::string& fileName) {
 }
 
 void TForm1::SavePictureAs1Click(vcl::TObject*) {
-    if (!HavePicture_) return;
-    if (SaveDialog1->FileName.empty()) SaveDialog1->FileName = "hasse-" + vcl::IntToStr(PictureN_);
+    if (!havePicture_) return;
+    if (SaveDialog1->FileName.empty()) SaveDialog1->FileName = "hasse-" + vcl::IntToStr(pictureN_);
     if (!SaveDialog1->Execute()) return;
     std::string fileName = SaveDialog1->FileName;
     // A name without an extension takes the one of the format chosen; one
@@ -217,7 +217,7 @@ void TForm1::SavePictureAs1Click(vcl::TObject*) {
 }
 
 void TForm1::CopyPicture1Click(vcl::TObject*) {
-    if (HavePicture_) hasse::CopyPictureToClipboard(ShownPicture());
+    if (havePicture_) hasse::CopyPictureToClipboard(ShownPicture());
 }
 
 void TForm1::FormContextPopup(vcl::TObject*, vcl::TPoint MousePos, bool& Handled) {
@@ -227,30 +227,30 @@ void TForm1::FormContextPopup(vcl::TObject*, vcl::TPoint MousePos, bool& Handled
 
 void TForm1::SetZoomStep(int step, int vx, int vy) {
     step = std::clamp(step, 0, kZoomStepCount - 1);
-    if (step == ZoomStep_) return;
+    if (step == zoomStep_) return;
     const double ratio = kZoomSteps[step] / Zoom();
     const int px = DrawingArea1->ScrollX() + vx, py = DrawingArea1->ScrollY() + vy;
-    ZoomStep_ = step;
+    zoomStep_ = step;
     DrawPicture();
     DrawingArea1->ScrollTo(static_cast<int>(px * ratio) - vx, static_cast<int>(py * ratio) - vy);
 }
 
-void TForm1::ZoomIn() { SetZoomStep(ZoomStep_ + 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2); }
-void TForm1::ZoomOut() { SetZoomStep(ZoomStep_ - 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2); }
+void TForm1::ZoomIn() { SetZoomStep(zoomStep_ + 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2); }
+void TForm1::ZoomOut() { SetZoomStep(zoomStep_ - 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2); }
 void TForm1::ZoomReset() { SetZoomStep(0, 0, 0); }
 
 std::string TForm1::HintAt(int x, int y) const {
-    const hasse::TMapLabel* label = Map_.LabelAt(x, y);
-    return label ? hasse::DivisorTip(PictureN_, label->value, Highlight_) : std::string();
+    const hasse::MapLabel* label = map_.LabelAt(x, y);
+    return label ? hasse::DivisorTip(pictureN_, label->value, highlight_) : std::string();
 }
 
 void TForm1::ClickAt(int x, int y, int shift) {
-    if (!HavePicture_) return;
-    const hasse::TMapLabel* label = Map_.LabelAt(x, y);
-    hasse::THighlight next;
+    if (!havePicture_) return;
+    const hasse::MapLabel* label = map_.LabelAt(x, y);
+    hasse::Highlight next;
     if (label) {
         const std::int32_t v = label->value;
-        const hasse::THighlight& h = Highlight_;
+        const hasse::Highlight& h = highlight_;
         if (shift & (vcl::ssCtrl | vcl::ssShift)) {
             // A second divisor for gcd and lcm; the chosen one again drops the second.
             if (!h.Active()) next = {v, 0};
@@ -260,14 +260,14 @@ void TForm1::ClickAt(int x, int y, int shift) {
             next = {v, 0};
         }
     }
-    if (next == Highlight_) return;
-    Highlight_ = next;
+    if (next == highlight_) return;
+    highlight_ = next;
     DrawPicture();
 }
 
 void TForm1::ClearHighlight() {
-    if (!Highlight_.Active()) return;
-    Highlight_ = {};
+    if (!highlight_.Active()) return;
+    highlight_ = {};
     DrawPicture();
 }
 
@@ -278,7 +278,7 @@ void TForm1::Button4Click(vcl::TObject*) { PressDisplay(4); }
 void TForm1::Button5Click(vcl::TObject*) { PressDisplay(5); }
 void TForm1::Button6Click(vcl::TObject*) { PressDisplay(6); }
 
-void TForm1::Edit1Return(vcl::TObject*) { Buttons()[LastDisplay_ - 1]->Click(); }
+void TForm1::Edit1Return(vcl::TObject*) { Buttons()[lastDisplay_ - 1]->Click(); }
 
 void TForm1::Button7Click(vcl::TObject*) {
     if (!ColorDialog1->Execute()) return;

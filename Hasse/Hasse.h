@@ -56,15 +56,15 @@ public:
     void SavePicture(const std::string& fileName);
 
     // The levels of the last good entry; a bad entry leaves them as they were.
-    const hasse::DivisorLevels& Levels() const { return Levels_; }
+    const hasse::DivisorLevels& Levels() const { return levels_; }
     vcl::TColor GetScreenColor() const { return ScreenColor; }
-    int LastDisplay() const { return LastDisplay_; }
+    int LastDisplay() const { return lastDisplay_; }
     // Button1 to Button7, in that order.
     std::array<vcl::TButton*, 7> Buttons() const;
 
     // The map of the picture on screen (empty when there is none), and what is lit in it.
-    const hasse::TPictureMap& PictureMap() const { return Map_; }
-    const hasse::THighlight& Highlight() const { return Highlight_; }
+    const hasse::PictureMap& PictureMap() const { return map_; }
+    const hasse::Highlight& Highlight() const { return highlight_; }
     // Zoom factor of the drawing area, 1 to 8.
     double Zoom() const;
     void ZoomIn();
@@ -87,32 +87,32 @@ private:
     // Forgets the picture (a resize or a colour change has wiped it).
     void DropPicture();
     // The picture the window shows; only while there is one.
-    hasse::TPicture ShownPicture() const;
+    hasse::Picture ShownPicture() const;
     // Zoom step `step`, keeping the picture point under view point (vx, vy) in place.
     void SetZoomStep(int step, int vx, int vy);
     // W, the width of the drawing area: six sevenths of the form's outer width,
     // the rest is the column of controls.
     int DrawingAreaWidth() const;
 
-    vcl::TEdit Edit1_;
-    vcl::TButton Button1_, Button2_, Button3_, Button4_, Button5_, Button6_, Button7_;
-    vcl::TColorDialog ColorDialog1_;
-    vcl::TDrawingArea DrawingArea1_;
-    vcl::TPopupMenu PopupMenu1_;
-    vcl::TMenuItem SavePictureAs1_, CopyPicture1_;
-    vcl::TSaveDialog SaveDialog1_;
-    hasse::DivisorLevels Levels_;
+    vcl::TEdit edit1_;
+    vcl::TButton button1_, button2_, button3_, button4_, button5_, button6_, button7_;
+    vcl::TColorDialog colorDialog1_;
+    vcl::TDrawingArea drawingArea1_;
+    vcl::TPopupMenu popupMenu1_;
+    vcl::TMenuItem savePictureAs1_, copyPicture1_;
+    vcl::TSaveDialog saveDialog1_;
+    hasse::DivisorLevels levels_;
     vcl::TColor ScreenColor = vcl::clRed;
-    int LastDisplay_ = 1;
-    bool HavePicture_ = false;
-    int PictureDisplay_ = 1;
-    std::int32_t PictureN_ = 0;
-    hasse::TPictureMap Map_;
-    hasse::THighlight Highlight_;
-    int ZoomStep_ = 0;
+    int lastDisplay_ = 1;
+    bool havePicture_ = false;
+    int pictureDisplay_ = 1;
+    std::int32_t pictureN_ = 0;
+    hasse::PictureMap map_;
+    hasse::Highlight highlight_;
+    int zoomStep_ = 0;
     // The pen the canvas held before the press: the frame's outline is drawn
     // in it, so every redraw starts from it too.
-    vcl::TColor PressPen_ = vcl::clBlack;
+    vcl::TColor pressPen_ = vcl::clBlack;
 };
 
 extern TForm1* Form1;

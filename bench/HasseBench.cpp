@@ -101,7 +101,7 @@ void BM_HighlightRedraw(benchmark::State& state) {
     QImage image = vcl::MakeImage(617, 639);
     vcl::TQtCanvas canvas(&image);
     for (auto _ : state) {
-        hasse::TMapCanvas mapper(canvas);
+        hasse::MapCanvas mapper(canvas);
         hasse::DrawHighlightedDisplay(mapper, display, levels, N, 617, 639, vcl::clRed, {2520, 0});
         benchmark::DoNotOptimize(mapper.TakeMap());
         canvas.Flush();
@@ -124,7 +124,7 @@ void BM_ZoomedRedraw(benchmark::State& state) {
     QImage image = vcl::MakeImage(W, H);
     vcl::TQtCanvas canvas(&image);
     for (auto _ : state) {
-        hasse::TMapCanvas mapper(canvas);
+        hasse::MapCanvas mapper(canvas);
         hasse::DrawHighlightedDisplay(mapper, display, levels, N, W, H, vcl::clRed, {});
         benchmark::DoNotOptimize(mapper.TakeMap());
         canvas.Flush();
@@ -143,7 +143,7 @@ BENCHMARK(BM_ZoomedRedraw)
 void BM_LabelAt(benchmark::State& state) {
     const std::int32_t N = 1745944200;
     vcl::TQtCanvas measure;
-    const hasse::TPictureMap map = hasse::MapDisplay(1, hasse::BuildLevels(N), N, 617, 639, vcl::clRed, measure);
+    const hasse::PictureMap map = hasse::MapDisplay(1, hasse::BuildLevels(N), N, 617, 639, vcl::clRed, measure);
     int x = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(map.LabelAt(x, 300));

@@ -5,7 +5,7 @@ namespace hasse {
 
 // All integer arithmetic: the grid steps are whole multiples of u.
 void DrawTwoPrimeDiamond(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t N, int W, int H,
-                         TLabelStyle style) {
+                         LabelStyle style) {
     const PrimeAxes axes = ReadPrimeAxes(levels, N);
     const int a = axes[0].Exponent;  // the larger prime, down and to the right
     const int b = axes[1].Exponent;  // the smaller prime, down and to the left

@@ -12,19 +12,19 @@ namespace {
 // Displays 1 and 2 are the level rows; 3 and 4 the style A lattices, 5 and 6
 // the style B ones. Odd displays write plain numbers, even ones boxed.
 constexpr std::array<DisplayProperties, kDisplayCount> kDisplays{{
-    {TLabelStyle::Plain, false, TLatticeStyle::A},
-    {TLabelStyle::Boxed, false, TLatticeStyle::A},
-    {TLabelStyle::Plain, true, TLatticeStyle::A},
-    {TLabelStyle::Boxed, true, TLatticeStyle::A},
-    {TLabelStyle::Plain, true, TLatticeStyle::B},
-    {TLabelStyle::Boxed, true, TLatticeStyle::B},
+    {LabelStyle::Plain, false, LatticeStyle::A},
+    {LabelStyle::Boxed, false, LatticeStyle::A},
+    {LabelStyle::Plain, true, LatticeStyle::A},
+    {LabelStyle::Boxed, true, LatticeStyle::A},
+    {LabelStyle::Plain, true, LatticeStyle::B},
+    {LabelStyle::Boxed, true, LatticeStyle::B},
 }};
 
 }  // namespace
 
 const DisplayProperties& PropertiesOf(int display) { return kDisplays.at(static_cast<std::size_t>(display - 1)); }
 
-TLabelStyle LabelStyleOf(int display) { return PropertiesOf(display).label; }
+LabelStyle LabelStyleOf(int display) { return PropertiesOf(display).label; }
 
 void DrawDisplay(vcl::TCanvas& canvas, int display, const DivisorLevels& levels, std::int32_t N, int W, int H,
                  vcl::TColor screenColor) {

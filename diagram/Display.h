@@ -15,9 +15,9 @@ inline constexpr int kDisplayCount = 6;
 
 // What tells the displays apart.
 struct DisplayProperties {
-    TLabelStyle label;
-    bool drawsLattice;      // false: always the level rows
-    TLatticeStyle lattice;  // read only where drawsLattice is true
+    LabelStyle label;
+    bool drawsLattice;     // false: always the level rows
+    LatticeStyle lattice;  // read only where drawsLattice is true
 };
 
 // The properties of display 1 to kDisplayCount; throws std::out_of_range for
@@ -25,7 +25,7 @@ struct DisplayProperties {
 const DisplayProperties& PropertiesOf(int display);
 
 // Displays 1, 3 and 5 write plain numbers, 2, 4 and 6 boxed ones.
-TLabelStyle LabelStyleOf(int display);
+LabelStyle LabelStyleOf(int display);
 
 // Draws display 1 to 6 of N's levels into the W x H drawing area.
 void DrawDisplay(vcl::TCanvas& canvas, int display, const DivisorLevels& levels, std::int32_t N, int W, int H,

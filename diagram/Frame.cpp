@@ -23,11 +23,11 @@ int DrawDiagramFrame(vcl::TCanvas& canvas, const DivisorLevels& levels, int W, i
     return font.margin;
 }
 
-void DrawNumberLabel(vcl::TCanvas& canvas, std::int32_t value, int cx, int cy, TLabelStyle style, int m) {
+void DrawNumberLabel(vcl::TCanvas& canvas, std::int32_t value, int cx, int cy, LabelStyle style, int m) {
     const std::string text = vcl::IntToStr(value);
     const int TW = canvas.TextWidth(text);
     const int TH = canvas.TextHeight(text);
-    if (style == TLabelStyle::Boxed)
+    if (style == LabelStyle::Boxed)
         canvas.Rectangle(cx - TW / 2 - m, cy - TH / 2 - m, cx + TW / 2 + m + 1, cy + TH / 2 + m + 1);
     canvas.TextOut(cx - TW / 2, cy - TH / 2, text);
 }

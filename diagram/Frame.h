@@ -9,7 +9,7 @@
 
 namespace hasse {
 
-enum class TLabelStyle { Plain, Boxed };
+enum class LabelStyle { Plain, Boxed };
 
 struct FontChoice {
     int size;    // points
@@ -26,6 +26,6 @@ int DrawDiagramFrame(vcl::TCanvas& canvas, const DivisorLevels& levels, int W, i
 
 // One divisor centred at (cx, cy); the boxed style puts it in a box m pixels
 // beyond the half text extents.
-void DrawNumberLabel(vcl::TCanvas& canvas, std::int32_t value, int cx, int cy, TLabelStyle style, int m);
+void DrawNumberLabel(vcl::TCanvas& canvas, std::int32_t value, int cx, int cy, LabelStyle style, int m);
 
 }  // namespace hasse

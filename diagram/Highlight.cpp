@@ -26,39 +26,39 @@ std::int32_t Lcm(std::int32_t a, std::int32_t b) {
     return g == 0 ? 0 : static_cast<std::int32_t>(static_cast<std::int64_t>(a / g) * b);
 }
 
-TLitRole LabelRole(const THighlight& h, std::int32_t value) {
-    if (!h.Active() || value <= 0) return TLitRole::None;
+LitRole LabelRole(const Highlight& h, std::int32_t value) {
+    if (!h.Active() || value <= 0) return LitRole::None;
     if (h.e <= 0) {
-        if (value == h.d) return TLitRole::Both;
-        if (h.d % value == 0) return TLitRole::Divisor;
-        if (value % h.d == 0) return TLitRole::Multiple;
-        return TLitRole::None;
+        if (value == h.d) return LitRole::Both;
+        if (h.d % value == 0) return LitRole::Divisor;
+        if (value % h.d == 0) return LitRole::Multiple;
+        return LitRole::None;
     }
     const std::int32_t g = Gcd(h.d, h.e), l = Lcm(h.d, h.e);
-    if (value == g && value == l) return TLitRole::Both;
-    if (value == g) return TLitRole::Divisor;
-    if (value == l) return TLitRole::Multiple;
-    if (value == h.d || value == h.e) return TLitRole::Both;
-    return TLitRole::None;
+    if (value == g && value == l) return LitRole::Both;
+    if (value == g) return LitRole::Divisor;
+    if (value == l) return LitRole::Multiple;
+    if (value == h.d || value == h.e) return LitRole::Both;
+    return LitRole::None;
 }
 
-TLitRole EdgeRole(const THighlight& h, std::int32_t upper, std::int32_t lower) {
-    if (!h.Active() || upper <= 0 || lower <= 0) return TLitRole::None;
+LitRole EdgeRole(const Highlight& h, std::int32_t upper, std::int32_t lower) {
+    if (!h.Active() || upper <= 0 || lower <= 0) return LitRole::None;
     if (h.e <= 0) {
-        if (h.d % upper == 0 && h.d % lower == 0) return TLitRole::Divisor;
-        if (upper % h.d == 0 && lower % h.d == 0) return TLitRole::Multiple;
-        return TLitRole::None;
+        if (h.d % upper == 0 && h.d % lower == 0) return LitRole::Divisor;
+        if (upper % h.d == 0 && lower % h.d == 0) return LitRole::Multiple;
+        return LitRole::None;
     }
     const std::int32_t g = Gcd(h.d, h.e), l = Lcm(h.d, h.e);
-    if (lower % g == 0 && l % upper == 0) return TLitRole::Divisor;
-    return TLitRole::None;
+    if (lower % g == 0 && l % upper == 0) return LitRole::Divisor;
+    return LitRole::None;
 }
 
 // ---- colours ------------------------------------------------------------------
 
 namespace {
 
-struct TLab {
+struct Lab {
     double L, a, b;
 };
 
@@ -67,7 +67,7 @@ double Linear(int channel) {
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-TLab LabOf(vcl::TColor color) {
+Lab LabOf(vcl::TColor color) {
     const std::uint32_t rgb = vcl::RgbHex(color);
     const double r = Linear(rgb >> 16 & 0xFF), g = Linear(rgb >> 8 & 0xFF), b = Linear(rgb & 0xFF);
     const double X = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
@@ -100,12 +100,12 @@ double Luminance(vcl::TColor color) {
 }
 
 double ColorDistance(vcl::TColor a, vcl::TColor b) {
-    const TLab p = LabOf(a), q = LabOf(b);
+    const Lab p = LabOf(a), q = LabOf(b);
     const double dL = 2 * (p.L - q.L), da = (p.a - q.a) / 2, db = (p.b - q.b) / 2;
     return std::sqrt(dL * dL + da * da + db * db);
 }
 
-THighlightColors HighlightColorsFor(vcl::TColor screenColor) {
+HighlightColors HighlightColorsFor(vcl::TColor screenColor) {
     auto best = [screenColor](vcl::TColor avoid, bool haveAvoid) {
         vcl::TColor chosen = kCandidates[0];
         double bestScore = -1;
@@ -123,7 +123,7 @@ THighlightColors HighlightColorsFor(vcl::TColor screenColor) {
 
 // ---- the highlight canvas -------------------------------------------------------
 
-THighlightCanvas::THighlightCanvas(vcl::TCanvas& target, const THighlight& highlight, THighlightColors colors)
+HighlightCanvas::HighlightCanvas(vcl::TCanvas& target, const Highlight& highlight, HighlightColors colors)
     : target_(target), highlight_(highlight), colors_(colors) {
     Brush.Color = target.Brush.Color;
     Brush.Style = target.Brush.Style;
@@ -131,13 +131,13 @@ THighlightCanvas::THighlightCanvas(vcl::TCanvas& target, const THighlight& highl
     Font.Size = target.Font.Size;
 }
 
-THighlightCanvas::~THighlightCanvas() { FlushBox(); }
+HighlightCanvas::~HighlightCanvas() { FlushBox(); }
 
-vcl::TColor THighlightCanvas::ColorOf(TLitRole role) const {
-    return role == TLitRole::Multiple ? colors_.multiples : colors_.divisors;
+vcl::TColor HighlightCanvas::ColorOf(LitRole role) const {
+    return role == LitRole::Multiple ? colors_.multiples : colors_.divisors;
 }
 
-void THighlightCanvas::StateChanged(vcl::TCanvasState which) {
+void HighlightCanvas::StateChanged(vcl::TCanvasState which) {
     FlushBox();
     switch (which) {
         case vcl::TCanvasState::BrushColor: target_.Brush.Color = Brush.Color; break;
@@ -149,32 +149,32 @@ void THighlightCanvas::StateChanged(vcl::TCanvasState which) {
 
 // A rectangle is held back until the next operation shows whether it is a
 // label's box, whose fill then takes the label's colour.
-void THighlightCanvas::FlushBox() {
+void HighlightCanvas::FlushBox() {
     if (!boxPending_) return;
     boxPending_ = false;
     target_.Rectangle(box_[0], box_[1], box_[2], box_[3]);
 }
 
-void THighlightCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+void HighlightCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     FlushBox();
     boxPending_ = true;
     box_[0] = X1, box_[1] = Y1, box_[2] = X2, box_[3] = Y2;
 }
 
-void THighlightCanvas::MoveTo(int X, int Y) {
+void HighlightCanvas::MoveTo(int X, int Y) {
     FlushBox();
     penX_ = X, penY_ = Y;
     target_.MoveTo(X, Y);
 }
 
-void THighlightCanvas::NoteLine(std::int32_t from, std::int32_t to) {
+void HighlightCanvas::NoteLine(std::int32_t from, std::int32_t to) {
     FlushBox();
     notePending_ = true;
     noteFrom_ = from, noteTo_ = to;
     target_.NoteLine(from, to);
 }
 
-void THighlightCanvas::LineTo(int X, int Y) {
+void HighlightCanvas::LineTo(int X, int Y) {
     FlushBox();
     const int x1 = penX_, y1 = penY_;
     penX_ = X, penY_ = Y;
@@ -182,11 +182,11 @@ void THighlightCanvas::LineTo(int X, int Y) {
     if (notePending_) chain = LineChain(noteFrom_, noteTo_);
     notePending_ = false;
     const int parts = static_cast<int>(chain.size()) - 1;
-    std::vector<TLitRole> roles;
+    std::vector<LitRole> roles;
     bool anyLit = false, allSame = parts > 0;
     for (int k = 0; k < parts; ++k) {
         roles.push_back(EdgeRole(highlight_, chain[k], chain[k + 1]));
-        anyLit = anyLit || roles.back() != TLitRole::None;
+        anyLit = anyLit || roles.back() != LitRole::None;
         allSame = allSame && roles.back() == roles.front();
     }
     const vcl::TColor pen = Pen.Color;
@@ -205,7 +205,7 @@ void THighlightCanvas::LineTo(int X, int Y) {
         return static_cast<int>(std::lround(from + (to - from) * k / parts));
     };
     for (int a = 0; a < parts;) {
-        if (roles[a] == TLitRole::None) {
+        if (roles[a] == LitRole::None) {
             ++a;
             continue;
         }
@@ -222,12 +222,12 @@ void THighlightCanvas::LineTo(int X, int Y) {
     }
 }
 
-void THighlightCanvas::TextOut(int X, int Y, const std::string& Text) {
+void HighlightCanvas::TextOut(int X, int Y, const std::string& Text) {
     std::int32_t value = 0;
     const char* end = Text.data() + Text.size();
     const auto [ptr, ec] = std::from_chars(Text.data(), end, value);
-    const TLitRole role = ec == std::errc() && ptr == end ? LabelRole(highlight_, value) : TLitRole::None;
-    if (role == TLitRole::None) {
+    const LitRole role = ec == std::errc() && ptr == end ? LabelRole(highlight_, value) : LitRole::None;
+    if (role == LitRole::None) {
         FlushBox();
         target_.TextOut(X, Y, Text);
         return;
@@ -239,7 +239,7 @@ void THighlightCanvas::TextOut(int X, int Y, const std::string& Text) {
     // The area that shows the label's colour: its box, or its text cell.
     int x1 = X, y1 = Y, x2 = X + target_.TextWidth(Text), y2 = Y + target_.TextHeight(Text);
     if (boxed) x1 = box_[0], y1 = box_[1], x2 = box_[2], y2 = box_[3];
-    if (role != TLitRole::Both) {
+    if (role != LitRole::Both) {
         target_.Brush.Color = ColorOf(role);
         if (boxed) target_.Rectangle(x1, y1, x2, y2);
         target_.TextOut(X, Y, Text);
@@ -266,26 +266,26 @@ void THighlightCanvas::TextOut(int X, int Y, const std::string& Text) {
     target_.Brush.Color = brush;
 }
 
-int THighlightCanvas::TextWidth(const std::string& Text) { return target_.TextWidth(Text); }
-int THighlightCanvas::TextHeight(const std::string& Text) { return target_.TextHeight(Text); }
+int HighlightCanvas::TextWidth(const std::string& Text) { return target_.TextWidth(Text); }
+int HighlightCanvas::TextHeight(const std::string& Text) { return target_.TextHeight(Text); }
 
-void THighlightCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
+void HighlightCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
     FlushBox();
     target_.SetClipRect(X1, Y1, X2, Y2);
 }
 
-void THighlightCanvas::ResetClip() {
+void HighlightCanvas::ResetClip() {
     FlushBox();
     target_.ResetClip();
 }
 
 void DrawHighlightedDisplay(vcl::TCanvas& canvas, int display, const DivisorLevels& levels, std::int32_t N, int W,
-                            int H, vcl::TColor screenColor, const THighlight& highlight) {
+                            int H, vcl::TColor screenColor, const Highlight& highlight) {
     if (!highlight.Active()) {
         DrawDisplay(canvas, display, levels, N, W, H, screenColor);
         return;
     }
-    THighlightCanvas lit(canvas, highlight, HighlightColorsFor(screenColor));
+    HighlightCanvas lit(canvas, highlight, HighlightColorsFor(screenColor));
     DrawDisplay(lit, display, levels, N, W, H, screenColor);
 }
 
@@ -293,13 +293,13 @@ void DrawHighlightedDisplay(vcl::TCanvas& canvas, int display, const DivisorLeve
 
 namespace {
 
-struct TFactor {
+struct Factor {
     std::int32_t prime;
     int exponent;
 };
 
-std::vector<TFactor> Factorise(std::int32_t value) {
-    std::vector<TFactor> factors;
+std::vector<Factor> Factorize(std::int32_t value) {
+    std::vector<Factor> factors;
     for (std::int32_t p = 2; p <= value / p; ++p) {
         if (value % p != 0) continue;
         int e = 0;
@@ -321,7 +321,7 @@ std::string Superscript(int n) {
 
 std::string FactorText(std::int32_t value) {
     if (value <= 1) return vcl::IntToStr(value);
-    const std::vector<TFactor> factors = Factorise(value);
+    const std::vector<Factor> factors = Factorize(value);
     if (factors.size() == 1 && factors[0].exponent == 1) return vcl::IntToStr(value);
     std::string text = vcl::IntToStr(value) + " =";
     for (std::size_t i = 0; i < factors.size(); ++i) {
@@ -335,11 +335,11 @@ std::string FactorText(std::int32_t value) {
 int DivisorCount(std::int32_t value) {
     if (value < 1) return 0;
     int count = 1;
-    for (const TFactor& f : Factorise(value)) count *= f.exponent + 1;
+    for (const Factor& f : Factorize(value)) count *= f.exponent + 1;
     return count;
 }
 
-std::string DivisorTip(std::int32_t N, std::int32_t value, const THighlight& highlight) {
+std::string DivisorTip(std::int32_t N, std::int32_t value, const Highlight& highlight) {
     const int count = DivisorCount(value);
     std::string tip = FactorText(value) + "\n" + std::to_string(count) + (count == 1 ? " divisor" : " divisors");
     if (N >= 1 && value >= 1 && N % value == 0)

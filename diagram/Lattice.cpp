@@ -2,8 +2,8 @@
 
 namespace hasse {
 
-bool DrawLattice(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t N, int W, int H, TLabelStyle style,
-                 TLatticeStyle lattice) {
+bool DrawLattice(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t N, int W, int H, LabelStyle style,
+                 LatticeStyle lattice) {
     const int k = levels.PrimeCount();
     if (k == 2) {
         DrawTwoPrimeDiamond(canvas, levels, N, W, H, style);
@@ -14,11 +14,11 @@ bool DrawLattice(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t
     PrimeAxes axes = ReadPrimeAxes(levels, N);
     OrderPrimeAxes(axes);
     if (k == 3) {
-        if (lattice == TLatticeStyle::B) return DrawThreePrimeLatticeB(canvas, N, axes, W, H, style);
+        if (lattice == LatticeStyle::B) return DrawThreePrimeLatticeB(canvas, N, axes, W, H, style);
         DrawThreePrimeLatticeA(canvas, N, axes, W, H, style);
         return true;
     }
-    if (lattice == TLatticeStyle::B) DrawFourPrimeLatticeB(canvas, N, axes, W, H, style);
+    if (lattice == LatticeStyle::B) DrawFourPrimeLatticeB(canvas, N, axes, W, H, style);
     else DrawFourPrimeLatticeA(canvas, N, axes, W, H, style);
     return true;
 }

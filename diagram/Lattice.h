@@ -12,29 +12,27 @@
 
 namespace hasse {
 
-enum class TLatticeStyle { A, B };
+enum class LatticeStyle { A, B };
 
 // Draws the lattice for N's prime count, after the frame. Returns false where
 // no lattice applies (prime counts other than 2 to 4, and style B three-prime N
 // with smallest exponent 3 or more): the caller then draws the level rows.
-bool DrawLattice(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t N, int W, int H, TLabelStyle style,
-                 TLatticeStyle lattice);
+bool DrawLattice(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t N, int W, int H, LabelStyle style,
+                 LatticeStyle lattice);
 
 // N = p1^a · p2^b as a rotated grid, dividing by p1 down-right, by p2 down-left.
 void DrawTwoPrimeDiamond(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t N, int W, int H,
-                         TLabelStyle style);
+                         LabelStyle style);
 
 // Style A: oblique box lattices; `axes` as OrderPrimeAxes left them.
 void DrawThreePrimeLatticeA(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, int W, int H,
-                            TLabelStyle style);
-void DrawFourPrimeLatticeA(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, int W, int H,
-                           TLabelStyle style);
+                            LabelStyle style);
+void DrawFourPrimeLatticeA(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, int W, int H, LabelStyle style);
 
 // Style B: 45-degree box lattices. The three-prime one draws nothing and
 // returns false when the smallest exponent is 3 or more.
 bool DrawThreePrimeLatticeB(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, int W, int H,
-                            TLabelStyle style);
-void DrawFourPrimeLatticeB(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, int W, int H,
-                           TLabelStyle style);
+                            LabelStyle style);
+void DrawFourPrimeLatticeB(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, int W, int H, LabelStyle style);
 
 }  // namespace hasse

@@ -15,19 +15,19 @@ constexpr long double kTopFraction = 0.7692307692307692045L;
 // Axes 1 and 2 at 45 degrees either side of straight down, axis 3 straight
 // down with shorter steps, axis 4 right and slightly down. Each component is
 // a double before it is scaled, and a double again after.
-std::array<TAxisVector, 4> StyleBSteps(double s) {
+std::array<AxisVector, 4> StyleBSteps(double s) {
     const double theta = Radians(45);
     const double c = std::cos(theta);
     const double sn = std::sin(theta);
-    const std::array<TAxisVector, 4> unit{{{c, sn}, {-c, sn}, {0.0, std::sqrt(2.0) * (1.0 / 3.0)}, {1.0, 0.2}}};
-    std::array<TAxisVector, 4> steps{};
+    const std::array<AxisVector, 4> unit{{{c, sn}, {-c, sn}, {0.0, std::sqrt(2.0) * (1.0 / 3.0)}, {1.0, 0.2}}};
+    std::array<AxisVector, 4> steps{};
     for (int a = 0; a < 4; ++a) steps[a] = Scaled(unit[a], s);
     return steps;
 }
 
 // u and the top follow the shorter side; X0 follows W and leaves room for the
 // first two axes and, with four primes, the fourth.
-void DrawLatticeB(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, int W, int H, TLabelStyle style) {
+void DrawLatticeB(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, int W, int H, LabelStyle style) {
     const int e1 = axes[0].Exponent, e2 = axes[1].Exponent, e3 = axes[2].Exponent;
     const int e4 = axes.size() > 3 ? axes[3].Exponent : 0;
     const int m = ShorterSide(W, H);
@@ -37,7 +37,7 @@ void DrawLatticeB(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, i
     const int t = m / (e1 + e2 + e3 + 2);
     const int Y0 = Truncate(t * kTopFraction);
 
-    const TLattice lattice = MakeLattice(axes, StyleBSteps(s), X0, Y0);
+    const Lattice lattice = MakeLattice(axes, StyleBSteps(s), X0, Y0);
     DrawLatticeLines(canvas, N, lattice);
     DrawLatticeLabels(canvas, N, lattice, style);
 }
@@ -45,7 +45,7 @@ void DrawLatticeB(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, i
 }  // namespace
 
 bool DrawThreePrimeLatticeB(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, int W, int H,
-                            TLabelStyle style) {
+                            LabelStyle style) {
     // From three steps along the shortest axis on, this layout is not used:
     // the caller draws the level rows instead.
     if (axes[2].Exponent >= 3) return false;
@@ -54,7 +54,7 @@ bool DrawThreePrimeLatticeB(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxe
 }
 
 void DrawFourPrimeLatticeB(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, int W, int H,
-                           TLabelStyle style) {
+                           LabelStyle style) {
     DrawLatticeB(canvas, N, axes, W, H, style);
 }
 

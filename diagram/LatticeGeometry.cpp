@@ -8,14 +8,14 @@ namespace hasse::lattice_geometry {
 
 namespace {
 
-void DrawSegment(vcl::TCanvas& canvas, TRealPoint from, TRealPoint to) {
+void DrawSegment(vcl::TCanvas& canvas, RealPoint from, RealPoint to) {
     canvas.MoveTo(Truncate(from.x), Truncate(from.y));
     canvas.LineTo(Truncate(to.x), Truncate(to.y));
 }
 
 // The divisor at grid point (i, j, k, l): N divided by each axis prime as
 // often as its index says, so every division is exact.
-std::int32_t ValueAt(std::int32_t N, const TLattice& g, int i, int j, int k, int l) {
+std::int32_t ValueAt(std::int32_t N, const Lattice& g, int i, int j, int k, int l) {
     const int index[4] = {i, j, k, l};
     std::int32_t value = N;
     for (int a = 0; a < g.axisCount; ++a)
@@ -25,7 +25,7 @@ std::int32_t ValueAt(std::int32_t N, const TLattice& g, int i, int j, int k, int
 
 // The line from grid point (i, j, k, l) to the end of its axis `axis`, noted
 // with the divisors at its two ends.
-void DrawAxisLine(vcl::TCanvas& canvas, std::int32_t N, const TLattice& g, int axis, int i, int j, int k, int l) {
+void DrawAxisLine(vcl::TCanvas& canvas, std::int32_t N, const Lattice& g, int axis, int i, int j, int k, int l) {
     int end[4] = {i, j, k, l};
     end[axis] = g.exponent[axis];
     canvas.NoteLine(ValueAt(N, g, i, j, k, l), ValueAt(N, g, end[0], end[1], end[2], end[3]));
@@ -34,8 +34,8 @@ void DrawAxisLine(vcl::TCanvas& canvas, std::int32_t N, const TLattice& g, int a
 
 }  // namespace
 
-TLattice MakeLattice(const PrimeAxes& axes, const std::array<TAxisVector, 4>& scaledSteps, int X0, int Y0) {
-    TLattice lattice;
+Lattice MakeLattice(const PrimeAxes& axes, const std::array<AxisVector, 4>& scaledSteps, int X0, int Y0) {
+    Lattice lattice;
     lattice.axisCount = static_cast<int>(axes.size());
     for (int a = 0; a < lattice.axisCount; ++a) {
         lattice.prime[a] = axes[a].Prime;
@@ -47,7 +47,7 @@ TLattice MakeLattice(const PrimeAxes& axes, const std::array<TAxisVector, 4>& sc
     return lattice;
 }
 
-TRealPoint PointAt(const TLattice& g, int i, int j, int k, int l) {
+RealPoint PointAt(const Lattice& g, int i, int j, int k, int l) {
     const int index[4] = {i, j, k, l};
     long double x = g.X0;
     long double y = g.Y0;
@@ -58,7 +58,7 @@ TRealPoint PointAt(const TLattice& g, int i, int j, int k, int l) {
     return {x, y};
 }
 
-void DrawLatticeLines(vcl::TCanvas& canvas, std::int32_t N, const TLattice& g) {
+void DrawLatticeLines(vcl::TCanvas& canvas, std::int32_t N, const Lattice& g) {
     const int e1 = g.exponent[0], e2 = g.exponent[1], e3 = g.exponent[2], e4 = g.exponent[3];
     for (int l = 0; l <= e4; ++l) {
         for (int k = 0; k <= e3; ++k) {
@@ -74,18 +74,18 @@ void DrawLatticeLines(vcl::TCanvas& canvas, std::int32_t N, const TLattice& g) {
             for (int i = 0; i <= e1; ++i) DrawAxisLine(canvas, N, g, 3, i, j, k, 0);
 }
 
-void DrawLatticeLabel(vcl::TCanvas& canvas, std::int32_t value, long double cx, long double cy, TLabelStyle style) {
+void DrawLatticeLabel(vcl::TCanvas& canvas, std::int32_t value, long double cx, long double cy, LabelStyle style) {
     const std::string text = vcl::IntToStr(value);
     const int hw = canvas.TextWidth(text) / 2;
     const int hh = canvas.TextHeight(text) / 2;
     constexpr int kMargin = 3;
-    if (style == TLabelStyle::Boxed)
+    if (style == LabelStyle::Boxed)
         canvas.Rectangle(Truncate(cx - hw - kMargin), Truncate(cy - hh - kMargin), Truncate(cx + hw + kMargin),
                          Truncate(cy + hh + kMargin));
     canvas.TextOut(Truncate(cx - hw), Truncate(cy - hh), text);
 }
 
-void DrawLatticeLabels(vcl::TCanvas& canvas, std::int32_t N, const TLattice& g, TLabelStyle style) {
+void DrawLatticeLabels(vcl::TCanvas& canvas, std::int32_t N, const Lattice& g, LabelStyle style) {
     const int e1 = g.exponent[0], e2 = g.exponent[1], e3 = g.exponent[2], e4 = g.exponent[3];
     std::int32_t block = N;
     for (int l = 0; l <= e4; ++l) {
@@ -99,7 +99,7 @@ void DrawLatticeLabels(vcl::TCanvas& canvas, std::int32_t N, const TLattice& g, 
                 std::int32_t value = row;
                 for (int j = 0; j <= e2; ++j) {
                     if (j > 0) value /= g.prime[1];
-                    const TRealPoint p = PointAt(g, i, j, k, l);
+                    const RealPoint p = PointAt(g, i, j, k, l);
                     DrawLatticeLabel(canvas, value, p.x, p.y, style);
                 }
             }

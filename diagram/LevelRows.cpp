@@ -10,9 +10,9 @@ namespace {
 
 // The members of the level below that divide a member of the level above, in
 // the order of the level below: a tight pass over one multiplier per member.
-class TLevelDivisors {
+class LevelDivisors {
 public:
-    explicit TLevelDivisors(const std::vector<std::int32_t>& level) : level_(level) {
+    explicit LevelDivisors(const std::vector<std::int32_t>& level) : level_(level) {
         positive_ = std::all_of(level.begin(), level.end(), [](std::int32_t d) { return d > 0; });
         if (positive_)
             for (std::int32_t d : level) tests_.emplace_back(d);
@@ -32,14 +32,14 @@ public:
 
 private:
     const std::vector<std::int32_t>& level_;
-    std::vector<TDivisibility> tests_;
+    std::vector<Divisibility> tests_;
     std::vector<int> found_;
     bool positive_ = false;
 };
 
 }  // namespace
 
-void DrawLevelRows(vcl::TCanvas& canvas, const DivisorLevels& levels, int W, int H, TLabelStyle style, int m) {
+void DrawLevelRows(vcl::TCanvas& canvas, const DivisorLevels& levels, int W, int H, LabelStyle style, int m) {
     const int count = levels.LevelCount();
     const int R = H / (count + 1);
     // Lines out of a level are drawn just before its labels, so every label
@@ -48,7 +48,7 @@ void DrawLevelRows(vcl::TCanvas& canvas, const DivisorLevels& levels, int W, int
         const int C = W / (levels.LevelSize(L) + 1);
         if (L + 1 < count) {
             const int C2 = W / (levels.LevelSize(L + 1) + 1);
-            TLevelDivisors below(levels.DivisorTable[L + 1]);
+            LevelDivisors below(levels.DivisorTable[L + 1]);
             for (int j = 0; j < levels.LevelSize(L); ++j)
                 for (int k : below.DivisorsOf(levels.Member(L, j))) {
                     canvas.NoteLine(levels.Member(L, j), levels.Member(L + 1, k));

@@ -10,6 +10,6 @@ namespace hasse {
 
 // The levels as rows, N at the top, a line from each member to every member
 // of the next level that divides it.
-void DrawLevelRows(vcl::TCanvas& canvas, const DivisorLevels& levels, int W, int H, TLabelStyle style, int m);
+void DrawLevelRows(vcl::TCanvas& canvas, const DivisorLevels& levels, int W, int H, LabelStyle style, int m);
 
 }  // namespace hasse

@@ -7,7 +7,7 @@
 
 namespace hasse {
 
-bool TMapLabel::Holds(int px, int py) const {
+bool MapLabel::Holds(int px, int py) const {
     if (boxed) return px >= bx1 && px < bx2 && py >= by1 && py < by2;
     return px >= x && px < x + w && py >= y && py < y + h;
 }
@@ -31,8 +31,8 @@ std::vector<std::int32_t> LineChain(std::int32_t from, std::int32_t to) {
     return chain;
 }
 
-std::vector<TMapEdge> TPictureMap::Edges() const {
-    std::vector<TMapEdge> edges;
+std::vector<MapEdge> PictureMap::Edges() const {
+    std::vector<MapEdge> edges;
     for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
         const std::vector<std::int32_t> chain = LineChain(lines_[i].from, lines_[i].to);
         for (std::size_t k = 1; k < chain.size(); ++k) edges.push_back({chain[k - 1], chain[k], i});
@@ -40,21 +40,21 @@ std::vector<TMapEdge> TPictureMap::Edges() const {
     return edges;
 }
 
-const TMapLabel* TPictureMap::LabelAt(int x, int y) const {
+const MapLabel* PictureMap::LabelAt(int x, int y) const {
     for (auto it = labels_.rbegin(); it != labels_.rend(); ++it)
         if (it->Holds(x, y)) return &*it;
     return nullptr;
 }
 
-const TMapLabel* TPictureMap::LabelOf(std::int32_t value) const {
+const MapLabel* PictureMap::LabelOf(std::int32_t value) const {
     const auto it = byValue_.find(value);
     return it == byValue_.end() ? nullptr : &labels_[it->second];
 }
 
-TMapCanvas::TMapCanvas(vcl::TTextMeasure width, vcl::TTextMeasure height)
+MapCanvas::MapCanvas(vcl::TTextMeasure width, vcl::TTextMeasure height)
     : width_(std::move(width)), height_(std::move(height)) {}
 
-TMapCanvas::TMapCanvas(vcl::TCanvas& target) {
+MapCanvas::MapCanvas(vcl::TCanvas& target) {
     // Start from the target's settings, as the recording canvas does.
     Brush.Color = target.Brush.Color;
     Brush.Style = target.Brush.Style;
@@ -63,7 +63,7 @@ TMapCanvas::TMapCanvas(vcl::TCanvas& target) {
     target_ = &target;
 }
 
-void TMapCanvas::StateChanged(vcl::TCanvasState which) {
+void MapCanvas::StateChanged(vcl::TCanvasState which) {
     boxPending_ = false;  // a box is the label's only when its text follows at once
     if (!target_) return;
     switch (which) {
@@ -74,22 +74,22 @@ void TMapCanvas::StateChanged(vcl::TCanvasState which) {
     }
 }
 
-void TMapCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+void MapCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     // A label's box comes right before its text.
     boxPending_ = true;
     box_[0] = X1, box_[1] = Y1, box_[2] = X2, box_[3] = Y2;
     if (target_) target_->Rectangle(X1, Y1, X2, Y2);
 }
 
-void TMapCanvas::MoveTo(int X, int Y) {
+void MapCanvas::MoveTo(int X, int Y) {
     boxPending_ = false;
     penX_ = X, penY_ = Y;
     if (target_) target_->MoveTo(X, Y);
 }
 
-void TMapCanvas::LineTo(int X, int Y) {
+void MapCanvas::LineTo(int X, int Y) {
     boxPending_ = false;
-    TMapLine line{penX_, penY_, X, Y, 0, 0};
+    MapLine line{penX_, penY_, X, Y, 0, 0};
     if (notePending_) line.from = noteFrom_, line.to = noteTo_;
     notePending_ = false;
     map_.lines_.push_back(line);
@@ -97,12 +97,12 @@ void TMapCanvas::LineTo(int X, int Y) {
     if (target_) target_->LineTo(X, Y);
 }
 
-void TMapCanvas::TextOut(int X, int Y, const std::string& Text) {
+void MapCanvas::TextOut(int X, int Y, const std::string& Text) {
     std::int32_t value = 0;
     const char* end = Text.data() + Text.size();
     const auto [ptr, ec] = std::from_chars(Text.data(), end, value);
     if (ec == std::errc() && ptr == end) {
-        TMapLabel label{value, X, Y, TextWidth(Text), TextHeight(Text), boxPending_, 0, 0, 0, 0};
+        MapLabel label{value, X, Y, TextWidth(Text), TextHeight(Text), boxPending_, 0, 0, 0, 0};
         if (boxPending_) label.bx1 = box_[0], label.by1 = box_[1], label.bx2 = box_[2], label.by2 = box_[3];
         map_.byValue_[value] = static_cast<int>(map_.labels_.size());
         map_.labels_.push_back(label);
@@ -111,30 +111,30 @@ void TMapCanvas::TextOut(int X, int Y, const std::string& Text) {
     if (target_) target_->TextOut(X, Y, Text);
 }
 
-int TMapCanvas::TextWidth(const std::string& Text) {
+int MapCanvas::TextWidth(const std::string& Text) {
     return target_ ? target_->TextWidth(Text) : width_(Text, Font.Size);
 }
 
-int TMapCanvas::TextHeight(const std::string& Text) {
+int MapCanvas::TextHeight(const std::string& Text) {
     return target_ ? target_->TextHeight(Text) : height_(Text, Font.Size);
 }
 
-void TMapCanvas::NoteLine(std::int32_t from, std::int32_t to) {
+void MapCanvas::NoteLine(std::int32_t from, std::int32_t to) {
     notePending_ = true;
     noteFrom_ = from, noteTo_ = to;
     if (target_) target_->NoteLine(from, to);
 }
 
-void TMapCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
+void MapCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
     if (target_) target_->SetClipRect(X1, Y1, X2, Y2);
 }
 
-void TMapCanvas::ResetClip() {
+void MapCanvas::ResetClip() {
     if (target_) target_->ResetClip();
 }
 
-TPictureMap MapDisplay(int display, const DivisorLevels& levels, std::int32_t N, int W, int H, vcl::TColor screenColor,
-                       vcl::TCanvas& measure) {
+PictureMap MapDisplay(int display, const DivisorLevels& levels, std::int32_t N, int W, int H, vcl::TColor screenColor,
+                      vcl::TCanvas& measure) {
     const int size = measure.Font.Size;
     auto extent = [&measure](bool width) {
         return [&measure, width](const std::string& text, int fontSize) {
@@ -142,7 +142,7 @@ TPictureMap MapDisplay(int display, const DivisorLevels& levels, std::int32_t N,
             return width ? measure.TextWidth(text) : measure.TextHeight(text);
         };
     };
-    TMapCanvas canvas(extent(true), extent(false));
+    MapCanvas canvas(extent(true), extent(false));
     DrawDisplay(canvas, display, levels, N, W, H, screenColor);
     if (measure.Font.Size != size) measure.Font.Size = size;
     return canvas.TakeMap();

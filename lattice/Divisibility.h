@@ -8,10 +8,10 @@
 
 namespace hasse {
 
-class TDivisibility {
+class Divisibility {
 public:
     // `d` must be positive.
-    explicit TDivisibility(std::int32_t d)
+    explicit Divisibility(std::int32_t d)
         : c_(std::numeric_limits<std::uint64_t>::max() / static_cast<std::uint64_t>(d) + 1) {}
 
     // For n >= 0: whether n % d == 0. With c = ceil(2^64 / d), n is a multiple

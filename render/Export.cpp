@@ -23,10 +23,10 @@
 namespace hasse {
 namespace {
 
-QString TitleOf(const TPicture& picture) { return QString("Hasse diagram of %1").arg(picture.N); }
+QString TitleOf(const Picture& picture) { return QString("Hasse diagram of %1").arg(picture.N); }
 
 // Draws through a Qt canvas on `device`, then ends painting so the device can be read.
-void DrawOnDevice(QPaintDevice* device, const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
+void DrawOnDevice(QPaintDevice* device, const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
     vcl::TQtCanvas canvas(device);
     DrawPicture(canvas, picture, trace);
     canvas.Flush();
@@ -40,7 +40,7 @@ constexpr const char* kSvgFallbackFaces = "Arial, 'Liberation Sans', Helvetica, 
 // pixels instead of millimetres, faces to fall back on (a style sheet rule
 // outranks the generator's font attributes), and each label centred on its
 // cell at its width as drawn, which browsers then keep in any face.
-QByteArray PortableSvg(const QByteArray& generated, const TPicture& picture, const std::vector<vcl::TCanvasOp>& ops) {
+QByteArray PortableSvg(const QByteArray& generated, const Picture& picture, const std::vector<vcl::TCanvasOp>& ops) {
     std::string svg = generated.toStdString();
     if (const auto at = svg.find("<svg width=\""); at != std::string::npos) {
         const auto end = svg.find('\n', at);
@@ -74,7 +74,7 @@ QByteArray PortableSvg(const QByteArray& generated, const TPicture& picture, con
     return QByteArray::fromStdString(svg);
 }
 
-QByteArray SvgBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
+QByteArray SvgBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QSvgGenerator svg;
@@ -89,7 +89,7 @@ QByteArray SvgBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace)
     return PortableSvg(bytes, picture, ops);
 }
 
-QByteArray PdfBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
+QByteArray PdfBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly)) throw vcl::Exception("cannot encode the PDF picture");
@@ -102,7 +102,7 @@ QByteArray PdfBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace)
     return bytes;
 }
 
-QByteArray TexBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
+QByteArray TexBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
     // Text is measured as on the PNG, so every label cell is where the PNG has it.
     vcl::TQtCanvas measure;
     vcl::TTikzCanvas tikz(
@@ -132,14 +132,14 @@ std::string DotColor(vcl::TColor color) { return "\"#" + vcl::ColorToHexString(c
 // The divisor graph as drawn: a node per label, pinned at the label's centre,
 // and an edge per cover relation a line draws, so that neato -n2 lays it out
 // as the picture has it.
-QByteArray DotBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
+QByteArray DotBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
     // The graph itself: a highlight is a matter of colours, which DOT users restyle anyway.
-    TPicture plain = picture;
+    Picture plain = picture;
     plain.highlight = {};
     vcl::TQtCanvas measure;
-    TMapCanvas canvas(measure);
+    MapCanvas canvas(measure);
     DrawPicture(canvas, plain, trace);
-    const TPictureMap& map = canvas.Map();
+    const PictureMap& map = canvas.Map();
     const int H = picture.height;
 
     std::ostringstream dot;
@@ -157,7 +157,7 @@ QByteArray DotBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace)
         dot << ", style=filled, fillcolor=" << DotColor(canvas.Brush.Color);
     dot << "];\n";
     dot << "  edge [color=" << DotColor(canvas.Pen.Color) << "];\n";
-    for (const TMapLabel& label : map.Labels()) {
+    for (const MapLabel& label : map.Labels()) {
         const int w = label.boxed ? label.bx2 - label.bx1 : label.w;
         const int h = label.boxed ? label.by2 - label.by1 : label.h;
         dot << "  \"" << label.value << "\" [pos=\"" << Points(label.CentreX()) << ',' << Points(H - label.CentreY())
@@ -165,7 +165,7 @@ QByteArray DotBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace)
             << ", height=" << Inches(h) << "];\n";
     }
     std::set<std::pair<std::int32_t, std::int32_t>> drawn;
-    for (const TMapEdge& edge : map.Edges())
+    for (const MapEdge& edge : map.Edges())
         if (drawn.insert({edge.upper, edge.lower}).second)
             dot << "  \"" << edge.upper << "\" -- \"" << edge.lower << "\";\n";
     dot << "}\n";
@@ -174,29 +174,29 @@ QByteArray DotBytes(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace)
 
 }  // namespace
 
-std::optional<TPictureFormat> PictureFormatOf(const std::string& fileName) {
+std::optional<PictureFormat> PictureFormatOf(const std::string& fileName) {
     std::string name = fileName;
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const TPictureFormat format :
-         {TPictureFormat::Png, TPictureFormat::Svg, TPictureFormat::Pdf, TPictureFormat::Tex, TPictureFormat::Dot}) {
+    for (const PictureFormat format :
+         {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf, PictureFormat::Tex, PictureFormat::Dot}) {
         const std::string ext = ExtensionOf(format);
         if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0) return format;
     }
     return std::nullopt;
 }
 
-const char* ExtensionOf(TPictureFormat format) {
+const char* ExtensionOf(PictureFormat format) {
     switch (format) {
-        case TPictureFormat::Png: return ".png";
-        case TPictureFormat::Svg: return ".svg";
-        case TPictureFormat::Pdf: return ".pdf";
-        case TPictureFormat::Tex: return ".tex";
-        case TPictureFormat::Dot: return ".dot";
+        case PictureFormat::Png: return ".png";
+        case PictureFormat::Svg: return ".svg";
+        case PictureFormat::Pdf: return ".pdf";
+        case PictureFormat::Tex: return ".tex";
+        case PictureFormat::Dot: return ".dot";
     }
     return "";
 }
 
-void DrawPicture(vcl::TCanvas& canvas, const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
+void DrawPicture(vcl::TCanvas& canvas, const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
     // The pen is the canvas's state before the press, not part of the drawing.
     canvas.Pen.Color = picture.framePen;
     if (trace) {
@@ -210,13 +210,13 @@ void DrawPicture(vcl::TCanvas& canvas, const TPicture& picture, std::vector<vcl:
     }
 }
 
-std::vector<vcl::TCanvasOp> PictureTrace(const TPicture& picture) {
+std::vector<vcl::TCanvasOp> PictureTrace(const Picture& picture) {
     std::vector<vcl::TCanvasOp> trace;
     DrawOnDevice(nullptr, picture, &trace);
     return trace;
 }
 
-QImage PictureImage(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace) {
+QImage PictureImage(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
     QImage image;
     if (vcl::Fills(picture.screenColor)) {
         // The window's background under the drawing area, as on screen.
@@ -230,9 +230,9 @@ QImage PictureImage(const TPicture& picture, std::vector<vcl::TCanvasOp>* trace)
     return image;
 }
 
-QByteArray PictureBytes(const TPicture& picture, TPictureFormat format, std::vector<vcl::TCanvasOp>* trace) {
+QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vector<vcl::TCanvasOp>* trace) {
     switch (format) {
-        case TPictureFormat::Png: {
+        case PictureFormat::Png: {
             QByteArray bytes;
             QBuffer buffer(&bytes);
             // A failed encode must not pass for an empty picture.
@@ -240,10 +240,10 @@ QByteArray PictureBytes(const TPicture& picture, TPictureFormat format, std::vec
                 throw vcl::Exception("cannot encode the PNG picture");
             return bytes;
         }
-        case TPictureFormat::Svg: return SvgBytes(picture, trace);
-        case TPictureFormat::Pdf: return PdfBytes(picture, trace);
-        case TPictureFormat::Tex: return TexBytes(picture, trace);
-        case TPictureFormat::Dot: return DotBytes(picture, trace);
+        case PictureFormat::Svg: return SvgBytes(picture, trace);
+        case PictureFormat::Pdf: return PdfBytes(picture, trace);
+        case PictureFormat::Tex: return TexBytes(picture, trace);
+        case PictureFormat::Dot: return DotBytes(picture, trace);
     }
     return {};
 }
@@ -255,10 +255,10 @@ bool WriteWholeFile(const std::string& fileName, const QByteArray& bytes, std::s
     return written;
 }
 
-void CopyPictureToClipboard(const TPicture& picture) {
+void CopyPictureToClipboard(const Picture& picture) {
     auto* data = new QMimeData;
     data->setImageData(PictureImage(picture));
-    data->setData(QStringLiteral("image/svg+xml"), PictureBytes(picture, TPictureFormat::Svg));
+    data->setData(QStringLiteral("image/svg+xml"), PictureBytes(picture, PictureFormat::Svg));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 

@@ -28,8 +28,8 @@ struct Options {
     vcl::TColor screenColor = vcl::clRed;
     std::optional<std::string> out, trace;
     std::optional<std::string> number;
-    TPictureFormat format = TPictureFormat::Png;
-    THighlight highlight;
+    PictureFormat format = PictureFormat::Png;
+    Highlight highlight;
 };
 
 struct UsageError {
@@ -77,13 +77,13 @@ std::int32_t ParseDivisor(const std::string& text) {
     return static_cast<std::int32_t>(value);
 }
 
-THighlight ParseHighlight(const std::string& text) {
+Highlight ParseHighlight(const std::string& text) {
     const auto comma = text.find(',');
     if (comma == std::string::npos) return {ParseDivisor(text), 0};
     return {ParseDivisor(text.substr(0, comma)), ParseDivisor(text.substr(comma + 1))};
 }
 
-TPictureFormat FormatOf(const std::string& file) {
+PictureFormat FormatOf(const std::string& file) {
     if (const auto format = PictureFormatOf(file)) return *format;
     throw UsageError{"--out must name a .png, .svg, .pdf, .tex or .dot file"};
 }
@@ -194,7 +194,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
     std::vector<vcl::TCanvasOp> ops;
     std::vector<vcl::TCanvasOp>* trace = options.trace ? &ops : nullptr;
-    TPicture picture;
+    Picture picture;
     picture.display = options.display;
     picture.N = N;
     picture.levels = &levels;

@@ -43,14 +43,14 @@ protected:
         Settle();
     }
     QWidget* Surface() { return static_cast<QScrollArea*>(Form1->DrawingArea1->Widget())->widget(); }
-    const hasse::TMapLabel& LabelOf(std::int32_t value) {
-        const hasse::TMapLabel* label = Form1->PictureMap().LabelOf(value);
+    const hasse::MapLabel& LabelOf(std::int32_t value) {
+        const hasse::MapLabel* label = Form1->PictureMap().LabelOf(value);
         EXPECT_NE(label, nullptr) << value;
         return *label;
     }
     // A left click on a label of the picture, as the pointer gives it.
     void ClickLabel(std::int32_t value, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        const hasse::TMapLabel& label = LabelOf(value);
+        const hasse::MapLabel& label = LabelOf(value);
         const QPointF at(label.CentreX(), label.CentreY());
         const QPointF global = Surface()->mapToGlobal(at);
         QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, modifiers);
@@ -70,7 +70,7 @@ protected:
     }
     // The colour inside a boxed label's box, just left of its text (right: just right of it).
     QRgb BoxColour(const QImage& image, std::int32_t value, bool right = false) {
-        const hasse::TMapLabel& l = LabelOf(value);
+        const hasse::MapLabel& l = LabelOf(value);
         return image.pixel(right ? l.x + l.w : l.x - 1, l.y + l.h / 2) & 0xFFFFFF;
     }
 };
@@ -79,7 +79,7 @@ constexpr QRgb kRed = 0xFF0000;
 
 TEST_F(ExploreTest, RestingOnALabelShowsItsFactorsAsATooltip) {
     Press("360", Form1->Button2);
-    const hasse::TMapLabel& label = LabelOf(360);
+    const hasse::MapLabel& label = LabelOf(360);
     EXPECT_EQ(Form1->HintAt(label.CentreX(), label.CentreY()),
               "360 = 2³ · 3² · 5\n24 divisors\ncofactor 360 / 360 = 1");
     EXPECT_EQ(Form1->HintAt(5, 5), "");
@@ -96,13 +96,13 @@ TEST_F(ExploreTest, RestingOnALabelShowsItsFactorsAsATooltip) {
 TEST_F(ExploreTest, ClickLightsDivisorsAndMultiplesAndClickingAgainRestores) {
     Press("360", Form1->Button2);
     const QImage plain = Form1->CanvasImage().copy();
-    const hasse::THighlightColors colors = hasse::HighlightColorsFor(vcl::clRed);
+    const hasse::HighlightColors colors = hasse::HighlightColorsFor(vcl::clRed);
     const QRgb divisors = vcl::RgbHex(colors.divisors), multiples = vcl::RgbHex(colors.multiples);
 
     ClickLabel(12);
-    EXPECT_EQ(Form1->Highlight(), (hasse::THighlight{12, 0}));
+    EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{12, 0}));
     const QImage& lit = Form1->CanvasImage();
-    for (const hasse::TMapLabel& label : Form1->PictureMap().Labels()) {
+    for (const hasse::MapLabel& label : Form1->PictureMap().Labels()) {
         const std::int32_t v = label.value;
         const QRgb left = v == 12 || 12 % v == 0 ? divisors : v % 12 == 0 ? multiples : kRed;
         const QRgb right = v == 12 ? multiples : left;
@@ -126,31 +126,31 @@ TEST_F(ExploreTest, ClickLightsDivisorsAndMultiplesAndClickingAgainRestores) {
 
 TEST_F(ExploreTest, CtrlOrShiftClickAddsASecondDivisorForGcdAndLcm) {
     Press("360", Form1->Button2);
-    const hasse::THighlightColors colors = hasse::HighlightColorsFor(vcl::clRed);
+    const hasse::HighlightColors colors = hasse::HighlightColorsFor(vcl::clRed);
     ClickLabel(12);
     ClickLabel(30, Qt::ControlModifier);
-    EXPECT_EQ(Form1->Highlight(), (hasse::THighlight{12, 30}));
+    EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{12, 30}));
     const QImage& lit = Form1->CanvasImage();
     EXPECT_EQ(BoxColour(lit, 6), vcl::RgbHex(colors.divisors)) << "gcd";
     EXPECT_EQ(BoxColour(lit, 60), vcl::RgbHex(colors.multiples)) << "lcm";
     EXPECT_EQ(BoxColour(lit, 2), kRed);
     EXPECT_EQ(BoxColour(lit, 360), kRed);
-    const hasse::TMapLabel& twelve = LabelOf(12);
+    const hasse::MapLabel& twelve = LabelOf(12);
     EXPECT_NE(Form1->HintAt(twelve.CentreX(), twelve.CentreY()).find("gcd(12, 30) = 6, lcm(12, 30) = 60"),
               std::string::npos);
 
     ClickLabel(45, Qt::ShiftModifier);
-    EXPECT_EQ(Form1->Highlight(), (hasse::THighlight{12, 45}));
+    EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{12, 45}));
     ClickLabel(45, Qt::ShiftModifier);  // the second one again: back to the first alone
-    EXPECT_EQ(Form1->Highlight(), (hasse::THighlight{12, 0}));
+    EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{12, 0}));
     ClickLabel(45);
-    EXPECT_EQ(Form1->Highlight(), (hasse::THighlight{45, 0}));
+    EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{45, 0}));
 }
 
 TEST_F(ExploreTest, ZoomDrawsTheLayoutAnewAtTheLargerSize) {
     Press("1745944200", Form1->Button1);
     const int W = 617, H = 639;
-    const hasse::TMapLabel top = LabelOf(1745944200), bottom = LabelOf(1);
+    const hasse::MapLabel top = LabelOf(1745944200), bottom = LabelOf(1);
     ClickLabel(1745944200);  // alone in its level: no neighbour overlaps it
     EXPECT_FALSE(Form1->DrawingArea1->HasPicture());
 
@@ -158,12 +158,12 @@ TEST_F(ExploreTest, ZoomDrawsTheLayoutAnewAtTheLargerSize) {
     EXPECT_DOUBLE_EQ(Form1->Zoom(), 1.5);
     ASSERT_TRUE(Form1->DrawingArea1->HasPicture());
     EXPECT_EQ(Form1->DrawingArea1->Picture()->size(), QSize(W * 3 / 2, H * 3 / 2));
-    const hasse::TMapLabel zTop = LabelOf(1745944200), zBottom = LabelOf(1);
+    const hasse::MapLabel zTop = LabelOf(1745944200), zBottom = LabelOf(1);
     EXPECT_GT(zBottom.CentreY() - zTop.CentreY(), (bottom.CentreY() - top.CentreY()) * 14 / 10);
     EXPECT_EQ(zTop.h, top.h) << "labels keep their point size";
     EXPECT_EQ(zTop.w, top.w);
-    EXPECT_EQ(Form1->Highlight(), (hasse::THighlight{1745944200, 0})) << "the highlight stays";
-    const hasse::TMapLabel& one = LabelOf(1);  // a plain label: its text cell shows the colour
+    EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{1745944200, 0})) << "the highlight stays";
+    const hasse::MapLabel& one = LabelOf(1);  // a plain label: its text cell shows the colour
     int lit = 0;
     for (int y = one.y; y < one.y + one.h; ++y)
         for (int x = one.x; x < one.x + one.w; ++x)
@@ -173,7 +173,7 @@ TEST_F(ExploreTest, ZoomDrawsTheLayoutAnewAtTheLargerSize) {
 
     // Clicks and hints work in picture coordinates of the zoomed picture.
     ClickLabel(1);
-    EXPECT_EQ(Form1->Highlight(), (hasse::THighlight{1, 0}));
+    EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{1, 0}));
 
     for (int i = 0; i < 10; ++i) Shortcut("Ctrl+=");
     EXPECT_DOUBLE_EQ(Form1->Zoom(), 8);
@@ -228,16 +228,16 @@ TEST_F(ExploreTest, WheelZoomKeepsThePointUnderThePointer) {
 TEST_F(ExploreTest, DISABLED_AChosenLabelKeepsItsBoxInTheMap) {
     Press("360", Form1->Button2);
     ClickLabel(12);
-    const hasse::TMapLabel twelve = LabelOf(12);
+    const hasse::MapLabel twelve = LabelOf(12);
     ASSERT_TRUE(twelve.boxed);
-    const hasse::TMapLabel thirty = LabelOf(30);
+    const hasse::MapLabel thirty = LabelOf(30);
     ASSERT_TRUE(thirty.boxed);
     ASSERT_LT(twelve.bx1, twelve.x);
     EXPECT_EQ(Form1->HintAt(twelve.bx1, twelve.CentreY()), Form1->HintAt(twelve.CentreX(), twelve.CentreY()));
     EXPECT_NE(Form1->HintAt(twelve.bx1, twelve.CentreY()), "");
     Form1->ClickAt(thirty.bx1, thirty.CentreY(), vcl::ssCtrl);
     Settle();
-    EXPECT_EQ(Form1->Highlight(), (hasse::THighlight{12, 30})) << "the first kept, the second added";
+    EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{12, 30})) << "the first kept, the second added";
 }
 
 TEST_F(ExploreTest, ResizeAndColourChangeClearThePictureAndItsMap) {

@@ -131,10 +131,10 @@ TEST_F(ExportTest, TikzCompilesAndDrawsWhereThePngDraws) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const DivisorLevels levels = BuildLevels(c.N);
-        TPicture picture{c.display, c.N, &levels};
+        Picture picture{c.display, c.N, &levels};
         std::vector<vcl::TCanvasOp> pngOps, texOps;
         const QImage png = PictureImage(picture, &pngOps).convertToFormat(QImage::Format_RGB32);
-        const QByteArray tex = PictureBytes(picture, TPictureFormat::Tex, &texOps);
+        const QByteArray tex = PictureBytes(picture, PictureFormat::Tex, &texOps);
         EXPECT_EQ(texOps, pngOps) << "the same drawing, op by op";
         const std::string name = c.name;
         Write(dir / (name + ".tex"), tex);
@@ -165,11 +165,11 @@ TEST_F(ExportTest, SvgWithoutTahomaKeepsEveryLabelInItsBox) {
     for (const Case& c : boxed) {
         SCOPED_TRACE(c.name);
         const DivisorLevels levels = BuildLevels(c.N);
-        TPicture picture{c.display, c.N, &levels};
+        Picture picture{c.display, c.N, &levels};
         std::vector<vcl::TCanvasOp> ops;
         const QImage png = PictureImage(picture, &ops).convertToFormat(QImage::Format_RGB32);
         const std::string name = c.name;
-        const QByteArray svg = PictureBytes(picture, TPictureFormat::Svg);
+        const QByteArray svg = PictureBytes(picture, PictureFormat::Svg);
         EXPECT_NE(svg.indexOf("<text"), -1) << "labels stay text";
         Write(dir / (name + ".svg"), svg);
         ASSERT_TRUE(Run(fonts + "rsvg-convert -o " + name + ".png " + name + ".svg")) << Log();
@@ -179,7 +179,7 @@ TEST_F(ExportTest, SvgWithoutTahomaKeepsEveryLabelInItsBox) {
 
 TEST_F(ExportTest, TikzPictureIsSelfContained) {
     const DivisorLevels levels = BuildLevels(12);
-    const std::string tex = PictureBytes({2, 12, &levels}, TPictureFormat::Tex).toStdString();
+    const std::string tex = PictureBytes({2, 12, &levels}, PictureFormat::Tex).toStdString();
     const auto begin = tex.find("\\begin{tikzpicture}"), end = tex.find("\\end{tikzpicture}");
     ASSERT_NE(begin, std::string::npos);
     ASSERT_NE(end, std::string::npos);
@@ -195,7 +195,7 @@ TEST_F(ExportTest, NoBackgroundLeavesTransparentPixels) {
     const DivisorLevels levels = BuildLevels(210);
     for (const int display : {1, 2, 4}) {
         SCOPED_TRACE(display);
-        TPicture picture{display, 210, &levels};
+        Picture picture{display, 210, &levels};
         picture.screenColor = vcl::clNone;
         std::vector<vcl::TCanvasOp> ops;
         const QImage image = PictureImage(picture, &ops);
@@ -217,19 +217,19 @@ TEST_F(ExportTest, NoBackgroundLeavesTransparentPixels) {
         EXPECT_EQ(qAlpha(image.pixel(label.x, label.y)), 0);
 
         // TikZ fills nothing at all, and the PNG behind a PNG saved file is the same image.
-        const std::string tex = PictureBytes(picture, TPictureFormat::Tex).toStdString();
+        const std::string tex = PictureBytes(picture, PictureFormat::Tex).toStdString();
         EXPECT_EQ(tex.find("\\fill"), std::string::npos);
-        const QImage saved = QImage::fromData(PictureBytes(picture, TPictureFormat::Png), "PNG");
+        const QImage saved = QImage::fromData(PictureBytes(picture, PictureFormat::Png), "PNG");
         EXPECT_EQ(saved.convertToFormat(image.format()), image);
     }
 }
 
 TEST_F(ExportTest, NoBackgroundInSvgAndPdf) {
     const DivisorLevels levels = BuildLevels(30);
-    TPicture picture{2, 30, &levels};
+    Picture picture{2, 30, &levels};
     picture.screenColor = vcl::clNone;
-    Write(dir / "n.svg", PictureBytes(picture, TPictureFormat::Svg));
-    Write(dir / "n.pdf", PictureBytes(picture, TPictureFormat::Pdf));
+    Write(dir / "n.svg", PictureBytes(picture, PictureFormat::Svg));
+    Write(dir / "n.pdf", PictureBytes(picture, PictureFormat::Pdf));
     ASSERT_TRUE(Run("rsvg-convert -o s.png n.svg")) << Log();
     ASSERT_TRUE(Run("pdftocairo -png -transp -singlefile -scale-to-x 617 -scale-to-y 639 n.pdf p")) << Log();
     for (const char* file : {"s.png", "p.png"}) {
@@ -263,10 +263,10 @@ TEST_F(ExportTest, DotPinsEachLabelAndJoinsEachCoverRelationDrawn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const DivisorLevels levels = BuildLevels(c.N);
-        const TPicture picture{c.display, c.N, &levels};
+        const Picture picture{c.display, c.N, &levels};
         std::vector<vcl::TCanvasOp> pngOps, dotOps;
         PictureImage(picture, &pngOps);
-        const std::string dot = PictureBytes(picture, TPictureFormat::Dot, &dotOps).toStdString();
+        const std::string dot = PictureBytes(picture, PictureFormat::Dot, &dotOps).toStdString();
         EXPECT_EQ(dotOps, pngOps) << "the same drawing, op by op";
 
         // Nodes pinned at the label centres, in points with y turned up.

@@ -23,22 +23,22 @@ using vcl::TCanvasOp;
 
 constexpr int W = 617, H = 639;
 
-std::vector<TCanvasOp> LitTrace(std::int32_t N, int display, const THighlight& h, vcl::TColor screen = vcl::clRed) {
+std::vector<TCanvasOp> LitTrace(std::int32_t N, int display, const Highlight& h, vcl::TColor screen = vcl::clRed) {
     vcl::TRecordingCanvas canvas(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
     DrawHighlightedDisplay(canvas, display, BuildLevels(N), N, W, H, screen, h);
     return canvas.Ops();
 }
 
-TPictureMap PlainMap(std::int32_t N, int display) {
-    TMapCanvas canvas(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
+PictureMap PlainMap(std::int32_t N, int display) {
+    MapCanvas canvas(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
     DrawDisplay(canvas, display, BuildLevels(N), N, W, H, vcl::clRed);
     return canvas.TakeMap();
 }
 
 // What the trace paints under each label's text: the solid fills of the
 // rectangles since the last line or text, and the text cell's own fill.
-std::map<std::int32_t, TLitRole> LabelRolesOf(const std::vector<TCanvasOp>& ops, THighlightColors colors) {
-    std::map<std::int32_t, TLitRole> roles;
+std::map<std::int32_t, LitRole> LabelRolesOf(const std::vector<TCanvasOp>& ops, HighlightColors colors) {
+    std::map<std::int32_t, LitRole> roles;
     vcl::TColor brush = vcl::clWhite;
     bool solid = true;
     std::set<vcl::TColor> fills;
@@ -53,10 +53,10 @@ std::map<std::int32_t, TLitRole> LabelRolesOf(const std::vector<TCanvasOp>& ops,
             case TCanvasOp::TextOut: {
                 if (solid) fills.insert(brush);
                 const bool divisors = fills.count(colors.divisors) > 0, multiples = fills.count(colors.multiples) > 0;
-                roles[std::stoi(op.text)] = divisors && multiples ? TLitRole::Both
-                                            : divisors            ? TLitRole::Divisor
-                                            : multiples           ? TLitRole::Multiple
-                                                                  : TLitRole::None;
+                roles[std::stoi(op.text)] = divisors && multiples ? LitRole::Both
+                                            : divisors            ? LitRole::Divisor
+                                            : multiples           ? LitRole::Multiple
+                                                                  : LitRole::None;
                 fills.clear();
                 break;
             }
@@ -98,11 +98,11 @@ std::vector<LitDraw> LitDrawsOf(const std::vector<TCanvasOp>& ops) {
 
 // The colour each drawn cover relation shows at its middle, read from the
 // lit draws over the plain map's lines.
-std::map<std::pair<std::int32_t, std::int32_t>, vcl::TColor> LitEdgesOf(const TPictureMap& plain,
+std::map<std::pair<std::int32_t, std::int32_t>, vcl::TColor> LitEdgesOf(const PictureMap& plain,
                                                                         const std::vector<LitDraw>& draws) {
     std::map<std::pair<std::int32_t, std::int32_t>, vcl::TColor> lit;
-    for (const TMapEdge& edge : plain.Edges()) {
-        const TMapLine& line = plain.Lines()[edge.line];
+    for (const MapEdge& edge : plain.Edges()) {
+        const MapLine& line = plain.Lines()[edge.line];
         const std::vector<std::int32_t> chain = LineChain(line.from, line.to);
         const int n = static_cast<int>(chain.size()) - 1;
         int k = 0;
@@ -124,36 +124,36 @@ std::map<std::pair<std::int32_t, std::int32_t>, vcl::TColor> LitEdgesOf(const TP
 struct LitCase {
     std::int32_t N;
     int display;
-    THighlight highlight;
+    Highlight highlight;
 };
 
 // Which labels and cover relations should be lit, straight from divisibility.
-TLitRole ExpectedLabel(const THighlight& h, std::int32_t v) {
+LitRole ExpectedLabel(const Highlight& h, std::int32_t v) {
     if (h.e == 0) {
-        if (v == h.d) return TLitRole::Both;
-        if (h.d % v == 0) return TLitRole::Divisor;
-        if (v % h.d == 0) return TLitRole::Multiple;
-        return TLitRole::None;
+        if (v == h.d) return LitRole::Both;
+        if (h.d % v == 0) return LitRole::Divisor;
+        if (v % h.d == 0) return LitRole::Multiple;
+        return LitRole::None;
     }
     std::int32_t g = h.d, b = h.e;
     while (b) std::swap(g, b), b %= g;
     const std::int32_t l = h.d / g * h.e;
-    if (v == g && v == l) return TLitRole::Both;
-    if (v == g) return TLitRole::Divisor;
-    if (v == l) return TLitRole::Multiple;
-    return v == h.d || v == h.e ? TLitRole::Both : TLitRole::None;
+    if (v == g && v == l) return LitRole::Both;
+    if (v == g) return LitRole::Divisor;
+    if (v == l) return LitRole::Multiple;
+    return v == h.d || v == h.e ? LitRole::Both : LitRole::None;
 }
 
-std::optional<TLitRole> ExpectedEdge(const THighlight& h, std::int32_t upper, std::int32_t lower) {
+std::optional<LitRole> ExpectedEdge(const Highlight& h, std::int32_t upper, std::int32_t lower) {
     if (h.e == 0) {
-        if (h.d % upper == 0) return TLitRole::Divisor;
-        if (lower % h.d == 0) return TLitRole::Multiple;
+        if (h.d % upper == 0) return LitRole::Divisor;
+        if (lower % h.d == 0) return LitRole::Multiple;
         return std::nullopt;
     }
     std::int32_t g = h.d, b = h.e;
     while (b) std::swap(g, b), b %= g;
     const std::int32_t l = h.d / g * h.e;
-    if (lower % g == 0 && l % upper == 0) return TLitRole::Divisor;
+    if (lower % g == 0 && l % upper == 0) return LitRole::Divisor;
     return std::nullopt;
 }
 
@@ -172,17 +172,17 @@ TEST(Highlight, LightsTheRightLabelsAndLinesInEveryKindOfLayout) {
     for (const LitCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "N = " << c.N << ", display " << c.display << ", d = " << c.highlight.d
                                           << ", e = " << c.highlight.e);
-        const THighlightColors colors = HighlightColorsFor(vcl::clRed);
+        const HighlightColors colors = HighlightColorsFor(vcl::clRed);
         const std::vector<TCanvasOp> ops = LitTrace(c.N, c.display, c.highlight);
-        const std::map<std::int32_t, TLitRole> roles = LabelRolesOf(ops, colors);
-        const TPictureMap plain = PlainMap(c.N, c.display);
+        const std::map<std::int32_t, LitRole> roles = LabelRolesOf(ops, colors);
+        const PictureMap plain = PlainMap(c.N, c.display);
         ASSERT_EQ(roles.size(), plain.Labels().size());
         for (const auto& [value, role] : roles) EXPECT_EQ(role, ExpectedLabel(c.highlight, value)) << value;
 
         const auto lit = LitEdgesOf(plain, LitDrawsOf(ops));
         int expectedLit = 0;
-        for (const TMapEdge& edge : plain.Edges()) {
-            const std::optional<TLitRole> want = ExpectedEdge(c.highlight, edge.upper, edge.lower);
+        for (const MapEdge& edge : plain.Edges()) {
+            const std::optional<LitRole> want = ExpectedEdge(c.highlight, edge.upper, edge.lower);
             const auto it = lit.find({edge.upper, edge.lower});
             if (!want) {
                 EXPECT_EQ(it, lit.end()) << edge.upper << " - " << edge.lower << " lit";
@@ -190,7 +190,7 @@ TEST(Highlight, LightsTheRightLabelsAndLinesInEveryKindOfLayout) {
             }
             ++expectedLit;
             ASSERT_NE(it, lit.end()) << edge.upper << " - " << edge.lower << " not lit";
-            EXPECT_EQ(it->second, *want == TLitRole::Multiple ? colors.multiples : colors.divisors)
+            EXPECT_EQ(it->second, *want == LitRole::Multiple ? colors.multiples : colors.divisors)
                 << edge.upper << " - " << edge.lower;
         }
         EXPECT_EQ(static_cast<int>(lit.size()), expectedLit);
@@ -206,19 +206,19 @@ TEST(Highlight, GcdAndLcmOfTwoChosen) {
     // Two coprime divisors of the largest N with many primes: lcm near 2^31.
     EXPECT_EQ(Lcm(1073741824, 1), 1073741824);
     EXPECT_EQ(Lcm(65536, 32767), 2147418112);
-    const THighlight pair{12, 30};
-    EXPECT_EQ(LabelRole(pair, 6), TLitRole::Divisor);
-    EXPECT_EQ(LabelRole(pair, 60), TLitRole::Multiple);
-    EXPECT_EQ(LabelRole(pair, 12), TLitRole::Both);
-    EXPECT_EQ(LabelRole(pair, 30), TLitRole::Both);
-    EXPECT_EQ(LabelRole(pair, 2), TLitRole::None);
-    EXPECT_EQ(LabelRole(pair, 120), TLitRole::None);
-    EXPECT_EQ(LabelRole({12, 12}, 12), TLitRole::Both) << "gcd and lcm at once";
-    EXPECT_EQ(LabelRole({12, 12}, 6), TLitRole::None);
-    EXPECT_EQ(EdgeRole(pair, 12, 6), TLitRole::Divisor);
-    EXPECT_EQ(EdgeRole(pair, 60, 30), TLitRole::Divisor);
-    EXPECT_EQ(EdgeRole(pair, 6, 3), TLitRole::None);
-    EXPECT_EQ(EdgeRole(pair, 120, 60), TLitRole::None);
+    const Highlight pair{12, 30};
+    EXPECT_EQ(LabelRole(pair, 6), LitRole::Divisor);
+    EXPECT_EQ(LabelRole(pair, 60), LitRole::Multiple);
+    EXPECT_EQ(LabelRole(pair, 12), LitRole::Both);
+    EXPECT_EQ(LabelRole(pair, 30), LitRole::Both);
+    EXPECT_EQ(LabelRole(pair, 2), LitRole::None);
+    EXPECT_EQ(LabelRole(pair, 120), LitRole::None);
+    EXPECT_EQ(LabelRole({12, 12}, 12), LitRole::Both) << "gcd and lcm at once";
+    EXPECT_EQ(LabelRole({12, 12}, 6), LitRole::None);
+    EXPECT_EQ(EdgeRole(pair, 12, 6), LitRole::Divisor);
+    EXPECT_EQ(EdgeRole(pair, 60, 30), LitRole::Divisor);
+    EXPECT_EQ(EdgeRole(pair, 6, 3), LitRole::None);
+    EXPECT_EQ(EdgeRole(pair, 120, 60), LitRole::None);
 }
 
 TEST(Highlight, NothingChosenDrawsThePlainPictureOpByOp) {
@@ -232,14 +232,14 @@ TEST(Highlight, NothingChosenDrawsThePlainPictureOpByOp) {
 // The lit pass changes colours and adds clipped redraws, never the geometry.
 TEST(Highlight, LitPassKeepsEveryCellAndLineOfThePlainOne) {
     vcl::TRecordingCanvas lit(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
-    TMapCanvas mapper(lit);
-    THighlightCanvas highlight(mapper, {1260, 0}, HighlightColorsFor(vcl::clRed));
+    MapCanvas mapper(lit);
+    HighlightCanvas highlight(mapper, {1260, 0}, HighlightColorsFor(vcl::clRed));
     DrawDisplay(highlight, 6, BuildLevels(9261000), 9261000, W, H, vcl::clRed);
-    const TPictureMap plain = PlainMap(9261000, 6);
+    const PictureMap plain = PlainMap(9261000, 6);
     ASSERT_EQ(mapper.Map().Labels().size(), plain.Labels().size());
     for (std::size_t i = 0; i < plain.Labels().size(); ++i) {
-        const TMapLabel& a = plain.Labels()[i];
-        const TMapLabel& b = mapper.Map().Labels()[i];
+        const MapLabel& a = plain.Labels()[i];
+        const MapLabel& b = mapper.Map().Labels()[i];
         EXPECT_EQ(std::tie(a.value, a.x, a.y, a.w, a.h), std::tie(b.value, b.x, b.y, b.w, b.h));
     }
     int clipped = 0;
@@ -325,7 +325,7 @@ TEST(HighlightColors, StandApartFromTheScreenColourTheBlueAndEachOther) {
         vcl::clBtnFace,
     };
     for (vcl::TColor screen : screens) {
-        const THighlightColors c = HighlightColorsFor(screen);
+        const HighlightColors c = HighlightColorsFor(screen);
         SCOPED_TRACE(vcl::ColorToHexString(screen) + ": " + vcl::ColorToHexString(c.divisors) + ", " +
                      vcl::ColorToHexString(c.multiples));
         constexpr double kApart = 50;

@@ -48,7 +48,7 @@ struct Drawing {
     int Count(TCanvasOp::Kind kind) const { return static_cast<int>(OpsOfKind(ops, kind).size()); }
 };
 
-Drawing Draw(std::int32_t N, int W, int H, TLatticeStyle lattice, TLabelStyle style = TLabelStyle::Plain,
+Drawing Draw(std::int32_t N, int W, int H, LatticeStyle lattice, LabelStyle style = LabelStyle::Plain,
              vcl::TTextMeasure width = DigitWidth(), vcl::TTextMeasure height = LineHeight()) {
     vcl::TRecordingCanvas canvas(std::move(width), std::move(height));
     Drawing d;
@@ -57,26 +57,26 @@ Drawing Draw(std::int32_t N, int W, int H, TLatticeStyle lattice, TLabelStyle st
     return d;
 }
 
-const char* Name(TLatticeStyle lattice) { return lattice == TLatticeStyle::A ? "A" : "B"; }
+const char* Name(LatticeStyle lattice) { return lattice == LatticeStyle::A ? "A" : "B"; }
 
 // --- Dispatch -------------------------------------------------------------
 
 TEST(LatticeDispatch, DrawsALatticeOnlyForTwoToFourPrimes) {
     struct Case {
         std::int32_t N;
-        TLatticeStyle lattice;
+        LatticeStyle lattice;
         bool drawn;
     };
     // clang-format off
     const Case cases[] = {
-        {1, TLatticeStyle::A, false},     {1, TLatticeStyle::B, false},     {7, TLatticeStyle::A, false},
-        {32, TLatticeStyle::B, false},    {2310, TLatticeStyle::A, false},  {2310, TLatticeStyle::B, false},
-        {6, TLatticeStyle::A, true},      {6, TLatticeStyle::B, true},      {30, TLatticeStyle::A, true},
-        {30, TLatticeStyle::B, true},     {210, TLatticeStyle::A, true},    {210, TLatticeStyle::B, true},
+        {1, LatticeStyle::A, false},     {1, LatticeStyle::B, false},     {7, LatticeStyle::A, false},
+        {32, LatticeStyle::B, false},    {2310, LatticeStyle::A, false},  {2310, LatticeStyle::B, false},
+        {6, LatticeStyle::A, true},      {6, LatticeStyle::B, true},      {30, LatticeStyle::A, true},
+        {30, LatticeStyle::B, true},     {210, LatticeStyle::A, true},    {210, LatticeStyle::B, true},
         // Smallest exponent 3: style B leaves it to the level rows, style A does not.
-        {27000, TLatticeStyle::A, true},  {27000, TLatticeStyle::B, false}, {900, TLatticeStyle::B, true},
+        {27000, LatticeStyle::A, true},  {27000, LatticeStyle::B, false}, {900, LatticeStyle::B, true},
         // Four primes have no exponent limit in style B.
-        {9261000, TLatticeStyle::B, true},
+        {9261000, LatticeStyle::B, true},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -95,15 +95,15 @@ TEST(LatticeDispatch, StyleBThreePrimeRefusesWithoutDrawing) {
     PrimeAxes axes = ReadPrimeAxes(BuildLevels(N), N);
     OrderPrimeAxes(axes);
     vcl::TRecordingCanvas canvas(DigitWidth(), LineHeight());
-    EXPECT_FALSE(DrawThreePrimeLatticeB(canvas, N, axes, 600, 640, TLabelStyle::Boxed));
+    EXPECT_FALSE(DrawThreePrimeLatticeB(canvas, N, axes, 600, 640, LabelStyle::Boxed));
     EXPECT_TRUE(canvas.Ops().empty());
 }
 
 TEST(LatticeDispatch, TwoPrimesDrawTheSameDiamondInBothStyles) {
     for (std::int32_t N : {6, 12, 18, 3 * 1024})
-        for (TLabelStyle style : {TLabelStyle::Plain, TLabelStyle::Boxed}) {
+        for (LabelStyle style : {LabelStyle::Plain, LabelStyle::Boxed}) {
             SCOPED_TRACE("N = " + std::to_string(N));
-            EXPECT_EQ(Draw(N, 617, 639, TLatticeStyle::A, style).ops, Draw(N, 617, 639, TLatticeStyle::B, style).ops);
+            EXPECT_EQ(Draw(N, 617, 639, LatticeStyle::A, style).ops, Draw(N, 617, 639, LatticeStyle::B, style).ops);
         }
 }
 
@@ -113,7 +113,7 @@ struct Example {
     const char* name;
     std::int32_t N;
     int W, H;
-    TLatticeStyle lattice;
+    LatticeStyle lattice;
     std::vector<Line> firstLines;  // the lines drawn first, in order
     std::vector<Text> texts;       // some of the labels
     int lineCount, labelCount;
@@ -156,18 +156,18 @@ INSTANTIATE_TEST_SUITE_P(
     Diamond, WorkedExample,
     ::testing::Values(
         // u = 150, X0 = 300.
-        Example{"N6", 6, 600, 640, TLatticeStyle::A,
+        Example{"N6", 6, 600, 640, LatticeStyle::A,
                 {{300, 150, 450, 300}, {150, 300, 300, 450}, {300, 150, 150, 300}, {450, 300, 300, 450}},
                 {{"6", 297, 144}, {"3", 147, 294}, {"2", 447, 294}, {"1", 297, 444}},
                 4, 4},
         // u = 120, X0 = 360.
-        Example{"N12", 12, 600, 640, TLatticeStyle::B,
+        Example{"N12", 12, 600, 640, LatticeStyle::B,
                 {{360, 120, 480, 240}, {240, 240, 360, 360}, {120, 360, 240, 480}, {360, 120, 120, 360},
                  {480, 240, 240, 480}},
                 {{"12", 353, 114}, {"6", 237, 234}, {"4", 477, 234}, {"3", 117, 354}, {"2", 357, 354}, {"1", 237, 474}},
                 5, 6},
         // W > H: u = H / 5 = 100. The larger prime 3 has a = 2 and still runs down-right.
-        Example{"N18Wide", 18, 900, 500, TLatticeStyle::A,
+        Example{"N18Wide", 18, 900, 500, LatticeStyle::A,
                 {{200, 100, 400, 300}, {100, 200, 300, 400}, {200, 100, 100, 200}, {300, 200, 200, 300},
                  {400, 300, 300, 400}},
                 {{"18", 193, 94}, {"9", 97, 194}, {"6", 297, 194}, {"3", 197, 294}, {"2", 397, 294}, {"1", 297, 394}},
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // s = 120, X0 = 300, Y0 = 91. The y of "6" is 186.9999999, so its
         // line end is 186 and its text row 180, not 187 and 181.
-        Example{"N30", 30, 600, 640, TLatticeStyle::A,
+        Example{"N30", 30, 600, 640, LatticeStyle::A,
                 {{300, 91, 466, 186}, {88, 228, 254, 324}, {300, 91, 88, 228}, {466, 186, 254, 324}},
                 {{"30", 293, 85}, {"10", 81, 222}, {"6", 463, 180}, {"2", 251, 318}, {"15", 293, 217},
                  {"5", 85, 354}, {"3", 463, 312}, {"1", 251, 450}},
@@ -187,23 +187,23 @@ INSTANTIATE_TEST_SUITE_P(
                 {{300, 91, 300, 223}, {88, 228, 88, 360}, {466, 186, 466, 318}, {254, 324, 254, 456}}},
         // s = 25, X0 = 62, Y0 = 17: with π as 3.14159265 the y of "6" is
         // 36.99999998; a full-precision π would land on 37.
-        Example{"N30Small", 30, 125, 125, TLatticeStyle::A, {{62, 17, 96, 36}}, {{"6", 93, 30}}, 12, 8},
+        Example{"N30Small", 30, 125, 125, LatticeStyle::A, {{62, 17, 96, 36}}, {{"6", 93, 30}}, 12, 8},
         // W > H: s = 100 and Y0 = 71 follow H, X0 = 2 * (900 / 4) follows W.
-        Example{"N30Wide", 30, 900, 500, TLatticeStyle::A, {{450, 71, 588, 150}}, {}, 12, 8},
+        Example{"N30Wide", 30, 900, 500, LatticeStyle::A, {{450, 71, 588, 150}}, {}, 12, 8},
         // s = 60, X0 = 462: the six steps along axis 2 end left of the area.
-        Example{"N7290", 7290, 600, 640, TLatticeStyle::A,
+        Example{"N7290", 7290, 600, 640, LatticeStyle::A,
                 {},
                 {{"7290", 448, 47}, {"10", -179, 458}},
                 32, 28},
         // s = 100, X0 = 300, Y0 = 80; lines along axis 4 come last, i innermost.
-        Example{"N210", 210, 600, 640, TLatticeStyle::A,
+        Example{"N210", 210, 600, 640, LatticeStyle::A,
                 {{300, 80, 438, 159}},
                 {{"210", 290, 74}, {"30", 431, 153}, {"42", 116, 188}, {"70", 293, 184}, {"105", 390, 94}, {"1", 359, 398}},
                 32, 16,
                 {{300, 80, 400, 100}, {438, 159, 538, 179}, {123, 194, 223, 214}, {262, 274, 362, 294},
                  {300, 190, 400, 210}, {438, 269, 538, 289}, {123, 304, 223, 324}, {262, 384, 362, 404}}},
         // Axes 2^4, 5, 3, 7: s = 66, X0 = 170, Y0 = 58; 105 is four steps down-right.
-        Example{"N1680", 1680, 600, 640, TLatticeStyle::A,
+        Example{"N1680", 1680, 600, 640, LatticeStyle::A,
                 {},
                 {{"1680", 156, 52}, {"105", 525, 263}},
                 8 + 20 + 20 + 20, 40}));
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
     StyleB, WorkedExample,
     ::testing::Values(
         // Axes 2^2, 3, 5: u = 123, s = 147.6, X0 = 246, Y0 = 78.
-        Example{"N60", 60, 617, 639, TLatticeStyle::B,
+        Example{"N60", 60, 617, 639, LatticeStyle::B,
                 {{246, 78, 454, 286}, {141, 182, 350, 391}, {246, 78, 141, 182}},
                 {{"60", 239, 72}, {"12", 239, 141}, {"20", 134, 176}, {"1", 347, 454}},
                 4 + 6 + 6, 12,
@@ -220,24 +220,24 @@ INSTANTIATE_TEST_SUITE_P(
                 {{246, 78, 246, 147}, {141, 182, 141, 251}, {350, 182, 350, 251}, {246, 286, 246, 356},
                  {454, 286, 454, 356}, {350, 391, 350, 460}}},
         // W > H: u = 100, X0 = 360, Y0 = 63.
-        Example{"N60Wide", 60, 900, 500, TLatticeStyle::B, {{360, 63, 529, 232}}, {}, 16, 12},
-        Example{"N900", 900, 617, 639, TLatticeStyle::B, {}, {}, 27, 27},
+        Example{"N60Wide", 60, 900, 500, LatticeStyle::B, {{360, 63, 529, 232}}, {}, 16, 12},
+        Example{"N900", 900, 617, 639, LatticeStyle::B, {}, {}, 27, 27},
         // u = 150, s = 180, X0 = 240, Y0 = 92.
-        Example{"N210", 210, 600, 640, TLatticeStyle::B,
+        Example{"N210", 210, 600, 640, LatticeStyle::B,
                 {{240, 92, 367, 219}, {112, 219, 240, 346}, {240, 92, 112, 219}, {367, 219, 240, 346}},
                 {{"210", 230, 86}, {"30", 360, 213}, {"42", 105, 213}, {"70", 233, 170}, {"105", 410, 122},
                  {"6", 237, 340}, {"1", 417, 461}},
                 32, 16,
                 {{240, 431, 420, 467}}},
-        Example{"N210Wide", 210, 900, 500, TLatticeStyle::B, {{360, 76, 466, 182}}, {}, 32, 16},
+        Example{"N210Wide", 210, 900, 500, LatticeStyle::B, {{360, 76, 466, 182}}, {}, 32, 16},
         // Axes 2^3, 3^2, 5, 7: u = 85, s = 102, X0 = 225, Y0 = 57.
-        Example{"N2520", 2520, 600, 640, TLatticeStyle::B,
+        Example{"N2520", 2520, 600, 640, LatticeStyle::B,
                 {},
                 {{"2520", 211, 51}, {"1260", 283, 123}, {"840", 142, 123}, {"504", 215, 99}, {"360", 317, 71},
                  {"1", 396, 480}},
                 12 + 16 + 24 + 24, 48},
         // 2^3 · 3^3 · 5^3 · 7^3: X0 = 216, Y0 = 41; 125 lies at x = 676.9, past W.
-        Example{"AllCubes", 9261000, 600, 640, TLatticeStyle::B,
+        Example{"AllCubes", 9261000, 600, 640, LatticeStyle::B,
                 {{216, 41, 406, 231}},
                 {{"9261000", 192, 35}, {"125", 666, 407}},
                 4 * 64, 256}));
@@ -251,19 +251,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LatticeLabels, DrawnInBlockLayerRowPointOrder) {
     struct Case {
         std::int32_t N;
-        TLatticeStyle lattice;
+        LatticeStyle lattice;
         std::vector<std::string> order;
     };
     const std::vector<std::string> order30 = {"30", "10", "6", "2", "15", "5", "3", "1"};
     const std::vector<std::string> order210 = {"210", "42", "30", "6", "70", "14", "10", "2",
                                                "105", "21", "15", "3", "35", "7",  "5",  "1"};
     const Case cases[] = {
-        {30, TLatticeStyle::A, order30},
-        {30, TLatticeStyle::B, order30},
-        {210, TLatticeStyle::A, order210},
-        {210, TLatticeStyle::B, order210},
+        {30, LatticeStyle::A, order30},
+        {30, LatticeStyle::B, order30},
+        {210, LatticeStyle::A, order210},
+        {210, LatticeStyle::B, order210},
         // Axes 2^2, 3, 5.
-        {60, TLatticeStyle::B, {"60", "20", "30", "10", "15", "5", "12", "4", "6", "2", "3", "1"}},
+        {60, LatticeStyle::B, {"60", "20", "30", "10", "15", "5", "12", "4", "6", "2", "3", "1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("N = " + std::to_string(c.N) + ", style " + Name(c.lattice));
@@ -284,7 +284,7 @@ TEST(StyleBTop, IsStrictlyBelowTenThirteenthsOfT) {
     for (const Case& c : cases)
         for (std::int32_t N : {30, 210}) {
             SCOPED_TRACE("N = " + std::to_string(N) + ", t = " + std::to_string(c.t));
-            const Drawing d = Draw(N, c.m, c.m, TLatticeStyle::B);
+            const Drawing d = Draw(N, c.m, c.m, LatticeStyle::B);
             ASSERT_FALSE(d.ops.empty());
             EXPECT_EQ(d.ops[0].kind, TCanvasOp::MoveTo);
             EXPECT_EQ(d.ops[0].b, c.Y0);
@@ -296,16 +296,16 @@ TEST(StyleBTop, IsStrictlyBelowTenThirteenthsOfT) {
 TEST(TinyArea, EverythingFallsOnTheTopCorner) {
     struct Case {
         std::int32_t N;
-        TLatticeStyle lattice;
+        LatticeStyle lattice;
         int side;    // W = H
         int x0, y0;  // where every point falls
     };
     const Case cases[] = {
-        {6, TLatticeStyle::A, 3, 0, 0},    // diamond, u = 0
-        {30, TLatticeStyle::A, 4, 2, 0},   // s = 0, X0 = 2 * (4 / 4)
-        {210, TLatticeStyle::A, 5, 2, 0},  // s = 0, X0 = 2 * (5 / 4)
-        {30, TLatticeStyle::B, 3, 0, 0},   // u = 0
-        {210, TLatticeStyle::B, 3, 0, 0},
+        {6, LatticeStyle::A, 3, 0, 0},    // diamond, u = 0
+        {30, LatticeStyle::A, 4, 2, 0},   // s = 0, X0 = 2 * (4 / 4)
+        {210, LatticeStyle::A, 5, 2, 0},  // s = 0, X0 = 2 * (5 / 4)
+        {30, LatticeStyle::B, 3, 0, 0},   // u = 0
+        {210, LatticeStyle::B, 3, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("N = " + std::to_string(c.N) + ", style " + Name(c.lattice));
@@ -329,7 +329,7 @@ TEST(LatticeBox, ThreePixelsBeyondTheHalfExtentsOfTheRealCentre) {
         const char* what;
         std::int32_t N;
         int W, H;
-        TLatticeStyle lattice;
+        LatticeStyle lattice;
         int textWidth, textHeight;  // of every label
         std::string text;
         int x1, y1, x2, y2;  // the box
@@ -337,20 +337,20 @@ TEST(LatticeBox, ThreePixelsBeyondTheHalfExtentsOfTheRealCentre) {
     };
     const Case cases[] = {
         // Centre (141.63, 182.37), TW = 14, TH = 13.
-        {"label 20 of 60", 60, 617, 639, TLatticeStyle::B, 14, 13, "20", 131, 173, 151, 191, 134, 176},
+        {"label 20 of 60", 60, 617, 639, LatticeStyle::B, 14, 13, "20", 131, 173, 151, 191, 134, 176},
         // Centre (367.28, 219.28), TW = 21, TH = 29.
-        {"label 30 of 210", 210, 600, 640, TLatticeStyle::B, 21, 29, "30", 354, 202, 380, 236, 357, 205},
+        {"label 30 of 210", 210, 600, 640, LatticeStyle::B, 21, 29, "30", 354, 202, 380, 236, 357, 205},
         // Odd width 7 on both sides of the diamond's centre (300, 150): 12 wide.
-        {"diamond label 6", 6, 600, 640, TLatticeStyle::A, 7, 13, "6", 294, 141, 306, 159, 297, 144},
+        {"diamond label 6", 6, 600, 640, LatticeStyle::A, 7, 13, "6", 294, 141, 306, 159, 297, 144},
         // Centres near the left and top edges: the offsets come before the
         // truncation toward zero. Centre (5.757, 7.243).
-        {"style B near the edge", 30, 20, 20, TLatticeStyle::B, 14, 13, "10", -4, -1, 15, 16, -1, 1},
+        {"style B near the edge", 30, 20, 20, LatticeStyle::B, 14, 13, "10", -4, -1, 15, 16, -1, 1},
         // Centre (0.716, 5.431).
-        {"style A near the edge", 30, 15, 15, TLatticeStyle::A, 14, 13, "10", -9, -3, 10, 14, -6, 0},
+        {"style A near the edge", 30, 15, 15, LatticeStyle::A, 14, 13, "10", -9, -3, 10, 14, -6, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Drawing d = Draw(c.N, c.W, c.H, c.lattice, TLabelStyle::Boxed, vcl::FixedExtent(c.textWidth),
+        const Drawing d = Draw(c.N, c.W, c.H, c.lattice, LabelStyle::Boxed, vcl::FixedExtent(c.textWidth),
                                vcl::FixedExtent(c.textHeight));
         auto it = std::find_if(d.ops.begin(), d.ops.end(),
                                [&](const TCanvasOp& op) { return op.kind == TCanvasOp::TextOut && op.text == c.text; });
@@ -361,7 +361,7 @@ TEST(LatticeBox, ThreePixelsBeyondTheHalfExtentsOfTheRealCentre) {
         EXPECT_EQ(it->b, c.ty);
 
         // The plain style puts the same text at the same place.
-        const Drawing plain = Draw(c.N, c.W, c.H, c.lattice, TLabelStyle::Plain, vcl::FixedExtent(c.textWidth),
+        const Drawing plain = Draw(c.N, c.W, c.H, c.lattice, LabelStyle::Plain, vcl::FixedExtent(c.textWidth),
                                    vcl::FixedExtent(c.textHeight));
         const std::vector<Text> plainTexts = plain.Texts();
         EXPECT_EQ(std::count(plainTexts.begin(), plainTexts.end(), (Text{c.text, c.tx, c.ty})), 1);
@@ -372,17 +372,17 @@ TEST(LatticeBox, BoxedDrawsThePlainPictureWithOneBoxBeforeEachText) {
     struct Case {
         std::int32_t N;
         int W, H;
-        TLatticeStyle lattice;
+        LatticeStyle lattice;
     };
     const Case cases[] = {
-        {12, 600, 640, TLatticeStyle::A}, {30, 600, 640, TLatticeStyle::A},  {210, 617, 639, TLatticeStyle::A},
-        {60, 617, 639, TLatticeStyle::B}, {900, 900, 500, TLatticeStyle::B}, {2520, 600, 640, TLatticeStyle::B},
-        {30, 20, 20, TLatticeStyle::B},
+        {12, 600, 640, LatticeStyle::A}, {30, 600, 640, LatticeStyle::A},  {210, 617, 639, LatticeStyle::A},
+        {60, 617, 639, LatticeStyle::B}, {900, 900, 500, LatticeStyle::B}, {2520, 600, 640, LatticeStyle::B},
+        {30, 20, 20, LatticeStyle::B},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("N = " + std::to_string(c.N) + ", style " + Name(c.lattice));
-        const Drawing plain = Draw(c.N, c.W, c.H, c.lattice, TLabelStyle::Plain);
-        const Drawing boxed = Draw(c.N, c.W, c.H, c.lattice, TLabelStyle::Boxed);
+        const Drawing plain = Draw(c.N, c.W, c.H, c.lattice, LabelStyle::Plain);
+        const Drawing boxed = Draw(c.N, c.W, c.H, c.lattice, LabelStyle::Boxed);
         std::vector<TCanvasOp> unboxed;
         for (std::size_t i = 0; i < boxed.ops.size(); ++i) {
             const TCanvasOp& op = boxed.ops[i];
@@ -405,12 +405,12 @@ TEST(LatticeLabels, EveryDivisorExactlyOnce) {
     // 2013265920 = 2^27 · 3 · 5 and 1761607680 = 2^24 · 3 · 5 · 7.
     struct Case {
         std::int32_t N;
-        TLatticeStyle lattice;
+        LatticeStyle lattice;
     };
     const Case rows[] = {
-        {1680, TLatticeStyle::A},       {2520, TLatticeStyle::B},       {9261000, TLatticeStyle::A},
-        {2013265920, TLatticeStyle::A}, {2013265920, TLatticeStyle::B}, {1761607680, TLatticeStyle::A},
-        {1761607680, TLatticeStyle::B},
+        {1680, LatticeStyle::A},       {2520, LatticeStyle::B},       {9261000, LatticeStyle::A},
+        {2013265920, LatticeStyle::A}, {2013265920, LatticeStyle::B}, {1761607680, LatticeStyle::A},
+        {1761607680, LatticeStyle::B},
     };
     for (const Case& c : rows) {
         SCOPED_TRACE("N = " + std::to_string(c.N) + ", style " + Name(c.lattice));

@@ -78,7 +78,7 @@ TEST(LevelRows, EveryLineJoinsADivisorToItTimesAPrime) {
     // 360 has members that are not in numeric order; each edge must still join d and d·p.
     auto canvas = MakeCanvas();
     const DivisorLevels levels = BuildLevels(360);
-    DrawLevelRows(canvas, levels, 617, 639, TLabelStyle::Plain, 3);
+    DrawLevelRows(canvas, levels, 617, 639, LabelStyle::Plain, 3);
     int edges = 0;
     for (int L = 0; L + 1 < levels.LevelCount(); ++L)
         for (std::int32_t upper : levels.DivisorTable[L])
@@ -90,7 +90,7 @@ TEST(LevelRows, EveryLineJoinsADivisorToItTimesAPrime) {
 
 TEST(LevelRows, BoxedLabelWorkedExample) {
     vcl::TRecordingCanvas canvas(vcl::FixedExtent(21), vcl::FixedExtent(29));
-    DrawNumberLabel(canvas, 210, 308, 106, TLabelStyle::Boxed, 3);
+    DrawNumberLabel(canvas, 210, 308, 106, LabelStyle::Boxed, 3);
     EXPECT_EQ(canvas.Ops(), (std::vector<TCanvasOp>{{TCanvasOp::Rectangle, 295, 89, 322, 124},
                                                     {TCanvasOp::TextOut, 298, 92, 21, 29, "210"}}));
 }

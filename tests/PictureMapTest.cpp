@@ -23,8 +23,8 @@ using test_support::LinesOf;
 using vcl::TCanvasOp;
 
 // Every character 10 pixels wide, every text 20 high, as in the layout tests.
-TPictureMap MapOf(std::int32_t N, int display, int W = 617, int H = 639) {
-    TMapCanvas canvas(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
+PictureMap MapOf(std::int32_t N, int display, int W = 617, int H = 639) {
+    MapCanvas canvas(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
     DrawDisplay(canvas, display, BuildLevels(N), N, W, H, vcl::clRed);
     return canvas.TakeMap();
 }
@@ -106,8 +106,8 @@ TEST(PictureMap, LabelAtFindsTheTopmostLabelHoldingThePoint) {
         {1, 1, 5, 5, 0},
     };
     for (const HitCase& c : cases) {
-        const TPictureMap map = MapOf(c.N, c.display);
-        const TMapLabel* label = map.LabelAt(c.x, c.y);
+        const PictureMap map = MapOf(c.N, c.display);
+        const MapLabel* label = map.LabelAt(c.x, c.y);
         SCOPED_TRACE(::testing::Message()
                      << "N = " << c.N << ", display " << c.display << ", (" << c.x << ", " << c.y << ")");
         if (c.hit == 0) {
@@ -120,8 +120,8 @@ TEST(PictureMap, LabelAtFindsTheTopmostLabelHoldingThePoint) {
 }
 
 TEST(PictureMap, LabelOfFindsEveryDivisorAtItsCell) {
-    const TPictureMap map = MapOf(360, 2);
-    const TMapLabel* label = map.LabelOf(72);
+    const PictureMap map = MapOf(360, 2);
+    const MapLabel* label = map.LabelOf(72);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->value, 72);
     EXPECT_TRUE(label->boxed);
@@ -138,17 +138,17 @@ TEST(PictureMap, AgreesWithTheTraceOpByOp) {
         const std::vector<TCanvasOp> plain = TraceOf(N, display);
 
         vcl::TRecordingCanvas recorder(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
-        TMapCanvas mapper(recorder);
+        MapCanvas mapper(recorder);
         DrawDisplay(mapper, display, BuildLevels(N), N, 617, 639, vcl::clRed);
         EXPECT_EQ(recorder.Ops(), plain);
 
-        const TPictureMap& map = mapper.Map();
+        const PictureMap& map = mapper.Map();
         const auto labels = LabelsOf(plain);
         ASSERT_EQ(map.Labels().size(), labels.size());
         std::size_t textIndex = 0;
         for (std::size_t i = 0; i < plain.size(); ++i) {
             if (plain[i].kind != TCanvasOp::TextOut) continue;
-            const TMapLabel& label = map.Labels()[textIndex++];
+            const MapLabel& label = map.Labels()[textIndex++];
             EXPECT_EQ(std::to_string(label.value), plain[i].text);
             EXPECT_EQ(std::tie(label.x, label.y, label.w, label.h),
                       std::tie(plain[i].a, plain[i].b, plain[i].c, plain[i].d));
@@ -162,7 +162,7 @@ TEST(PictureMap, AgreesWithTheTraceOpByOp) {
         const auto lines = LinesOf(plain);
         ASSERT_EQ(map.Lines().size(), lines.size());
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            const TMapLine& line = map.Lines()[i];
+            const MapLine& line = map.Lines()[i];
             EXPECT_EQ((test_support::Line{line.x1, line.y1, line.x2, line.y2}), lines[i]);
         }
     }
@@ -172,7 +172,7 @@ TEST(PictureMap, MapDisplayMeasuresOnTheGivenCanvasAndPaintsNothing) {
     vcl::TRecordingCanvas measure(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
     measure.Font.Size = 11;
     measure.Clear();
-    const TPictureMap map = MapDisplay(4, BuildLevels(9261000), 9261000, 617, 639, vcl::clRed, measure);
+    const PictureMap map = MapDisplay(4, BuildLevels(9261000), 9261000, 617, 639, vcl::clRed, measure);
     EXPECT_EQ(map.Labels(), MapOf(9261000, 4).Labels());
     EXPECT_EQ(map.Lines(), MapOf(9261000, 4).Lines());
     for (const TCanvasOp& op : measure.Ops()) EXPECT_EQ(op.kind, TCanvasOp::FontSize) << FormatCanvasOp(op);
@@ -182,14 +182,14 @@ TEST(PictureMap, MapDisplayMeasuresOnTheGivenCanvasAndPaintsNothing) {
 TEST(PictureMap, EdgesOfEachLayout) {
     // Level rows: one line per cover, from the upper member to the lower.
     EXPECT_EQ(MapOf(12, 1).Edges(),
-              (std::vector<TMapEdge>{{12, 6, 0}, {12, 4, 1}, {6, 3, 2}, {6, 2, 3}, {4, 2, 4}, {3, 1, 5}, {2, 1, 6}}));
+              (std::vector<MapEdge>{{12, 6, 0}, {12, 4, 1}, {6, 3, 2}, {6, 2, 3}, {4, 2, 4}, {3, 1, 5}, {2, 1, 6}}));
     // Diamond of 12 = 3 · 2²: lines along 3 first, then along 2 through three divisors each.
     EXPECT_EQ(MapOf(12, 3).Edges(),
-              (std::vector<TMapEdge>{{12, 4, 0}, {6, 2, 1}, {3, 1, 2}, {12, 6, 3}, {6, 3, 3}, {4, 2, 4}, {2, 1, 4}}));
+              (std::vector<MapEdge>{{12, 4, 0}, {6, 2, 1}, {3, 1, 2}, {12, 6, 3}, {6, 3, 3}, {4, 2, 4}, {2, 1, 4}}));
     // A lattice line runs the whole axis: 7290 = 2 · 3⁶ · 5 has lines through seven divisors.
-    const TPictureMap lattice = MapOf(7290, 3);
+    const PictureMap lattice = MapOf(7290, 3);
     int longest = 0;
-    for (const TMapLine& line : lattice.Lines())
+    for (const MapLine& line : lattice.Lines())
         longest = std::max(longest, static_cast<int>(LineChain(line.from, line.to).size()));
     EXPECT_EQ(longest, 7);
 }
@@ -218,19 +218,19 @@ TEST(PictureMap, EdgesAreTheCoverRelationsInEveryDisplay) {
         std::sort(divisors.begin(), divisors.end());
         for (int display = 1; display <= kDisplayCount; ++display) {
             SCOPED_TRACE(::testing::Message() << "N = " << N << ", display " << display);
-            const TPictureMap map = MapOf(N, display);
+            const PictureMap map = MapOf(N, display);
             std::vector<std::int32_t> drawn;
-            for (const TMapLabel& label : map.Labels()) drawn.push_back(label.value);
+            for (const MapLabel& label : map.Labels()) drawn.push_back(label.value);
             std::sort(drawn.begin(), drawn.end());
             ASSERT_EQ(drawn, divisors);
 
             std::multiset<std::pair<std::int32_t, std::int32_t>> edges;
-            for (const TMapEdge& edge : map.Edges()) edges.insert({edge.upper, edge.lower});
+            for (const MapEdge& edge : map.Edges()) edges.insert({edge.upper, edge.lower});
             ASSERT_EQ(edges, covers);
 
-            for (const TMapLine& line : map.Lines()) {
-                const TMapLabel* from = map.LabelOf(line.from);
-                const TMapLabel* to = map.LabelOf(line.to);
+            for (const MapLine& line : map.Lines()) {
+                const MapLabel* from = map.LabelOf(line.from);
+                const MapLabel* to = map.LabelOf(line.to);
                 ASSERT_TRUE(from && to) << line.from << " - " << line.to;
                 EXPECT_LE(std::abs(from->CentreX() - line.x1), 1) << line.from;
                 EXPECT_LE(std::abs(from->CentreY() - line.y1), 1) << line.from;
@@ -243,7 +243,7 @@ TEST(PictureMap, EdgesAreTheCoverRelationsInEveryDisplay) {
 
 TEST(PictureMap, NotesAreNotRecordedButPassedOn) {
     vcl::TRecordingCanvas inner(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
-    TMapCanvas mapper(inner);
+    MapCanvas mapper(inner);
     vcl::TRecordingCanvas outer(mapper);
     inner.Clear();  // the settings outer took over on construction
     outer.NoteLine(12, 6);
@@ -251,7 +251,7 @@ TEST(PictureMap, NotesAreNotRecordedButPassedOn) {
     outer.LineTo(3, 4);
     EXPECT_EQ(inner.Ops(), (std::vector<TCanvasOp>{{TCanvasOp::MoveTo, 1, 2}, {TCanvasOp::LineTo, 3, 4}}));
     ASSERT_EQ(mapper.Map().Lines().size(), 1u);
-    EXPECT_EQ(mapper.Map().Lines()[0], (TMapLine{1, 2, 3, 4, 12, 6}));
+    EXPECT_EQ(mapper.Map().Lines()[0], (MapLine{1, 2, 3, 4, 12, 6}));
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_P(SamePixels, HighlightedAsPlainPainterCalls) {
     const int display = GetParam();
     struct Case {
         std::int32_t N;
-        THighlight highlight;
+        Highlight highlight;
     };
     const std::vector<Case> cases = {
         {360, {12, 0}},          {360, {12, 90}},         {210, {1, 0}},    {7290, {27, 10}},

@@ -315,7 +315,7 @@ std::map<std::string, std::array<int, 4>> CellsOf(const std::string& trace) {
 }
 
 TEST_F(RenderTest, HighlightInEveryFormat) {
-    const THighlightColors colors = HighlightColorsFor(vcl::clRed);
+    const HighlightColors colors = HighlightColorsFor(vcl::clRed);
     const RenderRun plain = Render({"--display", "2", "--trace", "-", "360"});
     const auto cells = CellsOf(plain.out);
     const fs::path png = dir / "h.png", svg = dir / "h.svg", pdf = dir / "h.pdf";
