@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -430,6 +431,43 @@ TEST_F(RenderTest, UnwritableTargetsExitOne) {
         EXPECT_NE(run.err.find("cannot write " + missing), std::string::npos) << args[1] << ": " << run.err;
         EXPECT_TRUE(run.out.empty()) << args[1];
     }
+}
+
+// ---- formats ----------------------------------------------------------
+
+// The PDF page is the drawing area exactly, at 0.75 pt a pixel, whatever its
+// sides; pdfinfo reads it without a complaint and pdftoppm at 96 dpi gives
+// back the pixels. The same command gives the same bytes.
+TEST_F(RenderTest, PdfPageIsExactAndReproducible) {
+    struct {
+        const char* size;
+        const char* points;
+    } const cases[] = {
+        {"617x639", "462.75 x 479.25 pts"}, {"1x1", "0.75 x 0.75 pts"},      {"3x5", "2.25 x 3.75 pts"},
+        {"133x134", "99.75 x 100.5 pts"},   {"16384x1", "12288 x 0.75 pts"}, {"400x300", "300 x 225 pts"},
+    };
+    const fs::path pdf = dir / "p.pdf", again = dir / "q.pdf";
+    for (const auto& c : cases) {
+        ASSERT_EQ(Render({"--display", "2", "--size", c.size, "--out", pdf.string(), "360"}).status, 0) << c.size;
+        const std::string info = (dir / "info.txt").string();
+        ASSERT_EQ(std::system(("pdfinfo '" + pdf.string() + "' >'" + info + "' 2>&1").c_str()), 0) << c.size;
+        const std::string text = ReadAll(info);
+        EXPECT_NE(text.find("Page size:       " + std::string(c.points) + "\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+        EXPECT_EQ(text.find("CreationDate"), std::string::npos) << "no clock in the file: " << text;
+        ASSERT_EQ(Render({"--display", "2", "--size", c.size, "--out", again.string(), "360"}).status, 0);
+        EXPECT_EQ(ReadAll(again), ReadAll(pdf)) << c.size;
+    }
+    ASSERT_EQ(Render({"--size", "617x639", "--out", pdf.string(), "360"}).status, 0);
+    ASSERT_EQ(std::system(("cd '" + dir.string() + "' && pdftoppm -r 96 -png p.pdf page").c_str()), 0);
+    EXPECT_EQ(QImage(QString::fromStdString((dir / "page-1.png").string())).size(), QSize(617, 639));
+
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    ASSERT_EQ(Render({"--out", pdf.string(), "360"}).status, 0);
+    ASSERT_EQ(Render({"--out", again.string(), "360"}).status, 0);
+    unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_EQ(ReadAll(again), ReadAll(pdf));
+    EXPECT_NE(ReadAll(pdf).find("/CreationDate (D:20231114221320Z)"), std::string::npos);
 }
 
 // ---- files: every output of a run whole, and all of them or none ----------
