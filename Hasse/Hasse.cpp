@@ -31,10 +31,11 @@ constexpr ControlDesign kButtons[7] = {
 
 // The save dialog's choices, in the order of kSaveFormats.
 constexpr const char* kSaveFilter =
-    "PNG image|*.png|SVG drawing|*.svg|PDF document|*.pdf|TeX (TikZ picture)|*.tex|DOT (Graphviz)|*.dot";
+    "PNG image|*.png|SVG drawing|*.svg|PDF document|*.pdf|TeX (TikZ picture)|*.tex|DOT (Graphviz)|*.dot|"
+    "Web page|*.html";
 constexpr hasse::PictureFormat kSaveFormats[] = {hasse::PictureFormat::Png, hasse::PictureFormat::Svg,
                                                  hasse::PictureFormat::Pdf, hasse::PictureFormat::Tex,
-                                                 hasse::PictureFormat::Dot};
+                                                 hasse::PictureFormat::Dot, hasse::PictureFormat::Html};
 
 }  // namespace
 
@@ -195,7 +196,7 @@ void TForm1::SavePicture(const std::string& fileName) {
     const auto format = hasse::PictureFormatOf(fileName);
     if (!format)
         throw vcl::Exception("Cannot save the picture as \"" + fileName +
-                             "\": name a .png, .svg, .pdf, .tex or .dot file.");
+                             "\": name a .png, .svg, .pdf, .tex, .dot or .html file.");
     std::string reason;
     if (!hasse::WriteWholeFile(fileName, hasse::PictureBytes(ShownPicture(), *format), &reason))
         throw vcl::Exception("Cannot save the picture as \"" + fileName + "\": " + reason);

@@ -10,7 +10,7 @@ namespace {
 using namespace lattice_geometry;
 
 // 1 / 1.3 held to 64 bits, a little below 10/13: t = 13 gives 9, not 10.
-constexpr long double kTopFraction = 0.7692307692307692045L;
+const long double kTopFraction = lattice_geometry::Extended(0.7692307692307692045L);
 
 // Axes 1 and 2 at 45 degrees either side of straight down, axis 3 straight
 // down with shorter steps, axis 4 right and slightly down. Each component is
@@ -35,7 +35,7 @@ void DrawLatticeB(vcl::TCanvas& canvas, std::int32_t N, const PrimeAxes& axes, i
     const double s = u * 1.2;
     const int X0 = (e2 + 1) * (W / (e1 + e2 + e4 + 2));
     const int t = m / (e1 + e2 + e3 + 2);
-    const int Y0 = Truncate(t * kTopFraction);
+    const int Y0 = Truncate(lattice_geometry::Extended(t * kTopFraction));
 
     const Lattice lattice = MakeLattice(axes, StyleBSteps(s), X0, Y0);
     DrawLatticeLines(canvas, N, lattice);

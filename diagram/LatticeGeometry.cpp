@@ -52,8 +52,8 @@ RealPoint PointAt(const Lattice& g, int i, int j, int k, int l) {
     long double x = g.X0;
     long double y = g.Y0;
     for (int a = 0; a < g.axisCount; ++a) {
-        x += static_cast<long double>(index[a]) * static_cast<long double>(g.step[a].x);
-        y += static_cast<long double>(index[a]) * static_cast<long double>(g.step[a].y);
+        x = Extended(x + Extended(static_cast<long double>(index[a]) * static_cast<long double>(g.step[a].x)));
+        y = Extended(y + Extended(static_cast<long double>(index[a]) * static_cast<long double>(g.step[a].y)));
     }
     return {x, y};
 }
@@ -80,9 +80,10 @@ void DrawLatticeLabel(vcl::TCanvas& canvas, std::int32_t value, long double cx, 
     const int hh = canvas.TextHeight(text) / 2;
     constexpr int kMargin = 3;
     if (style == LabelStyle::Boxed)
-        canvas.Rectangle(Truncate(cx - hw - kMargin), Truncate(cy - hh - kMargin), Truncate(cx + hw + kMargin),
-                         Truncate(cy + hh + kMargin));
-    canvas.TextOut(Truncate(cx - hw), Truncate(cy - hh), text);
+        canvas.Rectangle(
+            Truncate(Extended(Extended(cx - hw) - kMargin)), Truncate(Extended(Extended(cy - hh) - kMargin)),
+            Truncate(Extended(Extended(cx + hw) + kMargin)), Truncate(Extended(Extended(cy + hh) + kMargin)));
+    canvas.TextOut(Truncate(Extended(cx - hw)), Truncate(Extended(cy - hh)), text);
 }
 
 void DrawLatticeLabels(vcl::TCanvas& canvas, std::int32_t N, const Lattice& g, LabelStyle style) {

@@ -4,6 +4,7 @@
 // the lattice label with its fixed 3-pixel box. Internal to the diagram layer.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -15,7 +16,21 @@ namespace hasse::lattice_geometry {
 
 // The grid points are summed in the x87 extended format; truncated pixels
 // differ when long double is only a double.
-static_assert(std::numeric_limits<long double>::digits == 64, "long double must have 64 significant bits");
+static_assert(std::numeric_limits<long double>::digits >= 64, "long double must have at least 64 significant bits");
+
+// A result rounded to the extended format's 64 significant bits, to nearest
+// even. Where long double is wider (WebAssembly's is binary128), rounding
+// every result keeps the x87 pixels; on x87 it is the value itself.
+inline long double Extended(long double v) {
+    if constexpr (std::numeric_limits<long double>::digits == 64) {
+        return v;
+    } else {
+        if (v == 0 || !std::isfinite(v)) return v;
+        int e = 0;
+        std::frexp(v, &e);
+        return std::ldexp(std::nearbyint(std::ldexp(v, 64 - e)), e - 64);
+    }
+}
 
 // π as the layouts take it, deliberately short of full precision: the
 // truncated pixels depend on it.

@@ -16,7 +16,9 @@
 
 #include "diagram/Display.h"
 #include "diagram/PictureMap.h"
+#include "render/HtmlPage.h"
 #include "render/PdfPage.h"
+#include "render/WebPicture.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/SysUtils.h"
 #include "vcl/TikzCanvas.h"
@@ -174,13 +176,36 @@ QByteArray DotBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) 
     return QByteArray::fromStdString(dot.str());
 }
 
+// The page draws the plain press and lights the highlight itself, so that it
+// can be cleared; the trace is what the page's SVG draws.
+QByteArray HtmlBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
+    vcl::TQtCanvas measure;
+    WebPictureRequest request;
+    request.display = picture.display;
+    request.N = picture.N;
+    request.levels = picture.levels;
+    request.width = picture.width;
+    request.height = picture.height;
+    request.screenColor = picture.screenColor;
+    request.framePen = picture.framePen;
+    request.start = picture.highlight;
+    const auto ascent = [&measure](int) { return measure.TextAscent(); };
+    const WebPicture web = DrawWebPicture(request, measure, ascent);
+    if (trace) {
+        Picture plain = picture;
+        plain.highlight = {};
+        *trace = PictureTrace(plain);
+    }
+    return QByteArray::fromStdString(HtmlPage(web, TitleOf(picture).toStdString()));
+}
+
 }  // namespace
 
 std::optional<PictureFormat> PictureFormatOf(const std::string& fileName) {
     std::string name = fileName;
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const PictureFormat format :
-         {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf, PictureFormat::Tex, PictureFormat::Dot}) {
+    for (const PictureFormat format : {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf, PictureFormat::Tex,
+                                       PictureFormat::Dot, PictureFormat::Html}) {
         const std::string ext = ExtensionOf(format);
         if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0) return format;
     }
@@ -194,6 +219,7 @@ const char* ExtensionOf(PictureFormat format) {
         case PictureFormat::Pdf: return ".pdf";
         case PictureFormat::Tex: return ".tex";
         case PictureFormat::Dot: return ".dot";
+        case PictureFormat::Html: return ".html";
     }
     return "";
 }
@@ -246,6 +272,7 @@ QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vecto
         case PictureFormat::Pdf: return PdfBytes(picture, trace);
         case PictureFormat::Tex: return TexBytes(picture, trace);
         case PictureFormat::Dot: return DotBytes(picture, trace);
+        case PictureFormat::Html: return HtmlBytes(picture, trace);
     }
     return {};
 }

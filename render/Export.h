@@ -16,12 +16,13 @@
 
 namespace hasse {
 
-// Tex is a TikZ picture; Dot the divisor graph for Graphviz, pinned where the labels are.
-enum class PictureFormat { Png, Svg, Pdf, Tex, Dot };
+// Tex is a TikZ picture; Dot the divisor graph for Graphviz, pinned where the
+// labels are; Html a self-contained interactive web page.
+enum class PictureFormat { Png, Svg, Pdf, Tex, Dot, Html };
 
 // The format a file name asks for by its extension (any case), if any.
 std::optional<PictureFormat> PictureFormatOf(const std::string& fileName);
-// ".png", ".svg", ".pdf", ".tex", ".dot".
+// ".png", ".svg", ".pdf", ".tex", ".dot", ".html".
 const char* ExtensionOf(PictureFormat format);
 
 // One display of N, as a press of its button draws it.

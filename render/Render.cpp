@@ -85,7 +85,7 @@ Highlight ParseHighlight(const std::string& text) {
 
 PictureFormat FormatOf(const std::string& file) {
     if (const auto format = PictureFormatOf(file)) return *format;
-    throw UsageError{"--out must name a .png, .svg, .pdf, .tex or .dot file"};
+    throw UsageError{"--out must name a .png, .svg, .pdf, .tex, .dot or .html file"};
 }
 
 // Two names of one file, whether it exists yet or not.

@@ -40,11 +40,13 @@ inline constexpr TRenderOption kRenderOptions[] = {
      "interval between them",
      "D and E must divide N; a number that does not is a usage error."},
     {"--out", "FILE",
-     "write a PNG, SVG, PDF or TikZ (.tex) picture, or the divisor graph for Graphviz (.dot, pinned: neato -n2), "
-     "chosen by the file's extension",
-     "The extension is one of .png, .svg, .pdf, .tex and .dot, in any case. The PNG is the drawing area of the "
-     "window pixel for pixel; the TikZ picture needs the tikz package of LaTeX; the Graphviz file keeps every "
-     "divisor where the display puts it when drawn with neato -n2."},
+     "write a PNG, SVG, PDF or TikZ (.tex) picture, the divisor graph for Graphviz (.dot, pinned: neato -n2) "
+     "or an interactive web page (.html), chosen by the file's extension",
+     "The extension is one of .png, .svg, .pdf, .tex, .dot and .html, in any case. The PNG is the drawing area of "
+     "the window pixel for pixel; the TikZ picture needs the tikz package of LaTeX; the Graphviz file keeps every "
+     "divisor where the display puts it when drawn with neato -n2. The web page is one file that loads nothing "
+     "from anywhere: the picture as SVG with the Tahoma digits it uses, which a click lights as in the window; "
+     "--highlight is what it shows lit when it opens, and --trace then writes the plain press it draws."},
     {"--trace", "FILE", "write the canvas operations, one a line ('-' for standard output)",
      "Without --out the trace is measured as the PNG would be, and nothing is painted."},
     {"--", "", "end the options: what follows is N, even when it starts with -", ""},

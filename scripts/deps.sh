@@ -16,6 +16,9 @@ packages=(
   scdoc librsvg2-bin                                # manual pages and icons
   desktop-file-utils appstream man-db               # checks of the installed files
   dpkg-dev lintian                                  # the Debian package
+  fonttools python3-brotli                          # the Tahoma digits of the web page
+  chromium chromium-driver python3-selenium python3-pil  # the web page in a real browser
+  emscripten node-acorn                             # the program built for the browser
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -509,8 +509,8 @@ TEST_F(SaveTest, SaveDialogRefusesAnExtensionItCannotWrite) {
         AnswerSaveDialog(QString::fromStdString(file.string()), 0);  // PNG chosen
         Form1->SavePictureAs1->Click();
         ASSERT_EQ(g_errors.size(), 1u) << name;
-        EXPECT_EQ(g_errors.front(),
-                  "Cannot save the picture as \"" + file.string() + "\": name a .png, .svg, .pdf, .tex or .dot file.");
+        EXPECT_EQ(g_errors.front(), "Cannot save the picture as \"" + file.string() +
+                                        "\": name a .png, .svg, .pdf, .tex, .dot or .html file.");
         EXPECT_TRUE(fs::is_empty(dir)) << name;
     }
 }

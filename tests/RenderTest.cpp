@@ -253,7 +253,7 @@ TEST_F(RenderTest, Messages) {
          2,
          "hasse-render: the height must be a whole number from 1 to 16384"},
         {{"--color", "12345", "--trace", "-", "210"}, 2, "hasse-render: --color takes six hex digits, RRGGBB, or none"},
-        {{"--out", "x.gif", "210"}, 2, "hasse-render: --out must name a .png, .svg, .pdf, .tex or .dot file"},
+        {{"--out", "x.gif", "210"}, 2, "hasse-render: --out must name a .png, .svg, .pdf, .tex, .dot or .html file"},
         {{"--highlight", "0", "--trace", "-", "360"},
          2,
          "hasse-render: --highlight takes D or D,E: whole numbers from 1 to 2147483647"},

@@ -19,7 +19,7 @@ DESTDIR="$dest" cmake --install "$build" --prefix "$prefix" --strip >"$work/inst
 for file in bin/hasse bin/hasse-render \
     "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
     "share/icons/hicolor/scalable/apps/$app_id.svg" \
-    "share/icons/hicolor/48x48/apps/$app_id.png" "share/icons/hicolor/256x256/apps/$app_id.png" \
+    share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/$app_id.png \
     share/man/man1/hasse.1.gz share/man/man1/hasse-render.1.gz \
     share/bash-completion/completions/hasse-render; do
   [ -f "$root/$file" ] || check "not installed: $file"
@@ -32,7 +32,18 @@ grep -q "^Name\[ja\]=" "$root/share/applications/$app_id.desktop" || check "Japa
 grep -q "^Comment\[ja\]=" "$root/share/applications/$app_id.desktop" || check "Japanese comment"
 grep -qx "Icon=$app_id" "$root/share/applications/$app_id.desktop" || check "icon name"
 appstreamcli validate --no-net "$root/share/metainfo/$app_id.metainfo.xml" || check "AppStream data"
-for size in 48 256; do
+# The releases are those of debian/changelog, newest first, and the licence is stated.
+metainfo="$root/share/metainfo/$app_id.metainfo.xml"
+want=$(dpkg-parsechangelog -l "$source/debian/changelog" --all -S Version | sed 's/-[^-]*$//' | uniq | tr '\n' ' ')
+got=$(grep -o '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2 | tr '\n' ' ')
+[ -n "$got" ] && [ "$got" = "$want" ] || check "metainfo releases '$got', changelog '$want'"
+date=$(date -u -d "$(dpkg-parsechangelog -l "$source/debian/changelog" -S Date)" +%F)
+grep -q "<release version=\"${want%% *}\" date=\"$date\">" "$metainfo" || check "release date is not $date"
+grep -q "<project_license>MIT</project_license>" "$metainfo" || check "no project licence"
+grep -q "<url type=\"bugtracker\">" "$metainfo" || check "no bug tracker"
+# The scalable icon needs no font: its digits are paths.
+grep -q "<text" "$root/share/icons/hicolor/scalable/apps/$app_id.svg" && check "the scalable icon holds text"
+for size in 16 24 32 48 64 128 256; do
   got=$(identify -format "%wx%h" "$root/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
   [ "$got" = "${size}x${size}" ] || check "icon of $size pixels is $got"
 done
@@ -81,6 +92,7 @@ export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
 cmp -s "$work/installed.png" "$work/built.png" || check "installed and built renderers draw differently"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ "$("$root/bin/hasse-render" --version)" = "hasse-render $version" ] || check "version of the installed renderer"
+[ "$("$root/bin/hasse" --version)" = "hasse $version" ] || check "version of the installed window program"
 for tree in "$(cd "$source" && pwd -P)" "$(cd "$build" && pwd -P)"; do
   if grep -rlF "$tree" "$dest"; then check "installed files name $tree"; fi
 done

@@ -1,55 +1,92 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree with CPack and checks it: the
-# control fields, the files it holds, lintian, and the programs it carries.
+# SPDX-License-Identifier: MIT
+# Builds the Debian packages with ./scripts/package (dpkg-buildpackage, then
+# lintian) and checks them: the control fields, the files, hardening, the
+# debug symbols package, the programs it carries, and, as root, a real
+# install with apt-get and a purge that leaves nothing behind.
 set -euo pipefail
-build=${1:?usage: package_test.sh BUILD-DIR APP-ID}
+source=${1:?usage: package_test.sh SOURCE-DIR APP-ID VERSION}
 app_id=${2:?}
+version=${3:?}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail=0
 check() { echo "FAIL: $*"; fail=1; }
 
-(cd "$build" && cpack --config CPackConfig.cmake -B "$work/out" >"$work/cpack.log") \
-  || { cat "$work/cpack.log"; exit 1; }
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-deb="$work/out/hasse_${version}_amd64.deb"
-[ -f "$deb" ] || { ls "$work/out"; echo "FAIL: no hasse_${version}_amd64.deb"; exit 1; }
+"$source/scripts/package" "$work/out" >"$work/package.log" 2>&1 || { cat "$work/package.log"; exit 1; }
+cat "$work/package.log"
+debian_version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+[ "${debian_version%-*}" = "$version" ] || check "debian/changelog is at $debian_version, the project at $version"
+deb="$work/out/hasse_${debian_version}_amd64.deb"
+dbgsym="$work/out/hasse-dbgsym_${debian_version}_amd64.deb"
+[ -f "$deb" ] && [ -f "$dbgsym" ] || { ls "$work/out"; echo "FAIL: no $deb and $dbgsym"; exit 1; }
 
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = hasse ] || check "Package is $(field Package)"
-[ "$(field Version)" = "$version" ] || check "Version is $(field Version)"
+[ "$(field Version)" = "$debian_version" ] || check "Version is $(field Version)"
 [ "$(field Architecture)" = amd64 ] || check "Architecture is $(field Architecture)"
+[ "$(field Section)" = math ] || check "Section is $(field Section)"
+[ "$(field Suggests)" = "graphviz, texlive-latex-base, texlive-pictures" ] || check "Suggests: $(field Suggests)"
 depends=$(field Depends)
 for needed in fonts-wine fonts-ipafont-gothic libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6; do
   [[ ", $depends," == *", $needed"[\ ,]* ]] || check "Depends lacks $needed: $depends"
 done
-dpkg-deb --info "$deb" >"$work/info"
-grep -q "^ Description: " "$work/info" || check "no description"
-grep -q "^ Section: math" "$work/info" || check "section"
+[[ "$(field Description)" == *"hasse-render draws"*TikZ* ]] || check "description: $(field Description)"
+[ "$(dpkg-deb --field "$dbgsym" Package)" = hasse-dbgsym ] || check "debug symbols package"
 
 dpkg-deb --contents "$deb" >"$work/contents"
 for file in ./usr/bin/hasse ./usr/bin/hasse-render ./usr/share/applications/$app_id.desktop \
     ./usr/share/metainfo/$app_id.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/$app_id.svg \
-    ./usr/share/icons/hicolor/48x48/apps/$app_id.png ./usr/share/icons/hicolor/256x256/apps/$app_id.png \
+    ./usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/$app_id.png \
     ./usr/share/man/man1/hasse.1.gz ./usr/share/man/man1/hasse-render.1.gz \
     ./usr/share/bash-completion/completions/hasse-render ./usr/share/doc/hasse/copyright \
-    ./usr/share/doc/hasse/changelog.gz; do
+    ./usr/share/doc/hasse/changelog.Debian.gz; do
   grep -q " $file\$" "$work/contents" || check "package lacks $file"
 done
 # Everything is root's and nothing of the build machine comes along.
 awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' "$work/contents" || check "files not owned by root"
-grep -vE ' \./usr/(bin|share)?/?' "$work/contents" && check "files outside /usr/bin and /usr/share"
-
-lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || check "lintian reports errors"
-cat "$work/lintian.log"
+grep -vE ' \./(usr/((bin|share)/?)?)?($|(bin|share)/)' "$work/contents" && check "files outside /usr/bin and /usr/share"
 
 dpkg-deb -x "$deb" "$work/root"
+dpkg-deb -x "$dbgsym" "$work/root"
+grep -q "^License: Expat" "$work/root/usr/share/doc/hasse/copyright" || check "copyright names no licence"
+for program in hasse hasse-render; do
+  binary="$work/root/usr/bin/$program"
+  symbols=$(nm -D "$binary")
+  [[ $symbols == *__stack_chk_fail* ]] || check "$program: no stack protector"
+  [[ $symbols == *_chk@* ]] || check "$program: no fortified functions"
+  [[ $(readelf -d "$binary") == *FLAGS*BIND_NOW* ]] || check "$program: not bound now"
+  [[ $(readelf -h "$binary") == *"DYN (Position-Independent Executable"* ]] || check "$program: not PIE"
+  id=$(readelf -n "$binary" | sed -n 's/.*Build ID: //p')
+  [ -f "$work/root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] || check "$program: no debug symbols"
+done
+
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
 "$work/root/usr/bin/hasse-render" --display 6 --out "$work/lattice.png" 360 || check "packaged hasse-render failed"
 [ "$(identify -format "%wx%h" "$work/lattice.png" 2>/dev/null)" = "617x639" ] || check "packaged renderer's PNG"
 status=0
 timeout 3 "$work/root/usr/bin/hasse" >"$work/hasse.log" 2>&1 || status=$?
 [ "$status" = 124 ] || { cat "$work/hasse.log"; check "packaged hasse exited with $status"; }
+
+# A real install and purge, where the test may change the system; an
+# installed hasse of another version is left alone.
+if [ "$(id -u)" = 0 ] && ! dpkg-query -W hasse >/dev/null 2>&1; then
+  apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -q "$@"; }
+  apt_get install --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; check "apt-get install"; }
+  dpkg-query -L hasse | sort >"$work/installed"
+  [ "$(hasse --version)" = "hasse $version" ] || check "installed hasse --version"
+  hasse-render --help | head -n 1 | grep -q "^usage: hasse-render" || check "installed hasse-render --help"
+  (cd "$work" && hasse-render --display 4 --out installed.png 210) || check "installed hasse-render"
+  [ "$(identify -format "%wx%h" "$work/installed.png" 2>/dev/null)" = "617x639" ] || check "installed renderer's PNG"
+  man -w hasse-render >/dev/null 2>&1 || check "man finds no hasse-render(1)"
+  apt_get purge hasse >>"$work/apt.log" 2>&1 || { cat "$work/apt.log"; check "apt-get purge"; }
+  dpkg-query -W hasse >/dev/null 2>&1 && check "hasse still known to dpkg after the purge"
+  while IFS= read -r path; do
+    [ -f "$path" ] || [ -L "$path" ] && check "left behind: $path"
+  done <"$work/installed"
+  [ -e /usr/share/doc/hasse ] && check "left behind: /usr/share/doc/hasse"
+  echo "installed with apt-get, ran, purged"
+fi
 
 [ "$fail" = 0 ] && echo "package test passed"
 exit "$fail"

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: MIT
+#include "render/PageCanvas.h"
+
+#include <charconv>
+#include <utility>
+
+#include "diagram/PictureMap.h"
+
+namespace hasse {
+namespace {
+
+// Half pixels are the finest positions drawn: "12", "12.5", "-0.5".
+std::string Half(int twice) {
+    std::string text = std::to_string(twice / 2);
+    if (twice % 2 != 0) {
+        if (twice < 0 && twice / 2 == 0) text = "-0";
+        text += ".5";
+    }
+    return text;
+}
+
+std::string Hex(vcl::TColor color) { return "#" + vcl::ColorToHexString(color); }
+
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// Points at 96 pixels per inch, in pixels: "26.667".
+std::string FontPixels(int points) {
+    const int thousandths = points * 4000 / 3 + (points * 4000 % 3 >= 2 ? 1 : 0);
+    std::string text = std::to_string(thousandths / 1000);
+    int rest = thousandths % 1000;
+    if (rest == 0) return text;
+    std::string digits = std::to_string(1000 + rest).substr(1);
+    while (digits.back() == '0') digits.pop_back();
+    return text + "." + digits;
+}
+
+}  // namespace
+
+PageCanvas::PageCanvas(vcl::TCanvas& measure, std::function<int(int)> ascent, int width, int height)
+    : measure_(measure), ascent_(std::move(ascent)), width_(width), height_(height) {}
+
+void PageCanvas::StateChanged(vcl::TCanvasState which) {
+    FlushBox();
+    if (which == vcl::TCanvasState::FontSize) measure_.Font.Size = Font.Size;
+}
+
+std::string PageCanvas::RectElement(int X1, int Y1, int X2, int Y2, bool outline, vcl::TColor brush,
+                                    vcl::TBrushStyle style, vcl::TColor pen) const {
+    const bool filled = style == vcl::bsSolid && vcl::Fills(brush);
+    const std::string fillText = filled ? Hex(brush) : "none";
+    if (outline && vcl::Fills(pen)) {
+        // The outline covers the pixels X1 and X2 - 1, Y1 and Y2 - 1: a stroke
+        // through their centres, whose outer half covers the rest of the fill.
+        return "<rect x=\"" + Half(2 * X1 + 1) + "\" y=\"" + Half(2 * Y1 + 1) + "\" width=\"" +
+               std::to_string(X2 - X1 - 1) + "\" height=\"" + std::to_string(Y2 - Y1 - 1) + "\" fill=\"" + fillText +
+               "\" stroke=\"" + Hex(pen) + "\"/>";
+    }
+    return "<rect x=\"" + std::to_string(X1) + "\" y=\"" + std::to_string(Y1) + "\" width=\"" +
+           std::to_string(X2 - X1) + "\" height=\"" + std::to_string(Y2 - Y1) + "\" fill=\"" + fillText + "\"/>";
+}
+
+void PageCanvas::CloseRun() {
+    if (pathOpen_) body_ += "\"/>";
+    if (runOpen_) body_ += "</g>";
+    pathOpen_ = runOpen_ = false;
+}
+
+// A rectangle is held back until the next operation shows whether it is a
+// label's box.
+void PageCanvas::FlushBox() {
+    if (!boxPending_) return;
+    boxPending_ = false;
+    int x1 = box_[0], y1 = box_[1], x2 = box_[2], y2 = box_[3];
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    if (x2 - x1 < 1 || y2 - y1 < 1) return;
+    CloseRun();
+    body_ += RectElement(x1, y1, x2, y2, true, boxBrush_, boxStyle_, boxPen_);
+}
+
+void PageCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+    FlushBox();
+    boxPending_ = true;
+    box_[0] = X1, box_[1] = Y1, box_[2] = X2, box_[3] = Y2;
+    boxBrush_ = Brush.Color, boxStyle_ = Brush.Style, boxPen_ = Pen.Color;
+}
+
+void PageCanvas::MoveTo(int X, int Y) {
+    FlushBox();
+    penX_ = X, penY_ = Y;
+}
+
+void PageCanvas::NoteLine(std::int32_t from, std::int32_t to) {
+    FlushBox();
+    notePending_ = true;
+    noteFrom_ = from, noteTo_ = to;
+}
+
+void PageCanvas::LineTo(int X, int Y) {
+    FlushBox();
+    const std::int32_t from = notePending_ ? noteFrom_ : 0, to = notePending_ ? noteTo_ : 0;
+    notePending_ = false;
+    // As on the painter canvas: a line on a pixel edge lights the pixels to
+    // its right or below it, so its stroke runs through their centres.
+    const int dx = X == penX_ ? 1 : 0, dy = Y == penY_ ? 1 : 0;
+    const std::string x1 = Half(2 * penX_ + dx), y1 = Half(2 * penY_ + dy), x2 = Half(2 * X + dx),
+                      y2 = Half(2 * Y + dy);
+    penX_ = X, penY_ = Y;
+    if (!vcl::Fills(Pen.Color)) return;
+    if (!runOpen_) {
+        body_ += "<g class=\"r\">";
+        runOpen_ = true;
+        ++run_;
+    }
+    if (pathOpen_ && pathPen_ != Pen.Color) {
+        body_ += "\"/>";
+        pathOpen_ = false;
+    }
+    if (!pathOpen_) {
+        body_ += "<path stroke=\"" + Hex(Pen.Color) + "\" d=\"";
+        pathOpen_ = true;
+        pathPen_ = Pen.Color;
+    }
+    body_ += "M" + x1 + " " + y1 + "L" + x2 + " " + y2;
+    if (!lines_.empty()) lines_ += ',';
+    lines_ += "[" + std::to_string(run_) + "," + x1 + "," + y1 + "," + x2 + "," + y2 + ",[";
+    const std::vector<std::int32_t> chain = LineChain(from, to);
+    for (std::size_t k = 0; k < chain.size(); ++k) lines_ += (k ? "," : "") + std::to_string(chain[k]);
+    lines_ += "]]";
+}
+
+void PageCanvas::TextOut(int X, int Y, const std::string& Text) {
+    const int w = TextWidth(Text), h = TextHeight(Text);
+    const bool boxed = boxPending_;
+    boxPending_ = false;
+    CloseRun();
+    std::int32_t value = 0;
+    const char* end = Text.data() + Text.size();
+    const auto [ptr, ec] = std::from_chars(Text.data(), end, value);
+    const bool label = ec == std::errc() && ptr == end && value > 0;
+    if (label) {
+        body_ += "<g class=\"n\" data-v=\"" + std::to_string(value) + "\">";
+        labels_.push_back(value);
+    }
+    if (boxed) body_ += RectElement(box_[0], box_[1], box_[2], box_[3], true, boxBrush_, boxStyle_, boxPen_);
+    // The text cell: painted when the brush fills, and always there for a
+    // label, so that the viewer has its area to light.
+    const bool cellFills = Brush.Style == vcl::bsSolid && vcl::Fills(Brush.Color);
+    // Inside a box filled with the same colour the cell would paint nothing new.
+    const bool sameAsBox = boxed && boxStyle_ == vcl::bsSolid && boxBrush_ == Brush.Color;
+    if ((cellFills && !sameAsBox) || (label && !boxed))
+        body_ += RectElement(X, Y, X + w, Y + h, false, Brush.Color, Brush.Style, Pen.Color);
+    // Centred on its cell at its measured width, on the painter's baseline.
+    const int twice = 2 * X + w;
+    body_ += "<text x=\"" + Half(twice) + "\" y=\"" + std::to_string(Y + ascent_(Font.Size)) + "\" font-size=\"" +
+             FontPixels(Font.Size) + "\" textLength=\"" + std::to_string(w) + "\" lengthAdjust=\"spacingAndGlyphs\">" +
+             Escaped(Text) + "</text>";
+    if (label) body_ += "</g>";
+}
+
+int PageCanvas::TextWidth(const std::string& Text) { return measure_.TextWidth(Text); }
+int PageCanvas::TextHeight(const std::string& Text) { return measure_.TextHeight(Text); }
+
+void PageCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
+    ResetClip();
+    const std::string id = "hc" + std::to_string(clips_++);
+    body_ += "<clipPath id=\"" + id + "\"><rect x=\"" + std::to_string(X1) + "\" y=\"" + std::to_string(Y1) +
+             "\" width=\"" + std::to_string(X2 - X1) + "\" height=\"" + std::to_string(Y2 - Y1) +
+             "\"/></clipPath><g clip-path=\"url(#" + id + ")\">";
+    clipped_ = true;
+}
+
+void PageCanvas::ResetClip() {
+    FlushBox();
+    CloseRun();
+    if (clipped_) body_ += "</g>";
+    clipped_ = false;
+}
+
+std::string PageCanvas::Svg() {
+    FlushBox();
+    CloseRun();
+    if (clipped_) body_ += "</g>";
+    clipped_ = false;
+    const std::string w = std::to_string(width_), h = std::to_string(height_);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"hasse-svg\" width=\"" + w + "\" height=\"" + h +
+           "\" viewBox=\"0 0 " + w + " " + h + "\">" + body_ + "</svg>";
+}
+
+std::string PageCanvas::LinesJson() const { return "[" + lines_ + "]"; }
+
+}  // namespace hasse

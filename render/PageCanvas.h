@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// A canvas that writes the picture as SVG for a web page, together with what
+// the page's viewer needs to know of it: which group is which label and which
+// divisors each line joins, read from the drawing as it happens (the label's
+// text and the canvas's NoteLine), so the page cannot disagree with the
+// picture. Pixel rules are the painter canvas's: lines run through pixel
+// centres, fills cover whole pixels. No Qt, so the browser build uses it too.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vcl/Graphics.h"
+
+namespace hasse {
+
+class PageCanvas : public vcl::TCanvas {
+public:
+    // A W x H picture; `measure` measures text, `ascent` gives the baseline's
+    // depth below the top of a text cell for a font size.
+    PageCanvas(vcl::TCanvas& measure, std::function<int(int fontSize)> ascent, int width, int height);
+
+    void Rectangle(int X1, int Y1, int X2, int Y2) override;
+    void MoveTo(int X, int Y) override;
+    void LineTo(int X, int Y) override;
+    void TextOut(int X, int Y, const std::string& Text) override;
+    int TextWidth(const std::string& Text) override;
+    int TextHeight(const std::string& Text) override;
+    void NoteLine(std::int32_t from, std::int32_t to) override;
+    void SetClipRect(int X1, int Y1, int X2, int Y2) override;
+    void ResetClip() override;
+
+    // The <svg> element, ready to place in a page.
+    std::string Svg();
+    // The lines as the viewer reads them, a JSON array of
+    // [group, x1, y1, x2, y2, [divisors along it, top end first]] in SVG
+    // units; the list is empty when the layout noted no divisors for it.
+    std::string LinesJson() const;
+    // The divisors labelled, in drawing order.
+    const std::vector<std::int32_t>& Labels() const { return labels_; }
+
+protected:
+    void StateChanged(vcl::TCanvasState which) override;
+
+private:
+    void FlushBox();
+    void CloseRun();
+    // The brush and pen are those of the moment the rectangle was drawn.
+    std::string RectElement(int X1, int Y1, int X2, int Y2, bool outline, vcl::TColor brush, vcl::TBrushStyle style,
+                            vcl::TColor pen) const;
+
+    vcl::TCanvas& measure_;
+    std::function<int(int)> ascent_;
+    int width_, height_;
+    int penX_ = 0, penY_ = 0;
+    bool boxPending_ = false;
+    int box_[4] = {0, 0, 0, 0};
+    vcl::TColor boxBrush_ = 0, boxPen_ = 0;
+    vcl::TBrushStyle boxStyle_ = vcl::bsSolid;
+    bool notePending_ = false;
+    std::int32_t noteFrom_ = 0, noteTo_ = 0;
+    // Lines drawn one after another share a group, so the viewer can light
+    // them in place, above what is drawn before them and below what follows.
+    bool runOpen_ = false, pathOpen_ = false;
+    vcl::TColor pathPen_ = 0;
+    int run_ = -1;
+    int clips_ = 0;
+    bool clipped_ = false;
+    std::string body_;
+    std::string lines_;
+    std::vector<std::int32_t> labels_;
+};
+
+}  // namespace hasse

@@ -1,0 +1,153 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""The web site (the program built for the browser) in headless Chromium,
+opened from its folder: nothing fetched from outside it and no console
+error, a press draws and lights as the window does, a bad entry shows the
+window's message and leaves the picture alone, and the canvas operations of
+a table of N and displays against hasse-render --trace.
+
+  site_test.py SITE_DIR HASSE_RENDER
+"""
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+SITE = None
+RENDER = None
+
+# N and the displays compared; the lattices need two to four primes.
+TRACE_TABLE = [("210", range(1, 7)), ("360", range(1, 7)), ("1", (1, 3)), ("-12", (2,)), ("12", range(1, 7)),
+               ("27000", range(1, 7)), ("9261000", range(1, 7)), ("1745944200", (1, 2, 4)),
+               ("2147483647", (1, 2)), ("$FF", (2,)), ("720720", (2, 6))]
+
+
+def ints(line):
+    return [int(v) for v in line.split()[1:5]]
+
+
+def only_cell_heights_differ(web, desk):
+    """True when two traces differ only in the label cells' vertical extent,
+    by at most a pixel: the font's rounded ascent at one size."""
+    if len(web) != len(desk):
+        return False
+    for a, b in zip(web, desk):
+        if a == b:
+            continue
+        ka, kb = a.split()[0], b.split()[0]
+        if ka != kb or ka not in ("TextOut", "Rectangle") or a.split()[5:] != b.split()[5:]:
+            return False
+        p, q = ints(a), ints(b)
+        if ka == "TextOut" and (p[0] != q[0] or p[2] != q[2] or abs(p[1] - q[1]) > 1 or abs(p[3] - q[3]) > 1):
+            return False
+        if ka == "Rectangle" and (p[0] != q[0] or p[2] != q[2] or abs(p[1] - q[1]) > 1 or abs(p[3] - q[3]) > 1):
+            return False
+    return True
+
+
+class SiteTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.driver = browser.start(900, 800)
+        cls.url = "file://" + os.path.join(SITE, "index.html")
+
+    @classmethod
+    def tearDownClass(cls):
+        browser.stop(cls.driver)
+
+    def setUp(self):
+        self.driver.get_log("performance")
+        self.driver.get(self.url)
+        for _ in range(100):
+            if self.driver.execute_script("return document.body.dataset.ready"):
+                break
+            time.sleep(0.1)
+        self.assertEqual(self.driver.execute_script("return document.body.dataset.ready"), "1")
+
+    def button(self, caption):
+        return self.driver.find_element(By.XPATH, "//button[normalize-space()='%s']" % caption)
+
+    def test_1_loads_only_its_own_files(self):
+        urls = browser.requested_urls(self.driver, "file://" + SITE)
+        outside = [u for u in urls if not u.startswith("file://" + SITE + "/") and not u.startswith("data:")]
+        self.assertEqual(outside, [])
+        self.assertEqual(browser.console_errors(self.driver), [])
+        self.assertEqual(self.driver.find_element(By.ID, "number").get_attribute("value"), "210")
+        captions = [b.text for b in self.driver.find_elements(By.CSS_SELECTOR, ".hasse-controls button")]
+        self.assertEqual(captions, ["表示", "表示２", "表示３", "表示４", "表示５", "表示６", "画面色設定"])
+
+    def test_2_a_press_draws_and_a_click_lights(self):
+        self.button("表示２").click()
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-caption").text,
+                         "N = 210 = 2 · 3 · 5 · 7: 16 divisors on 5 levels")
+        labels = self.driver.find_elements(By.CSS_SELECTOR, "g.n")
+        self.assertEqual(sorted(int(g.get_attribute("data-v")) for g in labels),
+                         sorted(d for d in range(1, 211) if 210 % d == 0))
+        target = self.driver.find_element(By.CSS_SELECTOR, 'g.n[data-v="30"] rect')
+        ActionChains(self.driver).move_to_element(target).perform()
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-tip").text,
+                         "30 = 2 · 3 · 5\n8 divisors\ncofactor 210 / 30 = 7")
+        ActionChains(self.driver).click(target).perform()
+        fills = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('g.n')).map(g =>"
+            " [Number(g.dataset.v), getComputedStyle(g.querySelector('rect')).fill])")
+        lit = {v for v, f in fills if f != "rgb(255, 0, 0)"}
+        self.assertEqual(lit, {d for d in (1, 2, 3, 5, 6, 10, 15, 30, 210)})
+        ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
+        fills = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('g.n rect')).map(r => getComputedStyle(r).fill)")
+        self.assertEqual(set(fills), {"rgb(255, 0, 0)"})
+        self.assertEqual(browser.console_errors(self.driver), [])
+
+    def test_3_a_bad_entry_shows_the_message_and_changes_nothing(self):
+        self.button("表示").click()
+        before = self.driver.execute_script("return document.querySelector('.hasse-stage').innerHTML")
+        for entry, message in (("abc", "'abc' is not a valid integer value"),
+                               ("4294967296", "'4294967296' is not a valid integer value")):
+            box = self.driver.find_element(By.ID, "number")
+            box.clear()
+            box.send_keys(entry)
+            self.button("表示２").click()
+            dialog = self.driver.find_element(By.ID, "message")
+            self.assertTrue(dialog.is_displayed())
+            self.assertEqual(self.driver.find_element(By.ID, "message-text").text, message)
+            self.assertEqual(self.driver.execute_script("return document.querySelector('.hasse-stage').innerHTML"),
+                             before)
+            self.driver.find_element(By.ID, "message-ok").click()
+            self.assertFalse(dialog.is_displayed())
+        # Enter in the box presses the display last pressed, bad entry or not.
+        box = self.driver.find_element(By.ID, "number")
+        box.clear()
+        box.send_keys("12", Keys.ENTER)
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "g.n rect[stroke]")), 6)
+
+    def test_4_operations_as_hasse_render_traces_them(self):
+        exact = 0
+        for N, displays in TRACE_TABLE:
+            for k in displays:
+                web = self.driver.execute_script(
+                    "return hasseSite.trace(arguments[0], arguments[1], 0xff0000, 0)", N, k).splitlines()
+                desk = subprocess.run([RENDER, "--display", str(k), "--trace", "-", "--", N], check=True,
+                                      capture_output=True, text=True).stdout.splitlines()
+                if web == desk:
+                    exact += 1
+                    continue
+                # The one difference left: at 18 points Chromium rounds
+                # Tahoma's ascent to 18 pixels where Qt takes 19.
+                self.assertIn("Font.Size 18", desk, "N = %s, display %d" % (N, k))
+                self.assertTrue(only_cell_heights_differ(web, desk), "N = %s, display %d" % (N, k))
+        self.assertGreater(exact, 20)
+
+
+if __name__ == "__main__":
+    SITE = os.path.abspath(sys.argv.pop(1))
+    RENDER = os.path.abspath(sys.argv.pop(1))
+    sys.exit(0 if unittest.main(exit=False, verbosity=2).result.wasSuccessful() else 1)

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// The browser module of the web site: a press of a display button, drawn
+// through the same layouts as the window, with text measured by the page in
+// the same Tahoma face.
+
+#include <emscripten/emscripten.h>
+
+#include <exception>
+#include <sstream>
+#include <string>
+
+#include "diagram/Display.h"
+#include "lattice/DivisorLevels.h"
+#include "render/WebPicture.h"
+#include "vcl/RecordingCanvas.h"
+#include "vcl/SysUtils.h"
+
+// The page's measures of a label in the Tahoma digits, in pixels.
+EM_JS(int, hasse_text_width, (const char* text, int points), { return Module.textWidth(UTF8ToString(text), points); });
+EM_JS(int, hasse_text_height, (int points), { return Module.textHeight(points); });
+EM_JS(int, hasse_text_ascent, (int points), { return Module.textAscent(points); });
+
+namespace {
+
+// Measures only; the page canvas or the recorder does the drawing.
+class BrowserCanvas : public vcl::TCanvas {
+public:
+    void Rectangle(int, int, int, int) override {}
+    void MoveTo(int, int) override {}
+    void LineTo(int, int) override {}
+    void TextOut(int, int, const std::string&) override {}
+    int TextWidth(const std::string& Text) override { return hasse_text_width(Text.c_str(), Font.Size); }
+    int TextHeight(const std::string&) override { return hasse_text_height(Font.Size); }
+    int Ascent() { return hasse_text_ascent(Font.Size); }
+};
+
+std::string result;
+
+struct Press {
+    std::int32_t N;
+    hasse::DivisorLevels levels;
+};
+
+// The entry as the window reads it; throws with the window's message.
+Press Read(const char* text) {
+    const std::int32_t N = vcl::StrToInt(text);
+    return {N, hasse::BuildLevels(N)};
+}
+
+vcl::TColor ColorOf(int rgb) { return rgb < 0 ? vcl::clNone : vcl::RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF); }
+
+}  // namespace
+
+extern "C" {
+
+// A press of display `display` with `text` in the box: a JSON object with
+// the SVG, the viewer's data and the line under the picture, or with the
+// message the window shows for a bad entry. `color` is 0xRRGGBB, or -1 for
+// none; `framePen` 0xRRGGBB too.
+EMSCRIPTEN_KEEPALIVE const char* hasse_press(const char* text, int display, int width, int height, int color,
+                                             int framePen) {
+    try {
+        const Press press = Read(text);
+        BrowserCanvas measure;
+        hasse::WebPictureRequest request;
+        request.display = display;
+        request.N = press.N;
+        request.levels = &press.levels;
+        request.width = width;
+        request.height = height;
+        request.screenColor = ColorOf(color);
+        request.framePen = ColorOf(framePen);
+        const hasse::WebPicture web =
+            hasse::DrawWebPicture(request, measure, [&measure](int) { return measure.Ascent(); });
+        result = "{\"ok\":true,\"svg\":" + hasse::JsonString(web.svg) +
+                 ",\"caption\":" + hasse::JsonString(web.caption) + ",\"data\":" + web.data + "}";
+    } catch (const std::exception& error) {
+        result = "{\"ok\":false,\"message\":" + hasse::JsonString(error.what()) + "}";
+    }
+    return result.c_str();
+}
+
+// The canvas operations of the same press, one a line as hasse-render --trace
+// writes them; empty for a bad entry.
+EMSCRIPTEN_KEEPALIVE const char* hasse_trace(const char* text, int display, int width, int height, int color,
+                                             int framePen) {
+    result.clear();
+    try {
+        const Press press = Read(text);
+        // As the renderer traces: the pen is the canvas's before the press, not part of it.
+        BrowserCanvas measure;
+        measure.Pen.Color = ColorOf(framePen);
+        vcl::TRecordingCanvas recorder(measure);
+        hasse::DrawDisplay(recorder, display, press.levels, press.N, width, height, ColorOf(color));
+        std::ostringstream out;
+        vcl::WriteTrace(out, recorder.Ops());
+        result = out.str();
+    } catch (const std::exception&) {}
+    return result.c_str();
+}
+}

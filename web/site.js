@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+// The site's window: the input box, the six display buttons and the colour
+// choice, drawing through the browser module into the shared viewer.
+'use strict';
+(function () {
+  const WIDTH = 617, HEIGHT = 639;  // the window's drawing area
+  const FONT = 'HasseTahoma';
+  const BLUE = 0x0000ff;
+
+  const view = document.querySelector('.hasse-view');
+  const stage = view.querySelector('.hasse-stage');
+  const caption = view.querySelector('.hasse-caption');
+  const number = document.getElementById('number');
+  const colorInput = document.getElementById('color');
+  const message = document.getElementById('message');
+  const viewer = new window.HasseViewer(view);
+  window.hasseViewer = viewer;
+
+  // Text measured here, in the face the page draws it in: widths and the
+  // cell's height and baseline in whole pixels, as the desktop's canvas has them.
+  const context = document.createElement('canvas').getContext('2d');
+  const pixels = (points) => Math.floor((points * 96 + 36) / 72);
+  const metrics = new Map();
+  function fontMetrics(points) {
+    if (!metrics.has(points)) {
+      context.font = pixels(points) + 'px ' + FONT;
+      const m = context.measureText('0123456789');
+      const ascent = Math.ceil(m.fontBoundingBoxAscent), descent = Math.ceil(m.fontBoundingBoxDescent);
+      metrics.set(points, { ascent, height: ascent + descent });
+    }
+    return metrics.get(points);
+  }
+  const measures = {
+    textWidth(text, points) {
+      context.font = pixels(points) + 'px ' + FONT;
+      return Math.round(context.measureText(text).width);
+    },
+    textHeight: (points) => fontMetrics(points).height,
+    textAscent: (points) => fontMetrics(points).ascent,
+  };
+
+  let module = null;
+  let screenColor = 0xff0000;
+  let framePen = 0x000000;  // a fresh canvas's pen; blue once a display has drawn
+  let lastDisplay = 1;
+
+  function blank() {
+    stage.innerHTML =
+      '<svg xmlns="http://www.w3.org/2000/svg" class="hasse-svg" width="' + WIDTH + '" height="' + HEIGHT +
+      '" viewBox="0 0 ' + WIDTH + ' ' + HEIGHT + '"><rect width="' + WIDTH + '" height="' + HEIGHT + '" fill="#' +
+      screenColor.toString(16).padStart(6, '0') + '"/></svg>';
+    caption.textContent = '';
+    viewer.data = null;
+  }
+
+  function showMessage(text) {
+    document.getElementById('message-text').textContent = text;
+    message.hidden = false;
+    document.getElementById('message-ok').focus();
+  }
+  function closeMessage() {
+    message.hidden = true;
+    number.focus();
+  }
+
+  function call(name, text, display) {
+    return module.ccall(name, 'string', ['string', 'number', 'number', 'number', 'number', 'number'],
+      [text, display, WIDTH, HEIGHT, screenColor, framePen]);
+  }
+
+  function press(display) {
+    // A press counts for Enter even when the entry turns out bad.
+    lastDisplay = display;
+    if (!module) return;
+    const result = JSON.parse(call('hasse_press', number.value, display));
+    if (!result.ok) {
+      showMessage(result.message);
+      return;
+    }
+    stage.innerHTML = result.svg;
+    caption.textContent = result.caption;
+    viewer.show(result.data);
+    framePen = BLUE;
+  }
+
+  for (const button of document.querySelectorAll('button[data-display]'))
+    button.addEventListener('click', () => press(Number(button.dataset.display)));
+  number.addEventListener('keydown', (e) => {
+    if (e.key !== 'Enter') return;
+    e.preventDefault();
+    press(lastDisplay);
+  });
+  document.getElementById('controls').addEventListener('submit', (e) => e.preventDefault());
+  document.getElementById('color-button').addEventListener('click', () => colorInput.click());
+  colorInput.addEventListener('change', () => {
+    screenColor = parseInt(colorInput.value.slice(1), 16);
+    blank();
+  });
+  document.getElementById('message-ok').addEventListener('click', closeMessage);
+  message.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' || e.key === 'Enter') {
+      e.preventDefault();
+      closeMessage();
+    }
+  });
+
+  blank();
+  document.fonts.load(pixels(20) + 'px ' + FONT, '0123456789').then(() =>
+    window.HasseModule(measures).then((m) => {
+      module = m;
+      window.hasseSite = {
+        press,
+        trace: (text, display, color, pen) => {
+          const saved = [screenColor, framePen];
+          [screenColor, framePen] = [color, pen];
+          const out = call('hasse_trace', text, display);
+          [screenColor, framePen] = saved;
+          return out;
+        },
+      };
+      document.body.dataset.ready = '1';
+    })
+  );
+})();
