@@ -292,9 +292,12 @@ void TForm1::SavePictureAs1Click(vcl::TObject*) {
     if (SaveDialog1->FileName.empty()) SaveDialog1->FileName = "hasse-" + vcl::IntToStr(picture_.N);
     if (!SaveDialog1->Execute()) return;
     std::string fileName = SaveDialog1->FileName;
-    // A name without a known extension takes the one of the format chosen.
+    // A name without an extension takes the one of the format chosen; one
+    // with an extension we cannot write is refused by SavePicture.
     const int choice = SaveDialog1->FilterIndex;
-    if (!hasse::PictureFormatOf(fileName) && choice >= 1 && choice <= static_cast<int>(std::size(kSaveFormats)))
+    const std::string baseName = fileName.substr(fileName.rfind('/') + 1);
+    const bool hasExtension = baseName.find('.', 1) != std::string::npos;
+    if (!hasExtension && choice >= 1 && choice <= static_cast<int>(std::size(kSaveFormats)))
         fileName += hasse::ExtensionOf(kSaveFormats[choice - 1]);
     SavePicture(fileName);
 }

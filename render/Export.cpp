@@ -18,6 +18,7 @@
 #include "diagram/Display.h"
 #include "diagram/PictureMap.h"
 #include "render/HtmlPage.h"
+#include "render/PdfPage.h"
 #include "render/PngEncoder.h"
 #include "render/WebPicture.h"
 #include "vcl/QtCanvas.h"
@@ -103,7 +104,8 @@ QByteArray PdfBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) 
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setTitle(TitleOf(picture));
     DrawOnDevice(&pdf, picture, trace);
-    return bytes;
+    return QByteArray::fromStdString(
+        ExactPdfPage(bytes.toStdString(), picture.width, picture.height, SourceDateEpoch()));
 }
 
 QByteArray TexBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {

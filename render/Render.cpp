@@ -6,11 +6,13 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <thread>
 
 #include "diagram/Display.h"
@@ -19,6 +21,7 @@
 #include "render/Batch.h"
 #include "render/Export.h"
 #include "render/RenderOptions.h"
+#include "render/StagedOutputs.h"
 #include "vcl/RecordingCanvas.h"
 #include "vcl/SysUtils.h"
 
@@ -57,12 +60,20 @@ std::string Lower(std::string text) {
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-int ParseInt(const std::string& text, int low, int high, const std::string& what) {
-    const bool digits = !text.empty() && text.size() <= 6 && std::all_of(text.begin(), text.end(), IsDecimalDigit);
-    const int value = digits ? std::stoi(text) : 0;
-    if (!digits || value < low || value > high)
-        throw UsageError{what + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high)};
+// The value of plain decimal digits, leading zeros allowed as N allows them;
+// -1 for anything else, and past `high` for a value too large to hold.
+long long DigitsValue(const std::string& text, long long high) {
+    if (text.empty() || !std::all_of(text.begin(), text.end(), IsDecimalDigit)) return -1;
+    long long value = 0;
+    for (const char c : text) value = std::min(high + 1, value * 10 + (c - '0'));
     return value;
+}
+
+int ParseInt(const std::string& text, int low, int high, const std::string& what) {
+    const long long value = DigitsValue(text, high);
+    if (value < low || value > high)
+        throw UsageError{what + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high)};
+    return static_cast<int>(value);
 }
 
 vcl::TColor ParseColor(std::string text) {
@@ -75,10 +86,10 @@ vcl::TColor ParseColor(std::string text) {
 }
 
 std::int32_t ParseDivisor(const std::string& text) {
-    if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), IsDecimalDigit) ||
-        std::stoll(text) < 1 || std::stoll(text) > 2147483647)
+    const long long value = DigitsValue(text, 2147483647);
+    if (value < 1 || value > 2147483647)
         throw UsageError{"--highlight takes D or D,E: whole numbers from 1 to 2147483647"};
-    return static_cast<std::int32_t>(std::stoll(text));
+    return static_cast<std::int32_t>(value);
 }
 
 Highlight ParseHighlight(const std::string& text) {
@@ -90,6 +101,17 @@ Highlight ParseHighlight(const std::string& text) {
 PictureFormat FormatOf(const std::string& file) {
     if (const auto format = PictureFormatOf(file)) return *format;
     throw UsageError{"--out must name a .png, .svg, .pdf, .tex, .dot or .html file"};
+}
+
+// Two names of one file, whether it exists yet or not.
+bool SameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) return true;
+    const fs::path ca = fs::weakly_canonical(fs::absolute(a, ec), ec).lexically_normal();
+    if (ec) return a == b;
+    const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec).lexically_normal();
+    return ec ? a == b : ca == cb;
 }
 
 Options Parse(const std::vector<std::string>& args) {
@@ -155,12 +177,17 @@ Options Parse(const std::vector<std::string>& args) {
         options.format = FormatOf(*options.out);
     }
     if (has("--highlight")) options.highlight = ParseHighlight(given["--highlight"]);
-    if (has("--trace")) options.trace = given["--trace"];
+    if (has("--trace")) {
+        options.trace = given["--trace"];
+        if (options.trace->empty()) throw UsageError{"--trace needs a file name, or - for standard output"};
+    }
     if (options.numbers.empty()) throw UsageError{"N is missing"};
     if (options.numbers.size() == 1 && !options.displayList && options.numbers[0] != "-" &&
         !NumberList::IsRange(options.numbers[0]))
         options.number = options.numbers[0];
     if (!options.out && !options.trace) throw UsageError{"nothing to do: give --out FILE, --trace FILE or both"};
+    if (options.out && options.trace && *options.trace != "-" && SameFile(*options.out, *options.trace))
+        throw UsageError{"--out and --trace name the same file"};
     return options;
 }
 
@@ -217,12 +244,14 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     try {
         N = vcl::StrToInt(*options.number);
     } catch (const vcl::EConvertError& error) {
-        err << error.what() << '\n';
+        err << "hasse-render: " << error.what() << '\n';
         return 1;
     }
     for (const std::int32_t chosen : {options.highlight.d, options.highlight.e}) {
         if (chosen == 0 || IsDrawnDivisor(N, chosen)) continue;
-        err << "hasse-render: --highlight: " << chosen << " does not divide N = " << N << '\n' << RenderUsage();
+        err << "hasse-render: --highlight: ";
+        if (N < 1) err << "only 1 is drawn for N = " << N << '\n' << RenderUsage();
+        else err << chosen << " does not divide N = " << N << '\n' << RenderUsage();
         return 2;
     }
     std::vector<vcl::TCanvasOp> ops;
@@ -245,23 +274,25 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return 1;
     }
 
+    // Every output lands only once all of them are complete.
+    std::string traceText;
+    if (options.trace) {
+        std::ostringstream text;
+        vcl::WriteTrace(text, ops);
+        traceText = std::move(text).str();
+    }
+    const bool traceToOut = options.trace && *options.trace == "-";
+    StagedOutputs outputs;
     std::string reason;
-    if (options.out && !WriteWholeFile(*options.out, bytes, &reason)) {
-        err << "hasse-render: cannot write " << *options.out << ": " << reason << '\n';
+    if ((options.out && !outputs.Stage(*options.out, std::string_view(bytes.constData(), bytes.size()), &reason)) ||
+        (options.trace && !traceToOut && !outputs.Stage(*options.trace, traceText, &reason)) ||
+        !outputs.Commit(&reason)) {
+        err << "hasse-render: " << reason << '\n';
         return 1;
     }
-    if (options.trace) {
-        std::ofstream file;
-        std::ostream* sink = &out;
-        if (*options.trace != "-") {
-            file.open(*options.trace, std::ios::trunc);
-            sink = &file;
-        }
-        vcl::WriteTrace(*sink, ops);
-        if (!sink->flush()) {
-            err << "hasse-render: cannot write " << *options.trace << '\n';
-            return 1;
-        }
+    if (traceToOut && !(out << traceText).flush()) {
+        err << "hasse-render: cannot write the trace to standard output\n";
+        return 1;
     }
     return 0;
 }

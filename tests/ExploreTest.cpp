@@ -204,6 +204,55 @@ TEST_F(ExploreTest, ZoomDrawsTheLayoutAnewAtTheLargerSize) {
     EXPECT_EQ(Form1->CanvasImage(), back) << "unzoomed, the picture is the plain press again";
 }
 
+// A zoomed picture is laid out whole, past the 16384 pixels an image may
+// have, but only the part in view is painted, on an image of about the view's size.
+TEST_F(ExploreTest, ZoomLaysOutTheWholePictureAndPaintsOnlyTheView) {
+    Form1->SetWidth(14000);
+    Settle();
+    Press("210", Form1->Button1);
+    Shortcut("Ctrl+=");
+    ASSERT_TRUE(Form1->DrawingArea1->HasPicture());
+    const int W = 14000 * 6 / 7;  // the drawing area's width
+    EXPECT_EQ(Form1->DrawingArea1->PictureSize(), QSize(W * 3 / 2, 639 * 3 / 2));
+    ASSERT_NE(Form1->DrawingArea1->View(), nullptr);
+    EXPECT_LE(Form1->DrawingArea1->View()->width(), W + 2 * 96);
+}
+
+// Ctrl + wheel keeps the picture point under the pointer where it was, in a
+// view that is scrolled as well.
+TEST_F(ExploreTest, WheelZoomKeepsThePointUnderThePointer) {
+    Press("360", Form1->Button2);
+    Shortcut("Ctrl+=");
+    Shortcut("Ctrl+=");
+    ASSERT_DOUBLE_EQ(Form1->Zoom(), 2);
+    Form1->DrawingArea1->ScrollTo(300, 200);
+    Settle();
+    ASSERT_EQ(Form1->DrawingArea1->ScrollX(), 300);
+    ASSERT_EQ(Form1->DrawingArea1->ScrollY(), 200);
+    Form1->DrawingArea1->OnZoomWheel(1, 400, 250);  // 100, 50 in view
+    Settle();
+    ASSERT_DOUBLE_EQ(Form1->Zoom(), 3);
+    EXPECT_EQ(Form1->DrawingArea1->ScrollX(), 600 - 100);
+    EXPECT_EQ(Form1->DrawingArea1->ScrollY(), 375 - 50);
+}
+
+// A chosen label keeps its box in the picture's map: its margin outside the
+// text cell still finds it, for the tooltip and for a second choice.
+TEST_F(ExploreTest, AChosenLabelKeepsItsBoxInTheMap) {
+    Press("360", Form1->Button2);
+    ClickLabel(12);
+    const hasse::MapLabel twelve = LabelOf(12);
+    ASSERT_TRUE(twelve.boxed);
+    const hasse::MapLabel thirty = LabelOf(30);
+    ASSERT_TRUE(thirty.boxed);
+    ASSERT_LT(twelve.bx1, twelve.x);
+    EXPECT_EQ(Form1->HintAt(twelve.bx1, twelve.CentreY()), Form1->HintAt(twelve.CentreX(), twelve.CentreY()));
+    EXPECT_NE(Form1->HintAt(twelve.bx1, twelve.CentreY()), "");
+    Form1->ClickAt(thirty.bx1, thirty.CentreY(), vcl::ssCtrl);
+    Settle();
+    EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{12, 30})) << "the first kept, the second added";
+}
+
 TEST_F(ExploreTest, ResizeAndColourChangeClearThePictureAndItsMap) {
     Press("360", Form1->Button2);
     ClickLabel(12);

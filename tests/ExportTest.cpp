@@ -284,6 +284,21 @@ TEST_F(ExportTest, DotPinsEachLabelAndJoinsEachCoverRelationDrawn) {
                 << label.text;
         }
 
+        // A boxed label's node is its box, a plain one's its text cell.
+        std::map<std::string, Area> areas;
+        const std::vector<Area> glyphAreas = GlyphAreas(pngOps);
+        for (std::size_t i = 0, k = 0; i < pngOps.size(); ++i)
+            if (pngOps[i].kind == vcl::TCanvasOp::TextOut) areas.emplace(pngOps[i].text, glyphAreas[k++]);
+        const std::regex sizePattern(R"re("(\d+)" \[[^\]]*width=([\d.]+), height=([\d.]+)\])re");
+        int sized = 0;
+        for (auto it = std::sregex_iterator(dot.begin(), dot.end(), sizePattern); it != std::sregex_iterator(); ++it) {
+            const Area& area = areas.at((*it)[1]);
+            EXPECT_NEAR(std::stod((*it)[2]) * 96, area.x2 - area.x1, 1e-3) << (*it)[1];
+            EXPECT_NEAR(std::stod((*it)[3]) * 96, area.y2 - area.y1, 1e-3) << (*it)[1];
+            ++sized;
+        }
+        EXPECT_EQ(sized, static_cast<int>(areas.size()));
+
         // Graphviz takes it as it stands and keeps the layout: every node where
         // it was pinned, up to the one shift that moves the drawing to its corner.
         Write(dir / "g.dot", QByteArray::fromStdString(dot));

@@ -213,7 +213,9 @@ TEST_F(FormTest, BadEntryLeavesTableAndPictureAsTheyWere) {
     Form1->Edit1->SetText(std::string(1000000, '9'));
     Form1->Button4->Click();
     ASSERT_EQ(g_errors.size(), 1u);
-    EXPECT_EQ(g_errors.front().rfind("'999", 0), 0u);
+    EXPECT_EQ(g_errors.front(),
+              "'" + std::string(30, '9') + "…" + std::string(29, '9') + "' is not a valid integer value")
+        << "the message box quotes its ends";
     EXPECT_EQ(Form1->CanvasImage(), picture);
 
     // The next good entry draws as if nothing had happened.
@@ -511,6 +513,23 @@ TEST_F(SaveTest, SaveDialogTakesTheChosenFormatsExtension) {
     AnswerSaveDialog(QString::fromStdString((dir / "graph").string()), 4);  // DOT
     Form1->SavePictureAs1->Click();
     EXPECT_EQ(ReadFile(dir / "graph.dot").rfind("// Hasse diagram", 0), 0u);
+}
+
+// A name with an extension we cannot write is refused with the ones we can,
+// not saved under a second extension.
+TEST_F(SaveTest, SaveDialogRefusesAnExtensionItCannotWrite) {
+    SetOuterSize(720, 639);
+    Form1->Button3->Click();
+    for (const char* name : {"x.jpg", "x.PNG.gif", "x."}) {
+        g_errors.clear();
+        const fs::path file = dir / name;
+        AnswerSaveDialog(QString::fromStdString(file.string()), 0);  // PNG chosen
+        Form1->SavePictureAs1->Click();
+        ASSERT_EQ(g_errors.size(), 1u) << name;
+        EXPECT_EQ(g_errors.front(), "Cannot save the picture as \"" + file.string() +
+                                        "\": name a .png, .svg, .pdf, .tex, .dot or .html file.");
+        EXPECT_TRUE(fs::is_empty(dir)) << name;
+    }
 }
 
 TEST_F(SaveTest, CopyPutsTheImageAndTheSvgOnTheClipboard) {

@@ -169,6 +169,7 @@ TEST(Highlight, LightsTheRightLabelsAndLinesInEveryKindOfLayout) {
         {210, 6, {35, 0}},       {210, 5, {10, 21}},        {9261000, 5, {1260, 0}},
         {9261000, 6, {8575, 0}}, {9261000, 4, {180, 2450}}, {9261000, 3, {9261000, 0}},
         {9261000, 4, {1, 0}},    {97, 1, {97, 0}},          {1, 2, {1, 0}},
+        {360, 2, {12, 12}},  // the same divisor twice: its gcd and lcm are one label
     };
     for (const LitCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "N = " << c.N << ", display " << c.display << ", d = " << c.highlight.d
@@ -214,6 +215,8 @@ TEST(Highlight, GcdAndLcmOfTwoChosen) {
     EXPECT_EQ(LabelRole(pair, 30), LitRole::Both);
     EXPECT_EQ(LabelRole(pair, 2), LitRole::None);
     EXPECT_EQ(LabelRole(pair, 120), LitRole::None);
+    EXPECT_EQ(LabelRole({12, 12}, 12), LitRole::Both) << "gcd and lcm at once";
+    EXPECT_EQ(LabelRole({12, 12}, 6), LitRole::None);
     EXPECT_EQ(EdgeRole(pair, 12, 6), LitRole::Divisor);
     EXPECT_EQ(EdgeRole(pair, 60, 30), LitRole::Divisor);
     EXPECT_EQ(EdgeRole(pair, 6, 3), LitRole::None);
@@ -244,6 +247,56 @@ TEST(Highlight, LitPassKeepsEveryCellAndLineOfThePlainOne) {
     int clipped = 0;
     for (const TCanvasOp& op : lit.Ops()) clipped += op.kind == TCanvasOp::ClipRect;
     EXPECT_GT(clipped, 0);  // 1260 = 2² 3² 5 7 lies inside the long lines of 9261000
+}
+
+// A boxed label lit as both keeps its box's outline: the multiples' half is
+// drawn inside it, clear of its right, top and bottom edges.
+TEST(Highlight, ABoxedLabelLitAsBothKeepsItsOutline) {
+    for (const auto& [N, display, chosen] : {std::tuple{360, 2, 12}, std::tuple{72, 4, 6}, std::tuple{210, 6, 30}}) {
+        const std::vector<TCanvasOp> ops = LitTrace(N, display, {chosen, 0});
+        std::vector<TCanvasOp> rectangles;
+        for (const TCanvasOp& op : ops) {
+            if (op.kind == TCanvasOp::Rectangle) rectangles.push_back(op);
+            if (op.kind == TCanvasOp::TextOut && op.text == std::to_string(chosen)) break;
+            if (op.kind == TCanvasOp::TextOut) rectangles.clear();
+        }
+        ASSERT_EQ(rectangles.size(), 2u) << N << ": the box, then the multiples' half";
+        const TCanvasOp &box = rectangles[0], &half = rectangles[1];
+        EXPECT_GT(half.a, box.a) << N;
+        EXPECT_EQ(half.b, box.b + 1) << N;
+        EXPECT_EQ(half.c, box.c - 1) << N;
+        EXPECT_EQ(half.d, box.d - 1) << N;
+    }
+}
+
+// The divisors a display of N draws: for N > 1 all of them, 1 and N
+// included; for N <= 1 only 1.
+TEST(Highlight, DrawnDivisors) {
+    struct {
+        std::int32_t N, value;
+        bool drawn;
+    } const cases[] = {
+        {360, 1, true},
+        {360, 360, true},
+        {360, 12, true},
+        {360, 7, false},
+        {360, 720, false},
+        {360, 0, false},
+        {360, -12, false},
+        {2, 1, true},
+        {1, 1, true},
+        {1, 2, false},
+        {0, 1, true},
+        {0, 6, false},
+        {-12, 1, true},
+        {-12, 6, false},
+        {-12, 12, false},
+        {INT32_MIN, 1, true},
+        {INT32_MIN, 2, false},
+        {2147483647, 1, true},
+        {2147483647, 2147483647, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsDrawnDivisor(c.N, c.value), c.drawn) << c.N << ", " << c.value;
 }
 
 TEST(HighlightColors, StandApartFromTheScreenColourTheBlueAndEachOther) {
@@ -298,6 +351,10 @@ TEST(DivisorText, FactorsWithSuperscriptsAndMiddleDots) {
     EXPECT_EQ(FactorText(1024), "1024 = 2¹⁰");
     EXPECT_EQ(FactorText(1073741824), "1073741824 = 2³⁰");
     EXPECT_EQ(FactorText(360), "360 = 2³ · 3² · 5");
+    // Squares of a prime: the last prime tried is the square root itself.
+    EXPECT_EQ(FactorText(4), "4 = 2²");
+    EXPECT_EQ(FactorText(49), "49 = 7²");
+    EXPECT_EQ(FactorText(2147395600), "2147395600 = 2⁴ · 5² · 7² · 331²");
     EXPECT_EQ(FactorText(2095133040), "2095133040 = 2⁴ · 3⁴ · 5 · 7 · 11 · 13 · 17 · 19");
     EXPECT_EQ(FactorText(2147483646), "2147483646 = 2 · 3² · 7 · 11 · 31 · 151 · 331");
     EXPECT_EQ(DivisorCount(1), 1);

@@ -87,7 +87,8 @@ TEST(PictureMap, LabelAtFindsTheTopmostLabelHoldingThePoint) {
         // Diamond: a boxed label answers on its box beyond the text cell, a plain one does not.
         {12, 4, 357, 111, 12},
         {12, 4, 381, 135, 12},
-        {12, 4, 382, 123, 0},
+        {12, 4, 382, 123, 0},  // right and bottom edges of the box are outside
+        {12, 4, 369, 136, 0},
         {12, 3, 357, 111, 0},
         {12, 3, 369, 123, 12},
         // Three-prime lattices.

@@ -109,6 +109,14 @@ TEST_F(PixelBufferTest, CopyAndFillStayInsideTheClip) {
         0, 0, 0, 0, 0, 0,
     };
     for (int i = 0; i < 6 * 5; ++i) EXPECT_EQ(pixels[i], want[i]) << "pixel " << i % 6 << "," << i / 6;
+
+    // A fill over the whole buffer lights only the clip.
+    std::uint32_t small[4 * 3] = {};
+    TPixelBuffer clipped(small, 4, 3, 4);
+    clipped.SetClip({1, 1, 3, 2});
+    clipped.Fill({0, 0, 4, 3}, 5);
+    const std::uint32_t only[4 * 3] = {0, 0, 0, 0, 0, 5, 5, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 4 * 3; ++i) EXPECT_EQ(small[i], only[i]) << "pixel " << i % 4 << "," << i / 4;
 }
 
 }  // namespace

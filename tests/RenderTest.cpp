@@ -3,13 +3,21 @@
 
 #include "GuiApplication.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QImage>
+
+#include <algorithm>
 #include <array>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -174,7 +182,7 @@ TEST_F(RenderTest, BadNumberWritesNothing) {
     for (const std::string text : {"abc", "", "12 ", "2147483648", "-2147483649"}) {
         const RenderRun run = Render({"--out", kept.string(), "--trace", trace.string(), "--", text});
         EXPECT_EQ(run.status, 1) << text;
-        EXPECT_EQ(run.err, "'" + text + "' is not a valid integer value\n");
+        EXPECT_EQ(run.err, "hasse-render: '" + text + "' is not a valid integer value\n");
         EXPECT_EQ(Render({"--out", fresh.string(), "--", text}).status, 1);
     }
     EXPECT_EQ(ReadAll(kept), "old");
@@ -191,6 +199,7 @@ TEST_F(RenderTest, UsageErrors) {
         {"--display", "0", "--trace", "-", "210"},
         {"--display", "--trace", "-", "210"},
         {"--size", "0x5", "--trace", "-", "210"},
+        {"--size", "5x0", "--trace", "-", "210"},
         {"--size", "600", "--trace", "-", "210"},
         {"--size", "99999x5", "--trace", "-", "210"},
         {"--color", "12345", "--trace", "-", "210"},
@@ -209,6 +218,88 @@ TEST_F(RenderTest, UsageErrors) {
         EXPECT_NE(run.err.find("usage: hasse-render"), std::string::npos) << joined;
         EXPECT_TRUE(run.out.empty()) << joined;
     }
+}
+
+// Each argument list gives its exit status and, exactly, the first line it
+// writes to standard error; a usage error is followed by the usage.
+TEST_F(RenderTest, Messages) {
+    const std::string usage = "usage: hasse-render";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const std::string longN = "1" + std::string(99998, '0') + "7";
+    const Case cases[] = {
+        {{"--trace", "-"}, 2, "hasse-render: N is missing"},
+        {{"210"}, 2, "hasse-render: nothing to do: give --out FILE, --trace FILE or both"},
+        {{"--trace", "-", "210", "211"}, 2, "hasse-render: give one N only"},
+        {{"--trace"}, 2, "hasse-render: --trace needs a value"},
+        {{"--trace", "", "210"}, 2, "hasse-render: --trace needs a file name, or - for standard output"},
+        {{"--frobnicate", "--trace", "-", "210"}, 2, "hasse-render: unknown option --frobnicate"},
+        {{"--display", "7", "--trace", "-", "210"}, 2, "hasse-render: --display must be a whole number from 1 to 6"},
+        {{"--display", "0000007", "--trace", "-", "210"},
+         2,
+         "hasse-render: --display must be a whole number from 1 to 6"},
+        {{"--display", "99999999999999999999", "--trace", "-", "210"},
+         2,
+         "hasse-render: --display must be a whole number from 1 to 6"},
+        {{"--display", "+3", "--trace", "-", "210"}, 2, "hasse-render: --display must be a whole number from 1 to 6"},
+        {{"--size", "600", "--trace", "-", "210"}, 2, "hasse-render: --size takes WxH, such as 617x639"},
+        {{"--size", "0x5", "--trace", "-", "210"}, 2, "hasse-render: the width must be a whole number from 1 to 16384"},
+        {{"--size", "5x0", "--trace", "-", "210"},
+         2,
+         "hasse-render: the height must be a whole number from 1 to 16384"},
+        {{"--size", "5x16385", "--trace", "-", "210"},
+         2,
+         "hasse-render: the height must be a whole number from 1 to 16384"},
+        {{"--color", "12345", "--trace", "-", "210"}, 2, "hasse-render: --color takes six hex digits, RRGGBB, or none"},
+        {{"--out", "x.gif", "210"}, 2, "hasse-render: --out must name a .png, .svg, .pdf, .tex, .dot or .html file"},
+        {{"--highlight", "0", "--trace", "-", "360"},
+         2,
+         "hasse-render: --highlight takes D or D,E: whole numbers from 1 to 2147483647"},
+        {{"--highlight", "000000000002147483648", "--trace", "-", "360"},
+         2,
+         "hasse-render: --highlight takes D or D,E: whole numbers from 1 to 2147483647"},
+        {{"--highlight", "7", "--trace", "-", "360"}, 2, "hasse-render: --highlight: 7 does not divide N = 360"},
+        {{"--highlight", "2", "--trace", "-", "1"}, 2, "hasse-render: --highlight: 2 does not divide N = 1"},
+        // Only 1 is drawn for N < 1, whatever divides N.
+        {{"--highlight", "6", "--trace", "-", "--", "-12"},
+         2,
+         "hasse-render: --highlight: only 1 is drawn for N = -12"},
+        {{"--highlight", "6", "--trace", "-", "0"}, 2, "hasse-render: --highlight: only 1 is drawn for N = 0"},
+        {{"--highlight", "2", "--trace", "-", "--", "-2147483648"},
+         2,
+         "hasse-render: --highlight: only 1 is drawn for N = -2147483648"},
+        {{"--out", "o.png", "--trace", "o.png", "210"}, 2, "hasse-render: --out and --trace name the same file"},
+        {{"--out", "o.png", "--trace", (dir / "o.png").string(), "210"},
+         2,
+         "hasse-render: --out and --trace name the same file"},
+        {{"--trace", "-", "abc"}, 1, "hasse-render: 'abc' is not a valid integer value"},
+        {{"--trace", "-", longN},
+         1,
+         "hasse-render: '1" + std::string(29, '0') + "…" + std::string(28, '0') + "7' is not a valid integer value"},
+        // Leading zeros are taken as N takes them.
+        {{"--display", "0000001", "--size", "0000010x0010", "--highlight", "00000000006", "--trace", "-", "12"}, 0, ""},
+        {{"--highlight", "1", "--trace", "-", "--", "-12"}, 0, ""},
+    };
+    const fs::path home = fs::current_path();
+    fs::current_path(dir);
+    for (const Case& c : cases) {
+        const RenderRun run = Render(c.args);
+        std::string joined;
+        for (const auto& a : c.args) joined += (a.size() > 40 ? a.substr(0, 40) + "..." : a) + ' ';
+        EXPECT_EQ(run.status, c.status) << joined;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.message) << joined;
+        if (c.status == 2) {
+            EXPECT_EQ(run.err.substr(run.err.find('\n') + 1, usage.size()), usage) << joined;
+        }
+        if (c.status != 0) {
+            EXPECT_TRUE(run.out.empty()) << joined;
+            EXPECT_FALSE(fs::exists(dir / "o.png")) << joined;
+        }
+    }
+    fs::current_path(home);
 }
 
 // Reads "TextOut x y w h text" lines of a trace: the cell of each label.
@@ -341,6 +432,189 @@ TEST_F(RenderTest, UnwritableTargetsExitOne) {
         EXPECT_NE(run.err.find("cannot write " + missing), std::string::npos) << args[1] << ": " << run.err;
         EXPECT_TRUE(run.out.empty()) << args[1];
     }
+}
+
+// ---- formats ----------------------------------------------------------
+
+// The PDF page is the drawing area exactly, at 0.75 pt a pixel, whatever its
+// sides; pdfinfo reads it without a complaint and pdftoppm at 96 dpi gives
+// back the pixels. The same command gives the same bytes.
+TEST_F(RenderTest, PdfPageIsExactAndReproducible) {
+    struct {
+        const char* size;
+        const char* points;
+    } const cases[] = {
+        {"617x639", "462.75 x 479.25 pts"}, {"1x1", "0.75 x 0.75 pts"},      {"3x5", "2.25 x 3.75 pts"},
+        {"133x134", "99.75 x 100.5 pts"},   {"16384x1", "12288 x 0.75 pts"}, {"400x300", "300 x 225 pts"},
+    };
+    const fs::path pdf = dir / "p.pdf", again = dir / "q.pdf";
+    for (const auto& c : cases) {
+        ASSERT_EQ(Render({"--display", "2", "--size", c.size, "--out", pdf.string(), "360"}).status, 0) << c.size;
+        const std::string info = (dir / "info.txt").string();
+        ASSERT_EQ(std::system(("pdfinfo '" + pdf.string() + "' >'" + info + "' 2>&1").c_str()), 0) << c.size;
+        const std::string text = ReadAll(info);
+        EXPECT_NE(text.find("Page size:       " + std::string(c.points) + "\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+        EXPECT_EQ(text.find("CreationDate"), std::string::npos) << "no clock in the file: " << text;
+        ASSERT_EQ(Render({"--display", "2", "--size", c.size, "--out", again.string(), "360"}).status, 0);
+        EXPECT_EQ(ReadAll(again), ReadAll(pdf)) << c.size;
+    }
+    ASSERT_EQ(Render({"--size", "617x639", "--out", pdf.string(), "360"}).status, 0);
+    ASSERT_EQ(std::system(("cd '" + dir.string() + "' && pdftoppm -r 96 -png p.pdf page").c_str()), 0);
+    EXPECT_EQ(QImage(QString::fromStdString((dir / "page-1.png").string())).size(), QSize(617, 639));
+
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    ASSERT_EQ(Render({"--out", pdf.string(), "360"}).status, 0);
+    ASSERT_EQ(Render({"--out", again.string(), "360"}).status, 0);
+    unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_EQ(ReadAll(again), ReadAll(pdf));
+    EXPECT_NE(ReadAll(pdf).find("/CreationDate (D:20231114221320Z)"), std::string::npos);
+}
+
+// ---- files: every output of a run whole, and all of them or none ----------
+
+struct FileState {
+    bool exists;
+    std::string bytes;
+    fs::perms mode;
+};
+
+FileState StateOf(const fs::path& path) {
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    return {fs::exists(status), fs::is_regular_file(status) ? ReadAll(path) : "", status.permissions()};
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A failing output leaves every target of the run as it was, with no
+// temporary file left beside it, and says why in the system's words.
+TEST_F(RenderTest, AFailedOutputLandsNothing) {
+    const fs::path png = dir / "out.png", trace = dir / "t.tr", folder = dir / "tdir";
+    fs::create_directory(folder);
+    fs::create_symlink("/dev/full", dir / "full.tr");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--out", png.string(), "--trace", folder.string(), "210"},
+         "cannot write " + folder.string() + ": Is a directory"},
+        {{"--out", png.string(), "--trace", "/dev/full", "210"}, "cannot write /dev/full: No space left on device"},
+        {{"--out", png.string(), "--trace", (dir / "full.tr").string(), "210"},
+         "cannot write " + (dir / "full.tr").string() + ": No space left on device"},
+        {{"--out", png.string(), "--trace", (dir / "no" / "t.tr").string(), "210"},
+         "cannot write " + (dir / "no" / "t.tr").string() + ": No such file or directory"},
+        {{"--out", (dir / "no" / "o.svg").string(), "--trace", trace.string(), "210"},
+         "cannot write " + (dir / "no" / "o.svg").string() + ": No such file or directory"},
+        {{"--out", folder.string() + ".png", "--trace", trace.string(), "210"}, ""},  // a folder named like a picture
+    };
+    fs::create_directory(folder.string() + ".png");
+    for (const Case& c : cases) {
+        { std::ofstream(png) << "old picture"; }
+        { std::ofstream(trace) << "old trace"; }
+        const auto before = Names(dir);
+        const RenderRun run = Render(c.args);
+        EXPECT_EQ(run.status, 1) << c.args[3];
+        if (!c.message.empty()) {
+            EXPECT_EQ(run.err, "hasse-render: " + c.message + "\n");
+        } else {
+            EXPECT_NE(run.err.find(": Is a directory\n"), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(ReadAll(png), "old picture") << c.args[3];
+        EXPECT_EQ(ReadAll(trace), "old trace") << c.args[3];
+        EXPECT_EQ(Names(dir), before) << "no temporary left: " << c.args[3];
+        EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    }
+}
+
+// A disk that fills while the trace is written (a file size limit stands in
+// for it) leaves the old trace whole, not its first blocks.
+TEST_F(RenderTest, AFullDiskLeavesTheOldTrace) {
+    const fs::path trace = dir / "t.tr", png = dir / "o.png";
+    { std::ofstream(trace) << "old trace"; }
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 20480;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const RenderRun run = Render({"--size", "20x20", "--out", png.string(), "--trace", trace.string(), "2095133040"});
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "hasse-render: cannot write " + trace.string() + ": File too large\n");
+    EXPECT_EQ(ReadAll(trace), "old trace");
+    EXPECT_FALSE(fs::exists(png)) << "nor half the run";
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"t.tr"});
+}
+
+// Devices and FIFOs are written into, never replaced; a replaced file keeps
+// its mode and owner.
+TEST_F(RenderTest, WhatIsNotAPlainFileIsWrittenInto) {
+    const fs::path fifo = dir / "fifo.png", null = dir / "null.svg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", null);
+    std::string read;
+    std::thread reader([&] { read = ReadAll(fifo); });
+    const RenderRun run = Render({"--out", fifo.string(), "--trace", null.string(), "210"});
+    reader.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read.substr(1, 3), "PNG");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(null));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(RenderTest, AReplacedFileKeepsItsModeAndOwner) {
+    for (const fs::perms mode : {fs::perms(0444), fs::perms(0400), fs::perms(0640), fs::perms(0755)}) {
+        const fs::path png = dir / "p.png";
+        { std::ofstream(png) << "old"; }
+        fs::permissions(png, mode);
+        // As root the file is given away first, so that keeping its owner shows.
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(png.c_str(), 65534, 65534), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(stat(png.c_str(), &before), 0);
+        const RenderRun run = Render({"--out", png.string(), "210"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        struct stat after {};
+        ASSERT_EQ(stat(png.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "replaced";
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << std::oct << (before.st_mode & 07777);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        fs::permissions(png, fs::perms(0644));
+        fs::remove(png);
+    }
+    const fs::path fresh = dir / "fresh.png";
+    const mode_t mask = umask(022);
+    ASSERT_EQ(Render({"--out", fresh.string(), "210"}).status, 0);
+    umask(mask);
+    EXPECT_EQ(StateOf(fresh).mode, fs::perms(0644));
+}
+
+// Where no temporary file can be made beside it (here its name leaves no room
+// for one), a file we may write is written into.
+TEST_F(RenderTest, NoRoomForATemporaryWritesTheFileItself) {
+    const fs::path png = dir / (std::string(251, 'p') + ".png"), trace = dir / (std::string(250, 't') + ".tr");
+    { std::ofstream(png) << "old"; }
+    { std::ofstream(trace) << "old"; }
+    const RenderRun run = Render({"--out", png.string(), "--trace", trace.string(), "210"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadAll(png).substr(1, 3), "PNG");
+    EXPECT_EQ(ReadAll(trace).rfind("Brush.Color ff0000\n", 0), 0u);
+    EXPECT_EQ(Names(dir).size(), 2u);
+    fs::remove(png);
+    const RenderRun fresh = Render({"--out", png.string(), "210"});
+    EXPECT_EQ(fresh.status, 1);
+    EXPECT_EQ(fresh.err, "hasse-render: cannot write " + png.string() + ": File name too long\n");
 }
 
 }  // namespace

@@ -69,7 +69,33 @@ TEST_P(StrToIntRejects, WithTheConversionMessage) {
 INSTANTIATE_TEST_SUITE_P(Bad, StrToIntRejects,
                          ::testing::Values("", " ", "   ", "abc", "12 ", "1 2", "+-1", "--1", "+", "-", "1e3", "0x",
                                            "$", "x", "0x-1", "$G", "1.0", "\t5", "２１０", "2147483648", "-2147483649",
-                                           "$100000000", "99999999999999999999", "12a"));
+                                           "$100000000", "99999999999999999999", "12a",
+                                           // 2^64 + 210: wraps 64 bits into range unless checked per digit
+                                           "18446744073709551826", "$10000000000000000D2"));
+
+// A long text is quoted by its ends, cut between whole characters.
+TEST(StrToInt, LongTextIsQuotedByItsEnds) {
+    struct {
+        std::string text, quoted;
+    } const cases[] = {
+        {std::string(60, '7'), std::string(60, '7')},
+        {std::string(30, '1') + "x" + std::string(29, '2') + "3",
+         std::string(30, '1') + "…" + std::string(28, '2') + "3"},
+        {std::string(100000, '9'), std::string(30, '9') + "…" + std::string(29, '9')},
+        // "２" is three bytes: the head stops before the one it would split, the tail after it.
+        {"a" + std::string(20, ' ') + "２２２２２２２２２２２２２２",
+         "a" + std::string(20, ' ') + "２２２…" + "２２２２２２２２２"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QuotedText(c.text), c.quoted) << c.text.size();
+        try {
+            StrToInt(c.text);
+            FAIL() << "accepted";
+        } catch (const EConvertError& error) {
+            EXPECT_EQ(error.Message(), "'" + c.quoted + "' is not a valid integer value");
+        }
+    }
+}
 
 TEST(StrToInt, AMillionDigitsIsRejectedWithoutOverflow) {
     const std::string text(1000000, '9');

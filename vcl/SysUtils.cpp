@@ -15,10 +15,21 @@ int DigitValue(char c, int base) {
 }
 
 [[noreturn]] void Fail(std::string_view text) {
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    throw EConvertError("'" + QuotedText(text) + "' is not a valid integer value");
 }
 
 }  // namespace
+
+std::string QuotedText(std::string_view text) {
+    constexpr std::size_t kMax = 60, kHead = 30, kTail = 29;
+    if (text.size() <= kMax) return std::string(text);
+    // Cut between characters, never inside a UTF-8 sequence.
+    auto continuation = [&](std::size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
+    std::size_t head = kHead, tail = text.size() - kTail;
+    while (head > 0 && continuation(head)) --head;
+    while (tail < text.size() && continuation(tail)) ++tail;
+    return std::string(text.substr(0, head)) + "…" + std::string(text.substr(tail));
+}
 
 std::int32_t StrToInt(std::string_view text) {
     std::size_t i = 0;

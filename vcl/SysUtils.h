@@ -24,8 +24,14 @@ public:
 // Leading blanks, an optional sign, then decimal digits, or hex digits after
 // "$", "x" or "0x" (either case). Decimal must lie in the signed 32-bit range;
 // hex may use all 32 bits ("$FFFFFFFF" is -1). Anything else, trailing blanks
-// included, raises EConvertError "'TEXT' is not a valid integer value".
+// included, raises EConvertError "'TEXT' is not a valid integer value", TEXT
+// shortened as QuotedText does.
 std::int32_t StrToInt(std::string_view text);
+
+// Text as a message quotes it: whole up to 60 bytes, else its first 30 and
+// last 29 bytes (whole UTF-8 characters) with "…" between, so that a pasted
+// page of digits still gives a message that fits a line.
+std::string QuotedText(std::string_view text);
 
 std::string IntToStr(std::int64_t value);
 

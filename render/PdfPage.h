@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// What the PDF writer cannot be told: a page of W x H pixels at 0.75 pt each
+// (the writer rounds the page to whole points, so a side not a multiple of 4
+// pixels gains or loses a strip), and the same bytes for the same picture
+// (the writer stamps the clock as the creation date).
+
+#include <optional>
+#include <string>
+
+namespace hasse {
+
+// The PDF with its page box made exactly W x H pixels around the drawing, and
+// its creation date taken from `epoch` (seconds since 1970, UTC) or left out
+// without one. The cross-reference table follows the bytes that move.
+std::string ExactPdfPage(std::string pdf, int width, int height, std::optional<long long> epoch);
+
+// SOURCE_DATE_EPOCH when it is set to a whole number of seconds.
+std::optional<long long> SourceDateEpoch();
+
+}  // namespace hasse
