@@ -305,8 +305,9 @@ void TForm1::SavePictureAs1Click(vcl::TObject*) {
 void TForm1::CopyPicture1Click(vcl::TObject*) {
     if (!havePicture_) return;
     if (!FitsAnImage(ShownPicture()))
-        throw vcl::Exception(T("Cannot copy the picture: at this zoom it is too large for an image (at most 16384 "
-                               "pixels a side). Zoom out first."));
+        throw vcl::Exception(
+            T("Cannot copy the picture: at this zoom it is too large for an image (at most 16384 "
+              "pixels a side). Zoom out first."));
     hasse::CopyPictureToClipboard(ShownPicture());
 }
 

@@ -77,6 +77,14 @@
         <translation>図を「%1」に保存できません：%2</translation>
     </message>
     <message>
+        <source>Cannot save the picture as &quot;%1&quot;: at this zoom it is too large for an image (at most 16384 pixels a side). Zoom out, or save it as SVG or PDF.</source>
+        <translation>図を「%1」に保存できません。この倍率では画像として大きすぎます（一辺 16384 ピクセルまで）。縮小するか、SVG か PDF で保存してください。</translation>
+    </message>
+    <message>
+        <source>Cannot copy the picture: at this zoom it is too large for an image (at most 16384 pixels a side). Zoom out first.</source>
+        <translation>図をコピーできません。この倍率では画像として大きすぎます（一辺 16384 ピクセルまで）。先に縮小してください。</translation>
+    </message>
+    <message>
         <source>Web page</source>
         <translation>Web ページ</translation>
     </message>
