@@ -1,26 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "render/HtmlPage.h"
 
+#include "render/PageCanvas.h"
 #include "render/page_assets.h"
 
 namespace hasse {
-namespace {
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string HtmlPage(const WebPicture& picture, const std::string& title) {
     // The style and the script are the ones hashed in the policy, byte for
@@ -30,15 +14,15 @@ std::string HtmlPage(const WebPicture& picture, const std::string& title) {
     page += " -->\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     page += "<meta http-equiv=\"Content-Security-Policy\" content=\"";
     page += page_assets::kPolicy;
-    page += "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" + Escaped(title) +
-            "</title>\n<style>";
+    page += "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+            XmlEscaped(title) + "</title>\n<style>";
     page += page_assets::kStyle;
     page += "</style>\n</head>\n<body>\n<main>\n";
-    page +=
-        "<div class=\"hasse-view\" role=\"group\" aria-label=\"" + Escaped(title) + "\">\n<div class=\"hasse-stage\">";
+    page += "<div class=\"hasse-view\" role=\"group\" aria-label=\"" + XmlEscaped(title) +
+            "\">\n<div class=\"hasse-stage\">";
     page += picture.svg;
     page += "</div>\n<div class=\"hasse-tip\" role=\"tooltip\" hidden></div>\n";
-    page += "<p class=\"hasse-caption\">" + Escaped(picture.caption) + "</p>\n";
+    page += "<p class=\"hasse-caption\">" + XmlEscaped(picture.caption) + "</p>\n";
     page += "<p class=\"hasse-status\" aria-live=\"polite\"></p>\n</div>\n</main>\n";
     page += "<script type=\"application/json\" id=\"hasse-data\">" + picture.data + "</script>\n<script>";
     page += page_assets::kScript;

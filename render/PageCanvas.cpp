@@ -20,20 +20,6 @@ std::string Half(int twice) {
 
 std::string Hex(vcl::TColor color) { return "#" + vcl::ColorToHexString(color); }
 
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 // Points at 96 pixels per inch, in pixels: "26.667".
 std::string FontPixels(int points) {
     const int thousandths = points * 4000 / 3 + (points * 4000 % 3 >= 2 ? 1 : 0);
@@ -46,6 +32,20 @@ std::string FontPixels(int points) {
 }
 
 }  // namespace
+
+std::string XmlEscaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
 
 PageCanvas::PageCanvas(vcl::TCanvas& measure, std::function<int(int)> ascent, int width, int height)
     : measure_(measure), ascent_(std::move(ascent)), width_(width), height_(height) {}
@@ -153,7 +153,7 @@ void PageCanvas::TextOut(int X, int Y, const std::string& Text) {
     const int twice = 2 * X + w;
     body_ += "<text x=\"" + Half(twice) + "\" y=\"" + std::to_string(Y + ascent_(Font.Size)) + "\" font-size=\"" +
              FontPixels(Font.Size) + "\" textLength=\"" + std::to_string(w) + "\" lengthAdjust=\"spacingAndGlyphs\">" +
-             Escaped(Text) + "</text>";
+             XmlEscaped(Text) + "</text>";
     if (label) body_ += "</g>";
 }
 

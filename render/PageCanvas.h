@@ -16,6 +16,9 @@
 
 namespace hasse {
 
+// The text with &, <, > and " written as XML entities.
+std::string XmlEscaped(const std::string& text);
+
 class PageCanvas : public vcl::TCanvas {
 public:
     // A W x H picture; `measure` measures text, `ascent` gives the baseline's
