@@ -154,6 +154,9 @@ Options Parse(const std::vector<std::string>& args) {
         const std::string& text = given["--display"];
         if (text.empty() || !std::all_of(text.begin(), text.end(), IsDecimalDigit)) {
             const auto list = ParseDisplayList(text);
+            // Text that is no list at all is read as one display, with that message.
+            if (!list && text.find_first_of(",-") == std::string::npos && Lower(text) != "all")
+                ParseInt(text, 1, kDisplayCount, "--display");
             if (!list)
                 throw UsageError{"--display takes K from 1 to 6, a list such as 2,4,6, a range such as 1-6, or all"};
             options.displays = *list;

@@ -233,7 +233,9 @@ TEST_F(RenderTest, Messages) {
     const Case cases[] = {
         {{"--trace", "-"}, 2, "hasse-render: N is missing"},
         {{"210"}, 2, "hasse-render: nothing to do: give --out FILE, --trace FILE or both"},
-        {{"--trace", "-", "210", "211"}, 2, "hasse-render: give one N only"},
+        {{"--trace", "-", "210", "211"},
+         2,
+         "hasse-render: --trace - writes one trace; give a file name with {n} and {display} instead"},
         {{"--trace"}, 2, "hasse-render: --trace needs a value"},
         {{"--trace", "", "210"}, 2, "hasse-render: --trace needs a file name, or - for standard output"},
         {{"--frobnicate", "--trace", "-", "210"}, 2, "hasse-render: unknown option --frobnicate"},
