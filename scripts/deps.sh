@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config                  # toolchain
   qt6-base-dev qt6-svg-dev                          # window, images, SVG and PDF
   libdeflate-dev libcli11-dev                       # PNG compression, the renderer's command line
-  qt6-l10n-tools                                    # lrelease: the Japanese translations
+  qt6-l10n-tools qt6-tools-dev                      # lrelease and its CMake rules: the Japanese translations
   libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
   fonts-wine fonts-ipafont-gothic                   # Tahoma, and the Japanese captions
   xvfb xdotool imagemagick                          # the real-window smoke test
@@ -18,7 +18,7 @@ packages=(
   clang-format git                                  # the format check
   scdoc librsvg2-bin                                # manual pages and icons
   desktop-file-utils appstream man-db               # checks of the installed files
-  dpkg-dev lintian                                  # the Debian package
+  dpkg-dev debhelper lintian                        # the Debian package
   fonttools python3-brotli                          # the Tahoma digits of the web page
   chromium chromium-driver python3-selenium python3-pil  # the web page in a real browser
   emscripten node-acorn                             # the program built for the browser
