@@ -3,27 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
+#include "lattice/Arithmetic.h"
 #include "vcl/SysUtils.h"
 
 namespace hasse {
 
 // ---- roles ------------------------------------------------------------------
-
-std::int32_t Gcd(std::int32_t a, std::int32_t b) {
-    while (b != 0) {
-        const std::int32_t r = a % b;
-        a = b;
-        b = r;
-    }
-    return a < 0 ? -a : a;
-}
-
-std::int32_t Lcm(std::int32_t a, std::int32_t b) {
-    const std::int32_t g = Gcd(a, b);
-    return g == 0 ? 0 : static_cast<std::int32_t>(static_cast<std::int64_t>(a / g) * b);
-}
 
 LitRole LabelRole(const Highlight& h, std::int32_t value) {
     if (!h.Active() || value <= 0) return LitRole::None;
@@ -124,23 +110,6 @@ HighlightColors HighlightColorsFor(vcl::TColor screenColor) {
 
 namespace {
 
-struct Factor {
-    std::int32_t prime;
-    int exponent;
-};
-
-std::vector<Factor> Factorize(std::int32_t value) {
-    std::vector<Factor> factors;
-    for (std::int32_t p = 2; p <= value / p; ++p) {
-        if (value % p != 0) continue;
-        int e = 0;
-        while (value % p == 0) value /= p, ++e;
-        factors.push_back({p, e});
-    }
-    if (value > 1) factors.push_back({value, 1});
-    return factors;
-}
-
 std::string Superscript(int n) {
     static const char* const digits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
     std::string text;
@@ -152,22 +121,15 @@ std::string Superscript(int n) {
 
 std::string FactorText(std::int32_t value) {
     if (value <= 1) return vcl::IntToStr(value);
-    const std::vector<Factor> factors = Factorize(value);
-    if (factors.size() == 1 && factors[0].exponent == 1) return vcl::IntToStr(value);
+    const Factorization f = Factorize(value);
+    if (f.count == 1 && f.exponent[0] == 1) return vcl::IntToStr(value);
     std::string text = vcl::IntToStr(value) + " =";
-    for (std::size_t i = 0; i < factors.size(); ++i) {
+    for (int i = 0; i < f.count; ++i) {
         text += i == 0 ? " " : " · ";
-        text += vcl::IntToStr(factors[i].prime);
-        if (factors[i].exponent > 1) text += Superscript(factors[i].exponent);
+        text += vcl::IntToStr(f.prime[i]);
+        if (f.exponent[i] > 1) text += Superscript(f.exponent[i]);
     }
     return text;
-}
-
-int DivisorCount(std::int32_t value) {
-    if (value < 1) return 0;
-    int count = 1;
-    for (const Factor& f : Factorize(value)) count *= f.exponent + 1;
-    return count;
 }
 
 std::string DivisorTip(std::int32_t N, std::int32_t value, const Highlight& highlight) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "lattice/Arithmetic.h"
 #include "vcl/Graphics.h"
 
 namespace hasse {
@@ -28,10 +29,6 @@ LitRole LabelRole(const Highlight& highlight, std::int32_t value);
 // The role of the cover relation upper = lower * p.
 LitRole EdgeRole(const Highlight& highlight, std::int32_t upper, std::int32_t lower);
 
-std::int32_t Gcd(std::int32_t a, std::int32_t b);
-// Of two divisors of one 32-bit N, so it fits.
-std::int32_t Lcm(std::int32_t a, std::int32_t b);
-
 struct HighlightColors {
     vcl::TColor divisors;
     vcl::TColor multiples;
@@ -48,8 +45,6 @@ double Luminance(vcl::TColor color);
 
 // "360 = 2³ · 3² · 5"; a prime as itself, 1 as "1".
 std::string FactorText(std::int32_t value);
-// The number of positive divisors of value.
-int DivisorCount(std::int32_t value);
 // What the window says of a divisor of N: its factors, its number of
 // divisors and its cofactor, and gcd and lcm when it is one of two chosen.
 std::string DivisorTip(std::int32_t N, std::int32_t value, const Highlight& highlight);

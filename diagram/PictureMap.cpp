@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "diagram/Display.h"
+#include "lattice/Arithmetic.h"
 
 namespace hasse {
 
@@ -16,14 +17,8 @@ bool MapLabel::Holds(int px, int py) const {
 std::vector<std::int32_t> LineChain(std::int32_t from, std::int32_t to) {
     if (from == to) return {from};
     if (to <= 0 || from <= to || from % to != 0) return {};
-    const std::int32_t ratio = from / to;
-    std::int32_t p = 0;
-    for (std::int32_t q = 2; q <= ratio / q; ++q)
-        if (ratio % q == 0) {
-            p = q;
-            break;
-        }
-    if (p == 0) p = ratio;  // the ratio is itself prime
+    // A line spans a power of one prime: the smallest prime of the ratio.
+    const std::int32_t p = Factorize(from / to).prime[0];
     std::vector<std::int32_t> chain{from};
     for (std::int32_t v = from; v != to; v /= p) {
         if (v % p != 0 || v / p < to) return {};

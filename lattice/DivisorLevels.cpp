@@ -4,41 +4,9 @@
 #include <algorithm>
 #include <array>
 
+#include "lattice/Arithmetic.h"
+
 namespace hasse {
-namespace {
-
-// A 32-bit N has at most nine distinct primes (2·3·5·…·23 < 2^31 < that times 29).
-constexpr int kMaxPrimes = 9;
-
-struct Factorization {
-    int count = 0;
-    std::array<std::int32_t, kMaxPrimes> prime{};
-    std::array<int, kMaxPrimes> exponent{};
-};
-
-Factorization Factorize(std::int32_t N) {
-    Factorization f;
-    // Unsigned 32-bit division is several times as fast as 64-bit on many
-    // processors, and p * p <= rest < 2^31 cannot overflow it.
-    std::uint32_t rest = static_cast<std::uint32_t>(N);
-    for (std::uint32_t p = 2; p * p <= rest; ++p) {
-        if (rest % p != 0) continue;
-        f.prime[f.count] = static_cast<std::int32_t>(p);
-        while (rest % p == 0) {
-            rest /= p;
-            ++f.exponent[f.count];
-        }
-        ++f.count;
-    }
-    if (rest > 1) {
-        f.prime[f.count] = static_cast<std::int32_t>(rest);
-        f.exponent[f.count] = 1;
-        ++f.count;
-    }
-    return f;
-}
-
-}  // namespace
 
 int DivisorLevels::WidestLevel() const {
     int widest = -1;
