@@ -45,15 +45,7 @@ constexpr hasse::PictureFormat kSaveFormats[] = {hasse::PictureFormat::Png, hass
                                                  hasse::PictureFormat::Pdf, hasse::PictureFormat::Tex,
                                                  hasse::PictureFormat::Dot, hasse::PictureFormat::Html};
 
-// `pattern` with %1, %2, ... replaced by the arguments.
-std::string Format(std::string pattern, const std::vector<std::string>& arguments) {
-    for (std::size_t i = arguments.size(); i-- > 0;) {
-        const std::string mark = "%" + std::to_string(i + 1);
-        for (auto at = pattern.find(mark); at != std::string::npos; at = pattern.find(mark, at + arguments[i].size()))
-            pattern.replace(at, mark.size(), arguments[i]);
-    }
-    return pattern;
-}
+using vcl::Format;
 
 }  // namespace
 
@@ -117,6 +109,8 @@ TForm1::TForm1()
     DrawingArea1->OnViewMoved = [this] { DrawPicture(); };
     DrawingArea1->OnKey = [this](vcl::TAreaKey key, int shift) { return DrawingKey(key, shift); };
     Edit1->SetAccessibleName("N");
+    tipWords_ = {T("%1 divisor"), T("%1 divisors"), T("cofactor %1 / %2 = %3"),
+                 T("gcd(%1, %2) = %3, lcm(%1, %2) = %4")};
     DrawingArea1->OnAccessibleName = [this] {
         if (!havePicture_) return T("Hasse diagram");
         return Format(T("Hasse diagram of %1: %2 divisors on %3 levels"),
@@ -127,7 +121,7 @@ TForm1::TForm1()
         std::vector<vcl::TDrawingArea::TAccessibleItem> items;
         for (const hasse::MapLabel& l : map_.Labels()) {
             const bool lit = hasse::LabelRole(picture_.highlight, l.value) != hasse::LitRole::None;
-            const std::string name = hasse::DivisorTip(picture_.N, l.value, picture_.highlight);
+            const std::string name = hasse::DivisorTip(picture_.N, l.value, picture_.highlight, tipWords_);
             if (l.boxed) items.push_back({name, l.bx1, l.by1, l.bx2, l.by2, lit});
             else items.push_back({name, l.x, l.y, l.x + l.w, l.y + l.h, lit});
         }
@@ -337,7 +331,7 @@ void TForm1::ZoomReset() { SetZoomStep(0, 0, 0); }
 
 std::string TForm1::HintAt(int x, int y) const {
     const hasse::MapLabel* label = map_.LabelAt(x, y);
-    if (label) return hasse::DivisorTip(picture_.N, label->value, picture_.highlight);
+    if (label) return hasse::DivisorTip(picture_.N, label->value, picture_.highlight, tipWords_);
     // Empty space of a zoomed picture tells the zoom.
     return havePicture_ && zoomStep_ != 0 ? Format(T("Zoom %1"), {ZoomText(Zoom())}) : std::string();
 }

@@ -118,6 +118,8 @@ private:
     hasse::Picture picture_;
     bool havePicture_ = false;
     hasse::PictureMap map_;
+    // The words of a label's tooltip and accessible name, in the user's language.
+    hasse::DivisorTipWords tipWords_;
     int zoomStep_ = 0;
     std::int32_t focus_ = 0;
     // What a click or Space does to the label (null: empty space).

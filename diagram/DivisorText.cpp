@@ -32,16 +32,16 @@ std::string FactorText(std::int32_t value) {
     return text;
 }
 
-std::string DivisorTip(std::int32_t N, std::int32_t value, const Highlight& highlight) {
+std::string DivisorTip(std::int32_t N, std::int32_t value, const Highlight& highlight, const DivisorTipWords& words) {
     const int count = DivisorCount(value);
-    std::string tip = FactorText(value) + "\n" + std::to_string(count) + (count == 1 ? " divisor" : " divisors");
+    std::string tip =
+        FactorText(value) + "\n" + vcl::Format(count == 1 ? words.oneDivisor : words.divisors, {vcl::IntToStr(count)});
     if (N >= 1 && value >= 1 && N % value == 0)
-        tip += "\ncofactor " + vcl::IntToStr(N) + " / " + vcl::IntToStr(value) + " = " + vcl::IntToStr(N / value);
-    if (highlight.Active() && highlight.e > 0 && (value == highlight.d || value == highlight.e)) {
-        const std::string pair = vcl::IntToStr(highlight.d) + ", " + vcl::IntToStr(highlight.e);
-        tip += "\ngcd(" + pair + ") = " + vcl::IntToStr(Gcd(highlight.d, highlight.e)) + ", lcm(" + pair +
-               ") = " + vcl::IntToStr(Lcm(highlight.d, highlight.e));
-    }
+        tip += "\n" + vcl::Format(words.cofactor, {vcl::IntToStr(N), vcl::IntToStr(value), vcl::IntToStr(N / value)});
+    if (highlight.Active() && highlight.e > 0 && (value == highlight.d || value == highlight.e))
+        tip += "\n" + vcl::Format(words.gcdAndLcm, {vcl::IntToStr(highlight.d), vcl::IntToStr(highlight.e),
+                                                    vcl::IntToStr(Gcd(highlight.d, highlight.e)),
+                                                    vcl::IntToStr(Lcm(highlight.d, highlight.e))});
     return tip;
 }
 

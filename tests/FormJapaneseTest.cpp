@@ -47,4 +47,38 @@ TEST(FormJapanese, MenuAndHintsInJapaneseCaptionsAsDesigned) {
     Form1->Close();
 }
 
+// A label's tooltip and its accessible name say the same, in Japanese; the factors stay as written.
+TEST(FormJapanese, LabelTooltipsAndAccessibleNamesInJapanese) {
+    hasse::test_support::ShowNewForm1();
+    Form1->Edit1->SetText("360");
+    Form1->Button2->Click();
+    const hasse::PictureMap& map = Form1->PictureMap();
+    auto tipOf = [&map](std::int32_t value) {
+        const hasse::MapLabel* label = map.LabelOf(value);
+        return label ? Form1->HintAt(label->CentreX(), label->CentreY()) : "no label " + std::to_string(value);
+    };
+    auto nameOf = [](std::int32_t value) {
+        for (const auto& item : Form1->DrawingArea1->OnAccessibleItems())
+            if (item.name.starts_with(std::to_string(value) + " ") ||
+                item.name.starts_with(std::to_string(value) + "\n"))
+                return item.name;
+        return "no item " + std::to_string(value);
+    };
+    EXPECT_EQ(tipOf(360), "360 = 2³ · 3² · 5\n約数 24 個\n対になる約数 360 / 360 = 1");
+    EXPECT_EQ(tipOf(1), "1\n約数 1 個\n対になる約数 360 / 1 = 360");
+    EXPECT_EQ(nameOf(360), tipOf(360));
+
+    const hasse::MapLabel* twelve = map.LabelOf(12);
+    ASSERT_NE(twelve, nullptr);
+    Form1->ClickAt(twelve->CentreX(), twelve->CentreY(), 0);
+    const hasse::MapLabel* thirty = Form1->PictureMap().LabelOf(30);
+    ASSERT_NE(thirty, nullptr);
+    Form1->ClickAt(thirty->CentreX(), thirty->CentreY(), vcl::ssCtrl);
+    ASSERT_EQ(Form1->Highlight(), (hasse::Highlight{12, 30}));
+    const std::string gcdAndLcm = "最大公約数 gcd(12, 30) = 6、最小公倍数 lcm(12, 30) = 60";
+    EXPECT_EQ(tipOf(30), "30 = 2 · 3 · 5\n約数 8 個\n対になる約数 360 / 30 = 12\n" + gcdAndLcm);
+    EXPECT_EQ(nameOf(12), "12 = 2² · 3\n約数 6 個\n対になる約数 360 / 12 = 30\n" + gcdAndLcm);
+    Form1->Close();
+}
+
 }  // namespace

@@ -369,5 +369,22 @@ TEST(DivisorText, FactorsWithSuperscriptsAndMiddleDots) {
     EXPECT_EQ(DivisorTip(360, 6, {12, 30}), "6 = 2 · 3\n4 divisors\ncofactor 360 / 6 = 60");
 }
 
+// Other words are filled in as templates: a language may reorder the places or repeat one.
+TEST(DivisorText, TipWordsAreTemplates) {
+    const DivisorTipWords words{"[%1]", "<%1>", "%3 = %1 : %2", "%4 ⊇ %1, %2 ⊇ %3 (%1)"};
+    struct {
+        std::int32_t N, value;
+        Highlight highlight;
+        const char* tip;
+    } const cases[] = {
+        {7, 1, {}, "1\n[1]\n7 = 7 : 1"},
+        {2520, 360, {}, "360 = 2³ · 3² · 5\n<24>\n7 = 2520 : 360"},
+        {360, 12, {12, 30}, "12 = 2² · 3\n<6>\n30 = 360 : 12\n60 ⊇ 12, 30 ⊇ 6 (12)"},
+        {360, 6, {12, 30}, "6 = 2 · 3\n<4>\n60 = 360 : 6"},
+        {360, 7, {}, "7\n<2>"},  // no cofactor for a number that does not divide N
+    };
+    for (const auto& c : cases) EXPECT_EQ(DivisorTip(c.N, c.value, c.highlight, words), c.tip) << c.value;
+}
+
 }  // namespace
 }  // namespace hasse

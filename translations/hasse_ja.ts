@@ -100,6 +100,22 @@
         <source>Hasse diagram of %1: %2 divisors on %3 levels</source>
         <translation>%1 のハッセ図：約数 %2 個、%3 段</translation>
     </message>
+    <message>
+        <source>%1 divisor</source>
+        <translation>約数 %1 個</translation>
+    </message>
+    <message>
+        <source>%1 divisors</source>
+        <translation>約数 %1 個</translation>
+    </message>
+    <message>
+        <source>cofactor %1 / %2 = %3</source>
+        <translation>対になる約数 %1 / %2 = %3</translation>
+    </message>
+    <message>
+        <source>gcd(%1, %2) = %3, lcm(%1, %2) = %4</source>
+        <translation>最大公約数 gcd(%1, %2) = %3、最小公倍数 lcm(%1, %2) = %4</translation>
+    </message>
 </context>
 <context>
     <name>TDrawingArea</name>

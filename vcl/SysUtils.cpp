@@ -66,4 +66,14 @@ std::int32_t StrToInt(std::string_view text) {
 
 std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 
+std::string Format(std::string pattern, const std::vector<std::string>& arguments) {
+    // The highest place first, so that %1 is not taken out of %10.
+    for (std::size_t i = arguments.size(); i-- > 0;) {
+        const std::string mark = "%" + std::to_string(i + 1);
+        for (auto at = pattern.find(mark); at != std::string::npos; at = pattern.find(mark, at + arguments[i].size()))
+            pattern.replace(at, mark.size(), arguments[i]);
+    }
+    return pattern;
+}
+
 }  // namespace vcl

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Text-to-number conversion of the input box, with its one error.
+// Text-to-number conversion of the input box, with its one error, and the
+// filling-in of the translated texts' %1, %2, ... places.
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vcl {
 
@@ -34,5 +36,9 @@ std::int32_t StrToInt(std::string_view text);
 std::string QuotedText(std::string_view text);
 
 std::string IntToStr(std::int64_t value);
+
+// `pattern` with %1, %2, ... replaced by the arguments, as Qt's translations
+// write their places: a translation may put them in any order, or repeat one.
+std::string Format(std::string pattern, const std::vector<std::string>& arguments);
 
 }  // namespace vcl
