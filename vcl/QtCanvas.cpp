@@ -85,6 +85,9 @@ struct TQtCanvas::Label {
 
 struct TQtCanvas::FontFace {
     FontFace(const QFont& f) : font(f), metrics(f, &MeasureDevice()), pixels(f.pixelSize()) {
+        // Two heights on purpose: the layouts place labels by the rounded ascent
+        // plus the rounded descent, while an opaque TextOut fills height(), the
+        // sum rounded once, which can be a pixel taller; the pictures hold both.
         ascent = metrics.ascent();
         height = metrics.ascent() + metrics.descent();
         cellHeight = metrics.height();
