@@ -13,7 +13,9 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QToolTip>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FormApplication.h"
@@ -251,6 +253,64 @@ TEST_F(ExploreTest, AChosenLabelKeepsItsBoxInTheMap) {
     Form1->ClickAt(thirty.bx1, thirty.CentreY(), vcl::ssCtrl);
     Settle();
     EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{12, 30})) << "the first kept, the second added";
+}
+
+// The whole drawing shows what the lattices put left of the drawing area,
+// scaled to fit, with the pointer mapped through the scale; each way out
+// gives back the plain picture of the press, pixel for pixel.
+TEST_F(ExploreTest, WholeDrawingShowsEveryLabelAndEachWayOutGivesThePlainPictureBack) {
+    const std::pair<const char*, std::function<void()>> waysOut[] = {
+        {"Ctrl+0", [this] { Shortcut("Ctrl+0"); }},
+        {"Ctrl+=", [this] { Shortcut("Ctrl+="); }},
+        {"a new press", [this] { Press("360", Form1->Button3); }},
+    };
+    for (const auto& [name, leave] : waysOut) {
+        SCOPED_TRACE(name);
+        Press("360", Form1->Button3);
+        const QImage plain = Form1->CanvasImage().copy();
+        const std::vector<hasse::MapLabel> plainLabels = Form1->PictureMap().Labels();
+        const int W = Form1->DrawingArea1->ViewWidth(), H = Form1->DrawingArea1->ViewHeight();
+        ASSERT_LT(LabelOf(40).x, 0) << "40 falls left of the drawing area at 1x";
+        ASSERT_LT(LabelOf(8).x, 0);
+
+        ASSERT_TRUE(Form1->WholeDrawing1->Enabled());
+        Form1->WholeDrawing1->Click();
+        Settle();
+        ASSERT_TRUE(Form1->WholeDrawingShown());
+        ASSERT_TRUE(Form1->DrawingArea1->WholeView());
+        EXPECT_EQ(Form1->PictureMap().Labels(), plainLabels) << "the same layout, in picture coordinates";
+        const QImage shown = Surface()->grab().toImage();
+        for (const hasse::MapLabel& l : Form1->PictureMap().Labels()) {
+            const QRect r = Form1->DrawingArea1->ShownRect(l.x, l.y, l.x + l.w, l.y + l.h);
+            EXPECT_TRUE(QRect(0, 0, W, H).contains(r)) << l.value << " shows within the drawing area";
+            int dark = 0;  // the label's black text on the red screen
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) dark += qRed(shown.pixel(x, y)) < 128;
+            EXPECT_GT(dark, 0) << l.value << " is drawn where it is shown";
+        }
+
+        // The pointer lands on the label it shows.
+        const QRect forty = Form1->DrawingArea1->ShownRect(LabelOf(40).x, LabelOf(40).y, LabelOf(40).x + LabelOf(40).w,
+                                                           LabelOf(40).y + LabelOf(40).h);
+        const QPointF at = forty.center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, Surface()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, Surface()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(Surface(), &press);
+        QCoreApplication::sendEvent(Surface(), &release);
+        Settle();
+        EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{40, 0}));
+        Shortcut("Esc");
+        ASSERT_FALSE(Form1->Highlight().Active());
+
+        leave();
+        EXPECT_FALSE(Form1->WholeDrawingShown());
+        EXPECT_DOUBLE_EQ(Form1->Zoom(), 1);
+        EXPECT_FALSE(Form1->DrawingArea1->HasPicture()) << "the form's canvas shows through again";
+        EXPECT_EQ(Form1->CanvasImage(), plain) << "the plain picture of the press";
+        EXPECT_EQ(Form1->PictureMap().Labels(), plainLabels);
+    }
 }
 
 TEST_F(ExploreTest, ResizeAndColourChangeClearThePictureAndItsMap) {
