@@ -9,11 +9,14 @@
 #include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPen>
+#include <QRawFont>
 #include <QString>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
 
 namespace vcl {
@@ -102,6 +105,55 @@ QFont CanvasBaseFont() {
     return font;
 }
 
+// A label's glyphs as QPainter::drawText would find them, on the baseline at x = 0.
+QGlyphRun LayoutGlyphs(const std::string& text, const QFont& font) {
+    QTextLayout layout(QString::fromStdString(text), font, const_cast<QImage*>(&MeasureDevice()));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1) return {};
+    QGlyphRun glyphs = runs.front();
+    QList<QPointF> positions = glyphs.positions();
+    for (QPointF& at : positions) at.ry() -= line.ascent();
+    glyphs.setPositions(positions);
+    return glyphs;
+}
+
+// The glyphs of `text` side by side at their advances, and how far they
+// reach: the same run and width as the layout's for a face that neither
+// kerns nor joins them, in a tenth of the time.
+QGlyphRun ComposedGlyphs(const QRawFont& raw, const std::string& text, qreal* advance = nullptr) {
+    const QList<quint32> indexes = raw.glyphIndexesForString(QString::fromStdString(text));
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes, QRawFont::KernedAdvances);
+    QList<QPointF> positions;
+    positions.reserve(advances.size());
+    QPointF at;
+    for (const QPointF& step : advances) {
+        positions.push_back(at);
+        at += step;
+    }
+    if (advance) *advance = at.x();
+    QGlyphRun glyphs;
+    glyphs.setRawFont(raw);
+    glyphs.setGlyphIndexes(indexes);
+    glyphs.setPositions(positions);
+    return glyphs;
+}
+
+// A width as QFontMetrics gives it: advances are in 64ths of a pixel, and a half rounds up.
+int RoundedWidth(qreal advance) { return static_cast<int>(std::floor(advance + 0.5)); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "0010203…9899": every ordered pair of digits side by side once.
+std::string DigitPairs() {
+    std::string pairs;
+    for (char a = '0'; a <= '9'; ++a)
+        for (char b = '0'; b <= '9'; ++b) pairs += {a, b};
+    return pairs;
+}
+
 // Labels are a few hundred decimal numbers at one size per press: each is
 // measured and shaped once, and a raster image is then given the glyphs
 // directly, the very glyphs and positions QPainter::drawText would find.
@@ -129,6 +181,10 @@ struct TQtCanvas::FontFace {
     int ascent, height, cellHeight;
     std::unordered_map<std::string, Label> labels;
     std::size_t tileBytes = 0;
+    // Whether labels of digits can be set glyph by glyph (unknown until the
+    // first label), and the face's glyphs for that.
+    std::optional<bool> composable;
+    QRawFont raw;
 };
 
 TQtCanvas::TQtCanvas(QPaintDevice* device) : device_(device), font_(CanvasBaseFont()) {}
@@ -177,7 +233,17 @@ TQtCanvas::Label& TQtCanvas::LabelOf(const std::string& text) {
         face.tileBytes = 0;
     }
     auto [at, added] = face.labels.try_emplace(text);
-    if (added) at->second.width = face.metrics.horizontalAdvance(QString::fromStdString(text));
+    if (added) {
+        Label& label = at->second;
+        if (ComposableDigits(face) && std::all_of(text.begin(), text.end(), IsDigit)) {
+            qreal advance = 0;
+            label.glyphs = ComposedGlyphs(face.raw, text, &advance);
+            label.width = RoundedWidth(advance);
+            label.shaped = true;
+        } else {
+            label.width = face.metrics.horizontalAdvance(QString::fromStdString(text));
+        }
+    }
     return at->second;
 }
 
@@ -286,18 +352,24 @@ void TQtCanvas::LineTo(int X, int Y) {
 
 void TQtCanvas::Shape(Label& label, const std::string& text) {
     if (label.shaped) return;
-    QTextLayout layout(QString::fromStdString(text), Face().font, const_cast<QImage*>(&MeasureDevice()));
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
-    if (runs.size() == 1) {
-        label.glyphs = runs.front();
-        QList<QPointF> positions = label.glyphs.positions();
-        for (QPointF& at : positions) at.ry() -= line.ascent();
-        label.glyphs.setPositions(positions);
-    }
+    label.glyphs = LayoutGlyphs(text, Face().font);
     label.shaped = true;
+}
+
+bool TQtCanvas::ComposableDigits(FontFace& face) {
+    if (!face.composable) {
+        // Every pair of digits once: a face that kerns or joins two digits
+        // lays this out otherwise than its glyphs side by side.
+        const std::string probe = DigitPairs();
+        face.raw = QRawFont::fromFont(face.font);
+        const QGlyphRun laidOut = LayoutGlyphs(probe, face.font);
+        qreal advance = 0;
+        const QGlyphRun composed = face.raw.isValid() ? ComposedGlyphs(face.raw, probe, &advance) : QGlyphRun();
+        face.composable = !laidOut.isEmpty() && laidOut.glyphIndexes() == composed.glyphIndexes() &&
+                          laidOut.positions() == composed.positions() &&
+                          face.metrics.horizontalAdvance(QString::fromStdString(probe)) == RoundedWidth(advance);
+    }
+    return *face.composable;
 }
 
 void TQtCanvas::DrawLabelText(QPainter& painter, const Label& label, QPoint baseline, const std::string& text) {

@@ -92,6 +92,7 @@ private:
     const QImage* CellTile(Label& label, const std::string& text, QRgb background);
     // Shapes the label's text in the current face, once.
     void Shape(Label& label, const std::string& text);
+    bool ComposableDigits(FontFace& face);
     static void DrawLabelText(QPainter& painter, const Label& label, QPoint baseline, const std::string& text);
 
     QPaintDevice* device_ = nullptr;
