@@ -131,7 +131,10 @@ TForm1::TForm1()
         std::vector<vcl::TDrawingArea::TAccessibleItem> items;
         for (const hasse::MapLabel& l : map_.Labels()) {
             const bool lit = hasse::LabelRole(picture_.highlight, l.value) != hasse::LitRole::None;
-            const std::string name = hasse::DivisorTip(picture_.N, l.value, picture_.highlight);
+            // The tooltip's lines as one line, as a screen reader speaks a name.
+            std::string name = hasse::DivisorTip(picture_.N, l.value, picture_.highlight);
+            for (auto at = name.find('\n'); at != std::string::npos; at = name.find('\n', at))
+                name.replace(at, 1, ", ");
             if (l.boxed) items.push_back({name, l.bx1, l.by1, l.bx2, l.by2, lit});
             else items.push_back({name, l.x, l.y, l.x + l.w, l.y + l.h, lit});
         }
