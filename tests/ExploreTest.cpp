@@ -8,6 +8,8 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QShortcut>
@@ -310,6 +312,49 @@ TEST_F(ExploreTest, WholeDrawingShowsEveryLabelAndEachWayOutGivesThePlainPicture
         EXPECT_FALSE(Form1->DrawingArea1->HasPicture()) << "the form's canvas shows through again";
         EXPECT_EQ(Form1->CanvasImage(), plain) << "the plain picture of the press";
         EXPECT_EQ(Form1->PictureMap().Labels(), plainLabels);
+    }
+}
+
+// The menu key and Shift+F10 open the drawing area's menu at the focused
+// label, where it is shown: at 1x and in the whole drawing; F10 alone does not.
+TEST_F(ExploreTest, MenuKeyAndShiftF10OpenTheMenuAtTheFocusedLabel) {
+    struct MenuKeyCase {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool whole;
+        bool opens;
+    };
+    const MenuKeyCase cases[] = {
+        {"the menu key", Qt::Key_Menu, Qt::NoModifier, false, true},
+        {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, false, true},
+        {"the menu key, whole drawing", Qt::Key_Menu, Qt::NoModifier, true, true},
+        {"Shift+F10, whole drawing", Qt::Key_F10, Qt::ShiftModifier, true, true},
+        {"F10 alone", Qt::Key_F10, Qt::NoModifier, false, false},
+    };
+    QMenu* menu = Form1->PopupMenu1->Menu();
+    for (const MenuKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Press("360", Form1->Button3);
+        if (c.whole) Form1->WholeDrawing1->Click();
+        Settle();
+        QWidget* area = Form1->DrawingArea1->Widget();
+        area->setFocus();
+        Settle();
+        Form1->SetFocusedLabel(12);
+        ASSERT_FALSE(menu->isVisible());
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QCoreApplication::sendEvent(area, &press);
+        Settle();
+        EXPECT_EQ(menu->isVisible(), c.opens);
+        if (c.opens) {
+            const hasse::MapLabel& l = LabelOf(12);
+            const QRect shown = Form1->DrawingArea1->ShownRect(l.x, l.y, l.x + l.w, l.y + l.h);
+            const QPoint at = static_cast<QScrollArea*>(area)->viewport()->mapToGlobal(shown.center());
+            EXPECT_LE((menu->pos() - at).manhattanLength(), 4) << "at the focused label";
+        }
+        menu->hide();
+        Settle();
     }
 }
 
