@@ -384,7 +384,8 @@ void TForm1::ShowWholeDrawing() {
 std::string TForm1::HintAt(int x, int y) const {
     const hasse::MapLabel* label = map_.LabelAt(x, y);
     if (label) return hasse::DivisorTip(picture_.N, label->value, picture_.highlight);
-    // Empty space of a zoomed picture tells the zoom.
+    // Empty space of a zoomed picture tells the zoom, of the whole drawing what it is.
+    if (havePicture_ && wholeView_) return T("Whole drawing");
     return havePicture_ && zoomStep_ != 0 ? Format(T("Zoom %1"), {ZoomText(Zoom())}) : std::string();
 }
 
