@@ -4,7 +4,9 @@
 does, and drives it as a user would: the input box is named "N"; after a
 press of Display 1 for 360 the drawing area is a named element whose children
 are the labels, named like their tooltips; Tab and an arrow move the focused
-child, and Space marks the lit label. Keys go to the X window through xdotool.
+child, and Space marks the lit label; in the whole drawing (Ctrl+9) every
+label is told to lie inside the drawing area. Keys go to the X window through
+xdotool.
 Usage: atspi_tree.py WINDOW-ID (DISPLAY and the session bus set)."""
 
 import subprocess
@@ -146,6 +148,31 @@ check(True, "the lit label is selected")
 check(lit.description == "lit", f"the lit label's description is 'lit' ({lit.description!r})")
 plain = label(area, 45)
 check(plain is not None and not states(plain).contains(pyatspi.STATE_SELECTED), "45, not lit by 120, is not selected")
+
+# 表示３ puts 40 and 8 left of the drawing area; in the whole drawing (Ctrl+9)
+# every label is told where it shows, inside the area.
+wait_for(lambda: search(frame, lambda n: n.name == "表示３" and n.getRoleName() == "push button"),
+         "the button 表示３").queryAction().doAction(0)
+area = wait_for(lambda: search(frame, lambda n: n.name == name), "the drawing of 表示３")
+
+
+def outside(area):
+    box = area.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    left = []
+    for child in children(area):
+        r = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if r.x < box.x or r.y < box.y or r.x + r.width > box.x + box.width or r.y + r.height > box.y + box.height:
+            left.append(child.name.split(",")[0])
+    return left
+
+
+at_1x = wait_for(lambda: (outside(area) or None) if area.childCount == 24 else None,
+                 "labels of 表示３ outside the drawing area at 1x")
+check(sorted(at_1x) == ["40 = 2³ · 5", "8 = 2³"], f"at 1x 40 and 8 lie outside the drawing area ({at_1x})")
+key("ctrl+9")
+wait_for(lambda: (lambda o: o if not o else None)(outside(area)) if area.childCount == 24 else None,
+                 "every label inside the drawing area in the whole drawing")
+check(True, "in the whole drawing every label lies inside the drawing area")
 
 if failures:
     print(f"{len(failures)} check(s) failed")
