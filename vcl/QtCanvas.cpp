@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/QtCanvas.h"
 
+#include <fontconfig/fontconfig.h>
+
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -9,6 +12,8 @@
 #include <QString>
 #include <QTextLayout>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <unordered_map>
 
 namespace vcl {
@@ -30,11 +35,13 @@ const QImage& MeasureDevice() {
     return image;
 }
 
+constexpr const char* kTahomaFile = "/usr/share/wine/fonts/tahoma.ttf";
+
 QString FindTahoma() {
     static const QString family = [] {
         const QStringList known = QFontDatabase::families();
         if (known.contains(QStringLiteral("Tahoma"))) return QStringLiteral("Tahoma");
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+        const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kTahomaFile));
         const QStringList added = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
         return added.isEmpty() ? QStringLiteral("DejaVu Sans") : added.front();
     }();
@@ -60,6 +67,33 @@ QImage MakeImage(int width, int height, QImage::Format format) {
     image.setDotsPerMeterX(kDotsPerMeter96);
     image.setDotsPerMeterY(kDotsPerMeter96);
     return image;
+}
+
+bool UseFileFontConfig() {
+    // Whoever sets these chose a configuration on purpose.
+    if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH")) return false;
+    // Once Qt has read the fonts, changing the configuration under it would lose them.
+    if (QCoreApplication::instance()) return false;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(kTahomaFile, error)) return false;
+    // No font folders: the canvas adds Tahoma by its path. The rules are
+    // Debian's defaults for a scalable face (fontconfig's 10-hinting-slight,
+    // 10-yes-antialias and 11-lcdfilter-default).
+    static constexpr const char* kConfig = R"(<?xml version="1.0"?>
+<fontconfig>
+  <match target="pattern"><edit name="hintstyle" mode="append"><const>hintslight</const></edit></match>
+  <match target="pattern"><edit name="antialias" mode="append"><bool>true</bool></edit></match>
+  <match target="pattern"><edit name="lcdfilter" mode="append"><const>lcddefault</const></edit></match>
+</fontconfig>
+)";
+    FcConfig* config = FcConfigCreate();
+    if (config == nullptr) return false;
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kConfig), FcTrue) ||
+        !FcConfigSetCurrent(config)) {
+        FcConfigDestroy(config);
+        return false;
+    }
+    return true;  // the configuration lives as long as the process
 }
 
 QFont CanvasBaseFont() {
