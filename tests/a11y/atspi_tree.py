@@ -45,6 +45,11 @@ def wait_for(find, what):
         time.sleep(0.2)
 
 
+def until(test, what):
+    """Waits until `test()` holds, as wait_for does."""
+    wait_for(lambda: True if test() else None, what)
+
+
 def children(node):
     try:
         node.clear_cache()
@@ -104,6 +109,10 @@ def label(area, value):
     return None
 
 
+def selected(node):
+    return node is not None and states(node).contains(pyatspi.STATE_SELECTED)
+
+
 frame = wait_for(window, "the window on the accessibility bus")
 print(f"found the window: {frame.name!r}")
 
@@ -120,7 +129,7 @@ button.queryAction().doAction(0)
 name = "Hasse diagram of 360: 24 divisors on 7 levels"
 area = wait_for(lambda: search(frame, lambda n: n.name == name), f"an element named {name!r}")
 check(True, f"the drawing area is named {name!r}")
-wait_for(lambda: area if area.childCount == 24 else None, "the 24 labels as children of the drawing area")
+until(lambda: area.childCount == 24, "the 24 labels as children of the drawing area")
 names = [child.name for child in children(area)]
 check(len(names) == 24, f"the drawing area has 24 children ({len(names)})")
 print("their names:", "; ".join(names))
@@ -138,16 +147,17 @@ check(states(area).contains(pyatspi.STATE_FOCUSED), "Tab reaches the drawing")
 start = wait_for(lambda: focused_label(area), "a focused label")
 check(start.startswith("360 = "), f"the focus starts on 360 ({start!r})")
 key("Down")
-moved = wait_for(lambda: (lambda f: f if f and f != start else None)(focused_label(area)), "the focus moving")
+until(lambda: focused_label(area) not in (None, start), "the focus moving")
+moved = focused_label(area)
 check(moved.startswith("120 = "), f"Down moves the focus to 120 ({moved!r})")
 
 key("space")
-lit = wait_for(lambda: (lambda c: c if c is not None and states(c).contains(pyatspi.STATE_SELECTED) else None)(
-    label(area, 120)), "120 shown as lit")
+until(lambda: selected(label(area, 120)), "120 shown as lit")
 check(True, "the lit label is selected")
+lit = label(area, 120)
 check(lit.description == "lit", f"the lit label's description is 'lit' ({lit.description!r})")
 plain = label(area, 45)
-check(plain is not None and not states(plain).contains(pyatspi.STATE_SELECTED), "45, not lit by 120, is not selected")
+check(plain is not None and not selected(plain), "45, not lit by 120, is not selected")
 
 # 表示３ puts 40 and 8 left of the drawing area; in the whole drawing (Ctrl+9)
 # every label is told where it shows, inside the area.
@@ -166,12 +176,11 @@ def outside(area):
     return left
 
 
-at_1x = wait_for(lambda: (outside(area) or None) if area.childCount == 24 else None,
-                 "labels of 表示３ outside the drawing area at 1x")
+until(lambda: area.childCount == 24 and outside(area), "labels of 表示３ outside the drawing area at 1x")
+at_1x = outside(area)
 check(sorted(at_1x) == ["40 = 2³ · 5", "8 = 2³"], f"at 1x 40 and 8 lie outside the drawing area ({at_1x})")
 key("ctrl+9")
-wait_for(lambda: (lambda o: o if not o else None)(outside(area)) if area.childCount == 24 else None,
-                 "every label inside the drawing area in the whole drawing")
+until(lambda: area.childCount == 24 and not outside(area), "every label inside the drawing area in the whole drawing")
 check(True, "in the whole drawing every label lies inside the drawing area")
 
 if failures:
