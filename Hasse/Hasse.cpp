@@ -131,7 +131,10 @@ TForm1::TForm1()
         std::vector<vcl::TDrawingArea::TAccessibleItem> items;
         for (const hasse::MapLabel& l : map_.Labels()) {
             const bool lit = hasse::LabelRole(picture_.highlight, l.value) != hasse::LitRole::None;
-            const std::string name = hasse::DivisorTip(picture_.N, l.value, picture_.highlight);
+            // The tooltip's lines as one line, as a screen reader speaks a name.
+            std::string name = hasse::DivisorTip(picture_.N, l.value, picture_.highlight);
+            for (auto at = name.find('\n'); at != std::string::npos; at = name.find('\n', at))
+                name.replace(at, 1, ", ");
             if (l.boxed) items.push_back({name, l.bx1, l.by1, l.bx2, l.by2, lit});
             else items.push_back({name, l.x, l.y, l.x + l.w, l.y + l.h, lit});
         }
@@ -381,7 +384,8 @@ void TForm1::ShowWholeDrawing() {
 std::string TForm1::HintAt(int x, int y) const {
     const hasse::MapLabel* label = map_.LabelAt(x, y);
     if (label) return hasse::DivisorTip(picture_.N, label->value, picture_.highlight);
-    // Empty space of a zoomed picture tells the zoom.
+    // Empty space of a zoomed picture tells the zoom, of the whole drawing what it is.
+    if (havePicture_ && wholeView_) return T("Whole drawing");
     return havePicture_ && zoomStep_ != 0 ? Format(T("Zoom %1"), {ZoomText(Zoom())}) : std::string();
 }
 

@@ -69,7 +69,7 @@ public:
     // The map of the picture on screen (empty when there is none), and what is lit in it.
     const hasse::PictureMap& PictureMap() const { return map_; }
     const hasse::Highlight& Highlight() const { return picture_.highlight; }
-    // Zoom factor of the drawing area, 1 to 8.
+    // Zoom factor of the drawing area, 1 to 32; 1 in the whole drawing.
     double Zoom() const;
     void ZoomIn();
     void ZoomOut();

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
   fonts-wine fonts-ipafont-gothic                   # Tahoma, and the Japanese captions
   xvfb xdotool imagemagick                          # the real-window smoke test
+  dbus at-spi2-core python3-pyatspi                 # the window read through the accessibility bus
   graphviz                                          # dot, the benchmarks' yardstick
   clang libclang-rt-dev                             # the fuzzer
   texlive-latex-base texlive-latex-recommended texlive-pictures  # TikZ pictures compiled

@@ -8,8 +8,11 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolTip>
@@ -303,6 +306,9 @@ TEST_F(ExploreTest, WholeDrawingShowsEveryLabelAndEachWayOutGivesThePlainPicture
         EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{40, 0}));
         Shortcut("Esc");
         ASSERT_FALSE(Form1->Highlight().Active());
+        EXPECT_EQ(Form1->HintAt(5, 5), "Whole drawing") << "empty space tells the view";
+        Shortcut("Ctrl+-");
+        EXPECT_TRUE(Form1->WholeDrawingShown()) << "nothing is smaller than the whole drawing";
 
         leave();
         EXPECT_FALSE(Form1->WholeDrawingShown());
@@ -310,6 +316,78 @@ TEST_F(ExploreTest, WholeDrawingShowsEveryLabelAndEachWayOutGivesThePlainPicture
         EXPECT_FALSE(Form1->DrawingArea1->HasPicture()) << "the form's canvas shows through again";
         EXPECT_EQ(Form1->CanvasImage(), plain) << "the plain picture of the press";
         EXPECT_EQ(Form1->PictureMap().Labels(), plainLabels);
+    }
+}
+
+// From a zoomed view the whole drawing is one view without scroll bars, the
+// unscaled drawing its extent; Ctrl+0 then gives the plain picture.
+TEST_F(ExploreTest, WholeDrawingFromAZoomedViewHasNoScrollBars) {
+    Press("360", Form1->Button4);
+    const QImage plain = Form1->CanvasImage().copy();
+    for (int i = 0; i < 4; ++i) Shortcut("Ctrl+=");
+    ASSERT_DOUBLE_EQ(Form1->Zoom(), 4);
+    Form1->DrawingArea1->ScrollTo(900, 700);
+    Settle();
+    Form1->WholeDrawing1->Click();
+    Settle();
+    ASSERT_TRUE(Form1->DrawingArea1->WholeView());
+    EXPECT_DOUBLE_EQ(Form1->Zoom(), 1);
+    EXPECT_EQ(Form1->DrawingArea1->ScrollX(), 0);
+    EXPECT_EQ(Form1->DrawingArea1->ScrollY(), 0);
+    auto* scroll = static_cast<QScrollArea*>(Form1->DrawingArea1->Widget());
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_EQ(Form1->DrawingArea1->ViewWidth(), Form1->DrawingArea1->Width());
+    EXPECT_LT(LabelOf(40).x, 0) << "the map is of the picture at 1x";
+    const QPoint origin = Form1->DrawingArea1->ViewOrigin();
+    EXPECT_EQ(origin.x(), LabelOf(40).bx1) << "the drawing starts at its leftmost box";
+    EXPECT_EQ(origin.y(), 0);
+    EXPECT_EQ(Form1->DrawingArea1->View()->size(), QSize(Form1->DrawingArea1->Width() - origin.x(), Form1->Height()));
+    Shortcut("Ctrl+0");
+    EXPECT_FALSE(Form1->DrawingArea1->HasPicture());
+    EXPECT_EQ(Form1->CanvasImage(), plain);
+}
+
+// The menu key and Shift+F10 open the drawing area's menu at the focused
+// label, where it is shown: at 1x and in the whole drawing; F10 alone does not.
+TEST_F(ExploreTest, MenuKeyAndShiftF10OpenTheMenuAtTheFocusedLabel) {
+    struct MenuKeyCase {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool whole;
+        bool opens;
+    };
+    const MenuKeyCase cases[] = {
+        {"the menu key", Qt::Key_Menu, Qt::NoModifier, false, true},
+        {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, false, true},
+        {"the menu key, whole drawing", Qt::Key_Menu, Qt::NoModifier, true, true},
+        {"Shift+F10, whole drawing", Qt::Key_F10, Qt::ShiftModifier, true, true},
+        {"F10 alone", Qt::Key_F10, Qt::NoModifier, false, false},
+    };
+    QMenu* menu = Form1->PopupMenu1->Menu();
+    for (const MenuKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Press("360", Form1->Button3);
+        if (c.whole) Form1->WholeDrawing1->Click();
+        Settle();
+        QWidget* area = Form1->DrawingArea1->Widget();
+        area->setFocus();
+        Settle();
+        Form1->SetFocusedLabel(12);
+        ASSERT_FALSE(menu->isVisible());
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QCoreApplication::sendEvent(area, &press);
+        Settle();
+        EXPECT_EQ(menu->isVisible(), c.opens);
+        if (c.opens) {
+            const hasse::MapLabel& l = LabelOf(12);
+            const QRect shown = Form1->DrawingArea1->ShownRect(l.x, l.y, l.x + l.w, l.y + l.h);
+            const QPoint at = static_cast<QScrollArea*>(area)->viewport()->mapToGlobal(shown.center());
+            EXPECT_LE((menu->pos() - at).manhattanLength(), 4) << "at the focused label";
+        }
+        menu->hide();
+        Settle();
     }
 }
 
