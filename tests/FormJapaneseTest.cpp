@@ -24,6 +24,7 @@ TEST(FormJapanese, MenuAndHintsInJapaneseCaptionsAsDesigned) {
     hasse::test_support::ShowNewForm1();
     EXPECT_EQ(Form1->SavePictureAs1->Caption(), "名前を付けて図を保存…");
     EXPECT_EQ(Form1->CopyPicture1->Caption(), "図をコピー");
+    EXPECT_EQ(Form1->WholeDrawing1->Caption(), "図の全体を表示");
     EXPECT_EQ(Form1->SaveDialog1->Title, "名前を付けて図を保存");
     EXPECT_EQ(
         Form1->SaveDialog1->Filter,
@@ -57,16 +58,17 @@ TEST(FormJapanese, LabelTooltipsAndAccessibleNamesInJapanese) {
         const hasse::MapLabel* label = map.LabelOf(value);
         return label ? Form1->HintAt(label->CentreX(), label->CentreY()) : "no label " + std::to_string(value);
     };
+    // The accessible name is the tooltip on one line.
     auto nameOf = [](std::int32_t value) {
         for (const auto& item : Form1->DrawingArea1->OnAccessibleItems())
             if (item.name.starts_with(std::to_string(value) + " ") ||
-                item.name.starts_with(std::to_string(value) + "\n"))
+                item.name.starts_with(std::to_string(value) + ","))
                 return item.name;
         return "no item " + std::to_string(value);
     };
     EXPECT_EQ(tipOf(360), "360 = 2³ · 3² · 5\n約数 24 個\n対になる約数 360 / 360 = 1");
     EXPECT_EQ(tipOf(1), "1\n約数 1 個\n対になる約数 360 / 1 = 360");
-    EXPECT_EQ(nameOf(360), tipOf(360));
+    EXPECT_EQ(nameOf(360), "360 = 2³ · 3² · 5, 約数 24 個, 対になる約数 360 / 360 = 1");
 
     const hasse::MapLabel* twelve = map.LabelOf(12);
     ASSERT_NE(twelve, nullptr);
@@ -77,7 +79,7 @@ TEST(FormJapanese, LabelTooltipsAndAccessibleNamesInJapanese) {
     ASSERT_EQ(Form1->Highlight(), (hasse::Highlight{12, 30}));
     const std::string gcdAndLcm = "最大公約数 gcd(12, 30) = 6、最小公倍数 lcm(12, 30) = 60";
     EXPECT_EQ(tipOf(30), "30 = 2 · 3 · 5\n約数 8 個\n対になる約数 360 / 30 = 12\n" + gcdAndLcm);
-    EXPECT_EQ(nameOf(12), "12 = 2² · 3\n約数 6 個\n対になる約数 360 / 12 = 30\n" + gcdAndLcm);
+    EXPECT_EQ(nameOf(12), "12 = 2² · 3, 約数 6 個, 対になる約数 360 / 12 = 30, " + gcdAndLcm);
     Form1->Close();
 }
 
