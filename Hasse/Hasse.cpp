@@ -145,10 +145,10 @@ TForm1::TForm1()
         }
         SetZoomStep(zoomStep_ + steps, x - DrawingArea1->ScrollX(), y - DrawingArea1->ScrollY());
     };
-    for (const char* keys : {"Ctrl+=", "Ctrl++"}) DrawingArea1->AddShortcut(keys, [this] { ZoomIn(); });
-    DrawingArea1->AddShortcut("Ctrl+-", [this] { ZoomOut(); });
-    DrawingArea1->AddShortcut("Ctrl+0", [this] { ZoomReset(); });
-    DrawingArea1->AddShortcut("Esc", [this] { ClearHighlight(); });
+    for (const char* keys : {"Ctrl+=", "Ctrl++"}) AddShortcut(keys, [this] { ZoomIn(); });
+    AddShortcut("Ctrl+-", [this] { ZoomOut(); });
+    AddShortcut("Ctrl+0", [this] { ZoomReset(); });
+    AddShortcut("Esc", [this] { ClearHighlight(); });
 
     SetClientWidth(704);
     SetClientHeight(600);

@@ -11,8 +11,11 @@
 #include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
 #include "lattice/DivisorLevels.h"
+#include "vcl/Dialogs.h"
 #include "vcl/DrawingArea.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
+#include "vcl/StdCtrls.h"
 
 class TForm1 : public vcl::TForm {
 public:

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -571,11 +570,5 @@ void TDrawingArea::ScrollTo(int x, int y) {
 
 int TDrawingArea::ViewWidth() const { return Scroll()->viewport()->width(); }
 int TDrawingArea::ViewHeight() const { return Scroll()->viewport()->height(); }
-
-void TDrawingArea::AddShortcut(const std::string& keys, std::function<void()> action) {
-    auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(keys)), Widget()->parentWidget());
-    shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, [action] { Application->Dispatch(action); });
-}
 
 }  // namespace vcl

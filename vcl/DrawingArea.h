@@ -111,9 +111,6 @@ public:
     // Ctrl + wheel: steps up (positive) or down, at a picture point.
     std::function<void(int steps, int x, int y)> OnZoomWheel;
 
-    // A key sequence ("Ctrl+=", "Esc") anywhere in the form's window.
-    void AddShortcut(const std::string& keys, std::function<void()> action);
-
     class Surface;
 
 private:

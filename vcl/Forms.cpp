@@ -1,27 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/Forms.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
-#include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QTranslator>
 #include <QtMath>
 #include <algorithm>
+
+#include "vcl/Menus.h"
 
 namespace vcl {
 
@@ -175,11 +172,17 @@ void TForm::SetPopupMenu(TPopupMenu* menu) {
     if (popupMenu_) window_->addActions(popupMenu_->Menu()->actions());
 }
 
+void TForm::AddShortcut(const std::string& keys, std::function<void()> action) {
+    auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(keys)), window_.get());
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, [action] { Application->Dispatch(action); });
+}
+
 void TForm::DoCreate() {
     if (OnCreate) Application->Dispatch([this] { OnCreate(this); });
 }
 
-// ---- controls -------------------------------------------------------------
+// ---- what every control shares --------------------------------------------
 
 TControl::TControl(TForm& owner, QWidget* widget) : widget_(widget), tabOrder_(owner.NextTabOrder()) {
     widget_->setParent(owner.Window());
@@ -216,103 +219,6 @@ void TControl::SetAccessibleName(const std::string& name) { widget_->setAccessib
 
 std::string Tr(const char* context, const char* text) {
     return QCoreApplication::translate(context, text).toStdString();
-}
-
-namespace {
-
-// With nothing selected in a box, Ctrl+C is left to the window's own shortcut.
-class CopyWithoutSelection : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ShortcutOverride) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            auto* edit = static_cast<QLineEdit*>(watched);
-            if (key->matches(QKeySequence::Copy) && !edit->hasSelectedText()) return true;
-        }
-        return false;
-    }
-};
-
-}  // namespace
-
-TEdit::TEdit(TForm& owner) : TControl(owner, new QLineEdit) {
-    Widget()->installEventFilter(new CopyWithoutSelection(Widget()));
-    QObject::connect(static_cast<QLineEdit*>(Widget()), &QLineEdit::returnPressed, [this] {
-        if (OnReturn) Application->Dispatch([this] { OnReturn(this); });
-    });
-}
-
-std::string TEdit::Text() const { return static_cast<QLineEdit*>(Widget())->text().toStdString(); }
-void TEdit::SetText(const std::string& text) {
-    static_cast<QLineEdit*>(Widget())->setText(QString::fromStdString(text));
-}
-
-TButton::TButton(TForm& owner) : TControl(owner, new QPushButton) {
-    QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, [this] {
-        if (OnClick) Application->Dispatch([this] { OnClick(this); });
-    });
-}
-
-std::string TButton::Caption() const { return static_cast<QPushButton*>(Widget())->text().toStdString(); }
-void TButton::SetCaption(const std::string& caption) {
-    static_cast<QPushButton*>(Widget())->setText(QString::fromStdString(caption));
-}
-void TButton::Click() { static_cast<QPushButton*>(Widget())->click(); }
-
-TColorDialog::TColorDialog(TForm& owner) : owner_(owner) {}
-
-bool TColorDialog::Execute() {
-    QColorDialog dialog(ToQColor(Color), owner_.Window());
-    dialog.setOption(QColorDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    const QColor chosen = dialog.selectedColor();
-    Color = RGB(chosen.red(), chosen.green(), chosen.blue());
-    return true;
-}
-
-// ---- menus and the save dialog ---------------------------------------------
-
-TMenuItem::TMenuItem() : action_(std::make_unique<QAction>()) {
-    action_->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(action_.get(), &QAction::triggered, [this] {
-        if (OnClick) Application->Dispatch([this] { OnClick(this); });
-    });
-}
-
-TMenuItem::~TMenuItem() = default;
-
-std::string TMenuItem::Caption() const { return action_->text().toStdString(); }
-void TMenuItem::SetCaption(const std::string& caption) { action_->setText(QString::fromStdString(caption)); }
-void TMenuItem::SetShortCut(const std::string& keys) {
-    action_->setShortcut(QKeySequence(QString::fromStdString(keys), QKeySequence::PortableText));
-}
-bool TMenuItem::Enabled() const { return action_->isEnabled(); }
-void TMenuItem::SetEnabled(bool enabled) { action_->setEnabled(enabled); }
-void TMenuItem::Click() { action_->trigger(); }
-
-TPopupMenu::TPopupMenu() : menu_(std::make_unique<QMenu>()) {}
-TPopupMenu::~TPopupMenu() = default;
-void TPopupMenu::Add(TMenuItem& item) { menu_->addAction(item.Action()); }
-
-TSaveDialog::TSaveDialog(TForm& owner) : owner_(owner) {}
-
-bool TSaveDialog::Execute() {
-    QFileDialog dialog(owner_.Window(), QString::fromStdString(Title));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    QStringList filters;
-    const QStringList parts = QString::fromStdString(Filter).split('|');
-    for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + " (" + parts[i + 1] + ")";
-    dialog.setNameFilters(filters);
-    if (FilterIndex >= 1 && FilterIndex <= filters.size()) dialog.selectNameFilter(filters[FilterIndex - 1]);
-    if (!FileName.empty()) dialog.selectFile(QString::fromStdString(FileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    FileName = dialog.selectedFiles().front().toStdString();
-    FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return true;
 }
 
 // ---- application ----------------------------------------------------------

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The window layer the program is written against: an application object that
-// owns the forms and reports errors, forms with an outer size and a canvas,
-// and the controls laid on them. It sits on Qt Widgets.
+// owns the forms and reports errors, forms with an outer size, a canvas and
+// their keyboard shortcuts, and the base of the controls laid on them. The
+// controls are in StdCtrls.h, the dialogs in Dialogs.h, the menus in Menus.h.
+// It sits on Qt Widgets.
 
 #include <QImage>
 #include <functional>
@@ -14,9 +16,7 @@
 #include "vcl/QtCanvas.h"
 #include "vcl/SysUtils.h"
 
-class QAction;
 class QApplication;
-class QMenu;
 class QWidget;
 
 namespace vcl {
@@ -36,6 +36,7 @@ struct TFontSpec {
 };
 
 class TForm;
+class TPopupMenu;
 
 // A control on a form. Bounds are kept as set, negative sizes included; the
 // widget gets them clamped at zero.
@@ -69,68 +70,6 @@ private:
     int tabOrder_ = 0;
 };
 
-class TEdit : public TControl {
-public:
-    explicit TEdit(TForm& owner);
-    std::string Text() const;
-    void SetText(const std::string& text);
-    // Enter (Return or the keypad's Enter) pressed in the box.
-    TNotifyEvent OnReturn;
-};
-
-class TButton : public TControl {
-public:
-    explicit TButton(TForm& owner);
-    std::string Caption() const;
-    void SetCaption(const std::string& caption);
-    // Presses the button as a click would: OnClick runs, its errors reported.
-    void Click();
-    TNotifyEvent OnClick;
-};
-
-// The system colour dialog. It opens with its own Color: black at first, then
-// the colour last confirmed in it.
-class TColorDialog : public TObject {
-public:
-    explicit TColorDialog(TForm& owner);
-    bool Execute();
-    TColor Color = clBlack;
-
-private:
-    TForm& owner_;
-};
-
-// A command of a popup menu, with its keyboard shortcut.
-class TMenuItem : public TObject {
-public:
-    TMenuItem();
-    ~TMenuItem() override;
-    std::string Caption() const;
-    void SetCaption(const std::string& caption);
-    // "Ctrl+S", "Ctrl+C", ...: active while the item's form is the active window.
-    void SetShortCut(const std::string& keys);
-    bool Enabled() const;
-    void SetEnabled(bool enabled);
-    // Runs OnClick as choosing the item would, unless it is disabled.
-    void Click();
-    TNotifyEvent OnClick;
-    QAction* Action() const { return action_.get(); }
-
-private:
-    std::unique_ptr<QAction> action_;
-};
-
-class TPopupMenu : public TObject {
-public:
-    TPopupMenu();
-    ~TPopupMenu() override;
-    void Add(TMenuItem& item);
-    QMenu* Menu() const { return menu_.get(); }
-
-private:
-    std::unique_ptr<QMenu> menu_;
-};
-
 struct TPoint {
     int X = 0, Y = 0;
 };
@@ -138,21 +77,6 @@ struct TPoint {
 // Where the user right-clicked (or pressed the menu key), in client
 // coordinates; setting Handled keeps the popup menu closed.
 using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
-
-// The system save dialog. Filter is "Description|*.ext|Description|*.ext...";
-// FilterIndex (from 1) is the one chosen; FileName the file, set before to propose one.
-class TSaveDialog : public TObject {
-public:
-    explicit TSaveDialog(TForm& owner);
-    bool Execute();
-    std::string Filter;
-    int FilterIndex = 1;
-    std::string FileName;
-    std::string Title;
-
-private:
-    TForm& owner_;
-};
 
 enum TPosition { poDesigned, poDesktopCenter };
 
@@ -191,6 +115,8 @@ public:
     void SetPopupMenu(TPopupMenu* menu);
     TPopupMenu* PopupMenu() const { return popupMenu_; }
     TContextPopupEvent OnContextPopup;
+    // Runs `action` when `keys` ("Ctrl+0", "Esc") are pressed while the form is the active window.
+    void AddShortcut(const std::string& keys, std::function<void()> action);
 
     QWidget* Window() const;
     // What the window shows of the canvas now.
