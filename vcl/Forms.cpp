@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QStringList>
 #include <QTranslator>
 #include <QtMath>
 #include <algorithm>
@@ -224,9 +226,18 @@ std::string Tr(const char* context, const char* text) {
 // ---- application ----------------------------------------------------------
 
 TApplication::TApplication(int& argc, char** argv) : qt_(std::make_unique<QApplication>(argc, argv)) {
-    // The program's own words in Japanese for a Japanese locale, in English otherwise.
-    auto* translator = new QTranslator(qt_.get());
-    if (translator->load(QLocale(), "hasse", "_", ":/i18n")) QCoreApplication::installTranslator(translator);
+    // The program's own words in the user's language where it links in a
+    // catalogue for it (":/i18n/NAME_ja.qm"), in English otherwise.
+    QStringList names;
+    for (const QString& file : QDir(":/i18n").entryList({"*.qm"}, QDir::Files)) {
+        const QString name = file.left(file.indexOf('_'));
+        if (!names.contains(name)) names << name;
+    }
+    for (const QString& name : names) {
+        auto* translator = new QTranslator(qt_.get());
+        if (translator->load(QLocale(), name, "_", ":/i18n")) QCoreApplication::installTranslator(translator);
+        else delete translator;
+    }
     Application = this;
 }
 
