@@ -19,20 +19,27 @@ struct ControlDesign {
     int left, top, width, height;
     const char* caption;
     const char* hint;
+    bool tall;  // resized to the tall height, else to the short one (see FormResize)
 };
 
 // Design-time bounds; FormResize replaces them on every resize.
-constexpr ControlDesign kEdit1 = {568, 24, 89, 33, "210", "N, the number whose divisors are drawn"};
+constexpr ControlDesign kEdit1 = {568, 24, 89, 33, "210", "N, the number whose divisors are drawn", true};
 // The captions stay as designed; the hints say in English what each button draws.
 constexpr ControlDesign kButtons[7] = {
-    {568, 80, 75, 41, "表示", "Level rows, plain numbers"},
-    {568, 136, 75, 41, "表示２", "Level rows, numbers in boxes"},
-    {568, 200, 75, 41, "表示３", "Prime lattice, oblique projection, plain numbers"},
-    {568, 264, 75, 41, "表示４", "Prime lattice, oblique projection, numbers in boxes"},
-    {568, 328, 75, 41, "表示５", "Prime lattice, 45-degree projection, plain numbers"},
-    {568, 384, 75, 41, "表示６", "Prime lattice, 45-degree projection, numbers in boxes"},
-    {568, 488, 75, 41, "画面色設定", "Choose the screen colour"},
+    {568, 80, 75, 41, "表示", "Level rows, plain numbers", true},
+    {568, 136, 75, 41, "表示２", "Level rows, numbers in boxes", false},
+    {568, 200, 75, 41, "表示３", "Prime lattice, oblique projection, plain numbers", true},
+    {568, 264, 75, 41, "表示４", "Prime lattice, oblique projection, numbers in boxes", true},
+    {568, 328, 75, 41, "表示５", "Prime lattice, 45-degree projection, plain numbers", false},
+    {568, 384, 75, 41, "表示６", "Prime lattice, 45-degree projection, numbers in boxes", false},
+    {568, 488, 75, 41, "画面色設定", "Choose the screen colour", false},
 };
+
+// The column of controls right of the drawing area; FormResize gives the formula.
+constexpr int kColumnTop = 40;         // Edit1's top, and where the buttons' steps start
+constexpr int kColumnMargins = 80;     // taken off the form's height before it is shared out
+constexpr int kButtonPitchParts = 15;  // button k is 2k parts down; a short control one part high
+constexpr int kTallParts = 13;         // a tall control is one of these parts high
 
 // The save dialog's choices, in the order of kSaveFormats.
 constexpr const char* kSaveChoices[][2] = {{"PNG image", "*.png"},      {"SVG drawing", "*.svg"},
@@ -163,7 +170,7 @@ void TForm1::FormCreate(vcl::TObject*) {
     ScreenColor = vcl::clRed;
 }
 
-int TForm1::DrawingAreaWidth() const { return (Form1->Width() * 6) / 7; }
+int TForm1::DrawingAreaWidth() const { return (Width() * 6) / 7; }
 
 std::int32_t TForm1::BuildLevels() {
     const std::int32_t N = vcl::StrToInt(Edit1->Text());
@@ -180,7 +187,7 @@ void TForm1::PressDisplay(int display) {
     picture_.display = display;
     picture_.N = N;
     picture_.highlight = {};
-    picture_.framePen = Form1->Canvas()->Pen.Color;
+    picture_.framePen = Canvas()->Pen.Color;
     // Zoomed, the view stays on the label at its middle where the new picture has it, else centres.
     if (zoomStep_ != 0 && !map_.Empty()) anchor_ = CentreLabel();
     DrawPicture();
@@ -219,7 +226,7 @@ double TForm1::Zoom() const { return kZoomSteps[zoomStep_]; }
 
 const hasse::Picture& TForm1::ShownPicture() {
     picture_.width = DrawingAreaWidth();
-    picture_.height = Form1->Height();
+    picture_.height = Height();
     if (zoomStep_ != 0) {
         picture_.width = Zoomed(picture_.width, Zoom());
         picture_.height = Zoomed(picture_.height, Zoom());
@@ -236,7 +243,7 @@ void TForm1::DrawPicture() {
     // drawing is the plain picture unclipped, its extent read from a pass of
     // the drawing itself, shown scaled down.
     const hasse::Picture& picture = ShownPicture();
-    vcl::TCanvas* canvas = Form1->Canvas();
+    vcl::TCanvas* canvas = Canvas();
     if (wholeView_) {
         const hasse::MapRect extent = hasse::MapPicture(picture, wholeMeasure_).Extent();
         canvas = DrawingArea1->UseWholeView(extent.x1, extent.y1, extent.x2, extent.y2, vcl::clBtnFace);
@@ -465,35 +472,39 @@ void TForm1::Button7Click(vcl::TObject*) {
 }
 
 void TForm1::FormResize(vcl::TObject*) {
-    const int Wd = Form1->Width();
-    const int Ht = Form1->Height();
-    const int L = DrawingAreaWidth() + (Wd / 7) / 6;
-    const int CW = ((Wd * 4) / 7) / 6;
-    const int HT = (Ht - 80) / 13;
-    const int HS = (Ht - 80) / 15;
+    // From the form's outer width Wd and height Ht, in integer division throughout:
+    //   left   = (Wd * 6) / 7 + (Wd / 7) / 6,  width = ((Wd * 4) / 7) / 6
+    //   top    = 40 for Edit1, (2k * Ht - 160k) / 15 + 40 for button k = 1 .. 7
+    //   height = (Ht - 80) / 13 for a tall control, (Ht - 80) / 15 for a short one
+    const int formWidth = Width();
+    const int formHeight = Height();
+    const int columnLeft = DrawingAreaWidth() + (formWidth / 7) / 6;
+    const int columnWidth = ((formWidth * 4) / 7) / 6;
+    const int room = formHeight - kColumnMargins;
+    const int tallHeight = room / kTallParts;
+    const int shortHeight = room / kButtonPitchParts;
 
-    Edit1->SetLeft(L);
-    Edit1->SetTop(40);
-    Edit1->SetHeight(HT);
-    Edit1->SetWidth(CW);
+    Edit1->SetLeft(columnLeft);
+    Edit1->SetTop(kColumnTop);
+    Edit1->SetHeight(kEdit1.tall ? tallHeight : shortHeight);
+    Edit1->SetWidth(columnWidth);
     const auto buttons = Buttons();
-    const bool tall[7] = {true, false, true, true, false, false, false};
     for (int k = 1; k <= 7; ++k) {
         vcl::TButton* button = buttons[k - 1];
-        button->SetLeft(L);
-        button->SetTop((2 * k * Ht - 160 * k) / 15 + 40);
-        button->SetWidth(CW);
-        button->SetHeight(tall[k - 1] ? HT : HS);
+        button->SetLeft(columnLeft);
+        button->SetTop((2 * k * formHeight - 2 * kColumnMargins * k) / kButtonPitchParts + kColumnTop);
+        button->SetWidth(columnWidth);
+        button->SetHeight(kButtons[k - 1].tall ? tallHeight : shortHeight);
     }
 
-    vcl::TCanvas& canvas = *Form1->Canvas();
+    vcl::TCanvas& canvas = *Canvas();
     canvas.Brush.Color = vcl::clBtnFace;
     canvas.Brush.Style = vcl::bsSolid;
-    canvas.Rectangle(0, 0, DrawingAreaWidth(), Ht);
+    canvas.Rectangle(0, 0, DrawingAreaWidth(), formHeight);
     Invalidate();
     canvas.Brush.Color = ScreenColor;
     canvas.Brush.Style = vcl::bsSolid;
-    canvas.Rectangle(0, 0, DrawingAreaWidth(), Ht);
+    canvas.Rectangle(0, 0, DrawingAreaWidth(), formHeight);
 
     // The drawing area follows; the picture and its map are gone with the resize.
     DrawingArea1->SetBounds(0, 0, DrawingAreaWidth(), ClientHeight());
