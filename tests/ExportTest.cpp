@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "CanvasOps.h"
-#include "render/Export.h"
+#include "render/Formats.h"
 
 namespace hasse {
 namespace {
