@@ -19,6 +19,7 @@
 
 #include "CanvasOps.h"
 #include "render/Formats.h"
+#include "support/Files.h"
 
 namespace hasse {
 namespace {
@@ -37,13 +38,6 @@ const Case kCases[] = {{"rows", 2, 210}, {"diamond", 4, 72}, {"lattice", 4, 210}
 class ExportTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test_support::EnsureGuiApplication(); }
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("hasse-export-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
 
     void Write(const fs::path& file, const QByteArray& bytes) {
         std::ofstream out(file, std::ios::binary);
@@ -53,11 +47,9 @@ protected:
     bool Run(const std::string& command) {
         return std::system(("cd '" + dir.string() + "' && (" + command + ") >>tools.log 2>&1").c_str()) == 0;
     }
-    std::string Log() {
-        std::ifstream in(dir / "tools.log");
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    fs::path dir;
+    std::string Log() { return test_support::ReadFile(dir / "tools.log"); }
+    test_support::TempDir temp;
+    const fs::path dir = temp.path();
 };
 
 // Blue over red or black: on an antialiased page, a pixel more than half
@@ -156,8 +148,7 @@ TEST_F(ExportTest, SvgWithoutTahomaKeepsEveryLabelInItsBox) {
     const std::string fonts = "FONTCONFIG_FILE='" + (dir / "fonts.conf").string() + "' ";
     ASSERT_TRUE(Run(fonts + "fc-list > faces.txt")) << Log();
     {
-        std::ifstream in(dir / "faces.txt");
-        const std::string faces{std::istreambuf_iterator<char>(in), {}};
+        const std::string faces = test_support::ReadFile(dir / "faces.txt");
         ASSERT_NE(faces.find("DejaVu"), std::string::npos);
         ASSERT_EQ(faces.find("ahoma"), std::string::npos);
     }

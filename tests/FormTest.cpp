@@ -25,6 +25,7 @@
 
 #include "FormApplication.h"
 #include "Hasse/Hasse.h"
+#include "support/Files.h"
 #include "vcl/Forms.h"
 
 namespace {
@@ -358,10 +359,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using hasse::test_support::ReadFile;
 
 // Answers the next modal save dialog with `name` typed in and filter `filter` chosen.
 void AnswerSaveDialog(const QString& name, int filter) {
@@ -376,22 +374,12 @@ void AnswerSaveDialog(const QString& name, int filter) {
 
 class SaveTest : public FormTest {
 protected:
-    void SetUp() override {
-        FormTest::SetUp();
-        dir = fs::temp_directory_path() /
-              ("hasse-save-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        FormTest::TearDown();
-    }
     // Saves as the handler does, errors reported to the application.
     void Save(const fs::path& file) {
         vcl::Application->Dispatch([&] { Form1->SavePicture(file.string()); });
     }
-    fs::path dir;
+    hasse::test_support::TempDir temp;
+    const fs::path dir = temp.path();
 };
 
 TEST_F(SaveTest, NothingToSaveOrCopyBeforeADisplay) {
