@@ -135,8 +135,9 @@ std::string TikzCanvas::Picture() const {
 
 std::string TikzCanvas::Document() const {
     std::ostringstream out;
-    // 1 px = 0.75 bp exactly.
-    const auto pt = [](int pixels) { return Points(pixels) + "bp"; };
+    // 1 px = 0.75 bp exactly. geometry refuses a paper side of 1 pt or less,
+    // so a side of one pixel gets 1 bp of paper; the picture keeps its size.
+    const auto pt = [](int pixels) { return pixels > 1 ? Points(pixels) + "bp" : std::string("1bp"); };
     out << "% A Hasse diagram of divisors, 1 px = 0.75 bp (96 px to the inch). Compiles with pdflatex.\n"
         << "\\RequirePackage{fix-cm}\n"
         << "\\documentclass{article}\n"

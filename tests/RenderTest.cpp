@@ -458,6 +458,41 @@ TEST_F(RenderTest, PdfPageIsExactAndReproducible) {
     EXPECT_NE(ReadFile(pdf).find("/CreationDate (D:20231114221320Z)"), std::string::npos);
 }
 
+// pdflatex compiles the picture at every allowed size. A side of one pixel
+// (0.75 bp) is below what geometry takes for paper, so it gets 1 bp of paper,
+// and the picture's own box keeps its exact size.
+TEST_F(RenderTest, TexCompilesForEverySize) {
+    struct {
+        const char* size;
+        const char* box;     // the picture, in pixels
+        const char* points;  // the page
+    } const cases[] = {
+        {"1x1", "(1,1)", "1 x 1 pts"},
+        {"16384x1", "(16384,1)", "12288 x 1 pts"},
+        {"1x16384", "(1,16384)", "1 x 12288 pts"},
+        {"617x1", "(617,1)", "462.75 x 1 pts"},
+        {"1x639", "(1,639)", "1 x 479.25 pts"},
+        {"2x2", "(2,2)", "1.5 x 1.5 pts"},
+    };
+    const fs::path tex = dir / "t.tex";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        ASSERT_EQ(Render({"--display", "2", "--size", c.size, "--out", tex.string(), "12"}).status, 0);
+        EXPECT_NE(ReadFile(tex).find("\\useasboundingbox (0,0) rectangle " + std::string(c.box) + ";"),
+                  std::string::npos);
+        fs::remove(dir / "t.pdf");
+        const std::string log = (dir / "log.txt").string();
+        ASSERT_EQ(std::system(("cd '" + dir.string() +
+                               "' && pdflatex -interaction=nonstopmode -halt-on-error t.tex >log.txt 2>&1 && "
+                               "pdfinfo t.pdf >>log.txt 2>&1")
+                                  .c_str()),
+                  0)
+            << ReadFile(log);
+        EXPECT_NE(ReadFile(log).find("Page size:       " + std::string(c.points) + "\n"), std::string::npos)
+            << ReadFile(log);
+    }
+}
+
 // ---- files: every output of a run whole, and all of them or none ----------
 
 struct FileState {
