@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "render/Formats.h"
 
-#include <QSaveFile>
 #include <cctype>
+#include <string_view>
 
+#include "render/StagedOutputs.h"
 #include "render/Writers.h"
 #include "vcl/QtCanvas.h"
 
@@ -59,9 +60,11 @@ QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vecto
 }
 
 bool WriteWholeFile(const std::string& fileName, const QByteArray& bytes, std::string* reason) {
-    QSaveFile file(QString::fromStdString(fileName));
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written && reason) *reason = file.errorString().toStdString();
+    StagedOutputs output;
+    const bool written =
+        output.Stage(fileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), nullptr) &&
+        output.Commit(nullptr);
+    if (!written && reason) *reason = output.Reason();
     return written;
 }
 
