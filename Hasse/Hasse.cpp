@@ -8,7 +8,8 @@
 
 #include "diagram/Display.h"
 #include "diagram/KeyWalk.h"
-#include "render/Export.h"
+#include "render/Formats.h"
+#include "vcl/Clipbrd.h"
 #include "vcl/SysUtils.h"
 
 TForm1* Form1 = nullptr;
@@ -332,7 +333,8 @@ void TForm1::CopyPicture1Click(vcl::TObject*) {
         throw vcl::Exception(
             T("Cannot copy the picture: at this zoom it is too large for an image (at most 16384 "
               "pixels a side). Zoom out first."));
-    hasse::CopyPictureToClipboard(ShownPicture());
+    const hasse::Picture picture = ShownPicture();
+    vcl::CopyPictureToClipboard(hasse::PictureImage(picture), hasse::PictureBytes(picture, hasse::PictureFormat::Svg));
 }
 
 void TForm1::WholeDrawing1Click(vcl::TObject*) { ShowWholeDrawing(); }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "render/Export.h"
+#include "render/Formats.h"
 
 namespace hasse {
 

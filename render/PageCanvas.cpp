@@ -4,19 +4,10 @@
 #include <utility>
 
 #include "diagram/PictureMap.h"
+#include "render/Points.h"
 
 namespace hasse {
 namespace {
-
-// Half pixels are the finest positions drawn: "12", "12.5", "-0.5".
-std::string Half(int twice) {
-    std::string text = std::to_string(twice / 2);
-    if (twice % 2 != 0) {
-        if (twice < 0 && twice / 2 == 0) text = "-0";
-        text += ".5";
-    }
-    return text;
-}
 
 std::string Hex(vcl::TColor color) { return "#" + vcl::ColorToHexString(color); }
 

@@ -19,7 +19,7 @@
 #include "diagram/Highlight.h"
 #include "lattice/DivisorLevels.h"
 #include "render/Batch.h"
-#include "render/Export.h"
+#include "render/Formats.h"
 #include "render/RenderOptions.h"
 #include "render/StagedOutputs.h"
 #include "vcl/RecordingCanvas.h"

@@ -13,8 +13,6 @@
 namespace hasse {
 namespace {
 
-std::string Failure(const std::string& path, int error) { return "cannot write " + path + ": " + std::strerror(error); }
-
 // The whole of `bytes`, through short writes and signals; 0 or the errno.
 int WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -55,6 +53,11 @@ std::string Resolved(const std::string& path) {
 
 StagedOutputs::~StagedOutputs() { Discard(); }
 
+std::string StagedOutputs::Fail(const std::string& path, int error) {
+    reason_ = std::strerror(error);
+    return "cannot write " + path + ": " + reason_;
+}
+
 void StagedOutputs::Discard() {
     for (Output& output : outputs_) {
         if (!output.staged.empty()) ::unlink(output.staged.c_str());
@@ -65,7 +68,8 @@ void StagedOutputs::Discard() {
 
 bool StagedOutputs::Stage(const std::string& path, std::string_view bytes, std::string* error) {
     auto fail = [&](int code) {
-        if (error) *error = Failure(path, code);
+        const std::string message = Fail(path, code);
+        if (error) *error = message;
         return false;
     };
     if (path.empty()) return fail(ENOENT);
@@ -79,6 +83,7 @@ bool StagedOutputs::Stage(const std::string& path, std::string_view bytes, std::
         struct stat seen {};
         if (other.target == output.target || (exists && ::stat(other.target.c_str(), &seen) == 0 &&
                                               seen.st_dev == old.st_dev && seen.st_ino == old.st_ino)) {
+            reason_ = "written twice in one run";
             if (error) *error = "cannot write " + path + " twice in one run";
             return false;
         }
@@ -140,7 +145,8 @@ bool StagedOutputs::Commit(std::string* error) {
         if (::close(output.fd) != 0 && code == 0) code = errno;
         output.fd = -1;
         if (code != 0) {
-            if (error) *error = Failure(output.path, code);
+            const std::string message = Fail(output.path, code);
+            if (error) *error = message;
             done = false;
             break;
         }
@@ -149,7 +155,8 @@ bool StagedOutputs::Commit(std::string* error) {
         for (Output& output : outputs_) {
             if (output.staged.empty()) continue;
             if (::rename(output.staged.c_str(), output.target.c_str()) != 0) {
-                if (error) *error = Failure(output.path, errno);
+                const std::string message = Fail(output.path, errno);
+                if (error) *error = message;
                 done = false;
                 break;
             }

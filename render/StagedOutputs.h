@@ -38,6 +38,10 @@ public:
     // Drops everything staged.
     void Discard();
 
+    // The reason alone of the last failure, as the system gives it ("No
+    // space left on device"), for callers that word their own message.
+    const std::string& Reason() const { return reason_; }
+
 private:
     struct Output {
         std::string path;       // as given, for messages
@@ -47,7 +51,10 @@ private:
         int fd = -1;            // open on the target, for an output written into
         bool truncate = false;  // a regular file written into
     };
+    std::string Fail(const std::string& path, int error);
+
     std::vector<Output> outputs_;
+    std::string reason_;
 };
 
 }  // namespace hasse

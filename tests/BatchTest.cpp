@@ -15,11 +15,13 @@
 
 #include "render/Batch.h"
 #include "render/Render.h"
+#include "support/Files.h"
 
 namespace hasse {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Lines;
 
 struct RenderRun {
     int status;
@@ -33,11 +35,7 @@ RenderRun Render(const std::vector<std::string>& args, const std::string& input 
     return {status, out.str(), err.str()};
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<missing>";
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+std::string ReadAll(const fs::path& path) { return fs::exists(path) ? test_support::ReadFile(path) : "<missing>"; }
 
 // A PDF says when it was made; the rest must match byte for byte.
 std::string WithoutDate(std::string bytes) {
@@ -46,25 +44,15 @@ std::string WithoutDate(std::string bytes) {
     return bytes;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 class BatchTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test_support::EnsureGuiApplication(); }
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("hasse-batch-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
         fs::create_directories(dir / "single");
         fs::create_directories(dir / "batch");
     }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    test_support::TempDir temp;
+    const fs::path dir = temp.path();
 };
 
 // Every format, plain and lit, a level-row, diamond and lattice N, a

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,9 @@
 #include <vector>
 
 #include "CanvasOps.h"
-#include "render/Export.h"
+#include "diagram/Highlight.h"
+#include "render/Formats.h"
+#include "support/Files.h"
 
 namespace hasse {
 namespace {
@@ -37,13 +40,6 @@ const Case kCases[] = {{"rows", 2, 210}, {"diamond", 4, 72}, {"lattice", 4, 210}
 class ExportTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test_support::EnsureGuiApplication(); }
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("hasse-export-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
 
     void Write(const fs::path& file, const QByteArray& bytes) {
         std::ofstream out(file, std::ios::binary);
@@ -53,11 +49,9 @@ protected:
     bool Run(const std::string& command) {
         return std::system(("cd '" + dir.string() + "' && (" + command + ") >>tools.log 2>&1").c_str()) == 0;
     }
-    std::string Log() {
-        std::ifstream in(dir / "tools.log");
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    fs::path dir;
+    std::string Log() { return test_support::ReadFile(dir / "tools.log"); }
+    test_support::TempDir temp;
+    const fs::path dir = temp.path();
 };
 
 // Blue over red or black: on an antialiased page, a pixel more than half
@@ -156,8 +150,7 @@ TEST_F(ExportTest, SvgWithoutTahomaKeepsEveryLabelInItsBox) {
     const std::string fonts = "FONTCONFIG_FILE='" + (dir / "fonts.conf").string() + "' ";
     ASSERT_TRUE(Run(fonts + "fc-list > faces.txt")) << Log();
     {
-        std::ifstream in(dir / "faces.txt");
-        const std::string faces{std::istreambuf_iterator<char>(in), {}};
+        const std::string faces = test_support::ReadFile(dir / "faces.txt");
         ASSERT_NE(faces.find("DejaVu"), std::string::npos);
         ASSERT_EQ(faces.find("ahoma"), std::string::npos);
     }
@@ -323,6 +316,150 @@ TEST_F(ExportTest, DotPinsEachLabelAndJoinsEachCoverRelationDrawn) {
         const auto [divisors, covers] = DivisorsAndCovers(c.N);
         EXPECT_EQ(nodes, divisors);
         EXPECT_EQ(edges, covers) << "one edge per step of every line drawn";
+    }
+}
+
+// ---- DOT with a highlight --------------------------------------------------
+
+// One statement of a graph as Graphviz writes it back: its name ("graph",
+// "node", "edge", "12" or "12 -- 6") and its attributes.
+struct DotStatement {
+    std::string name;
+    std::map<std::string, std::string> attributes;
+};
+
+std::vector<DotStatement> ParseCanonicalDot(const std::string& text) {
+    std::vector<DotStatement> statements;
+    std::string rest = text.substr(text.find('{') + 1);
+    for (std::size_t end; (end = rest.find(';')) != std::string::npos; rest.erase(0, end + 1)) {
+        std::string statement = rest.substr(0, end);
+        DotStatement parsed;
+        const auto open = statement.find('[');
+        std::string name = statement.substr(0, open);
+        name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
+        name = std::regex_replace(name, std::regex("^\\s+|\\s+$"), "");
+        parsed.name = std::regex_replace(name, std::regex("\\s+"), " ");
+        if (open != std::string::npos) {
+            static const std::regex attribute(R"re((\w+)=("[^"]*"|[^,\s\]]+))re");
+            const std::string list = statement.substr(open + 1, statement.rfind(']') - open - 1);
+            for (std::sregex_iterator it(list.begin(), list.end(), attribute), done; it != done; ++it) {
+                std::string value = (*it)[2];
+                if (value.front() == '"') value = value.substr(1, value.size() - 2);
+                parsed.attributes[(*it)[1]] = value;
+            }
+        }
+        statements.push_back(parsed);
+    }
+    return statements;
+}
+
+// A lit node is filled in the colour the picture gives it (striped in both
+// colours when it is lit as both) and a lit edge drawn in it; the rest keep
+// the graph's own colours. Read back through Graphviz, which must take it.
+TEST_F(ExportTest, DotShowsTheHighlightInThePicturesColours) {
+    // Roles: d the divisors' colour, m the multiples', b both, - not lit.
+    struct Row {
+        const char* name;
+        int display;
+        std::int32_t N;
+        Highlight highlight;
+        vcl::TColor screen;
+        const char* nodes;  // value:role ...
+        const char* edges;  // upper-lower:role ...
+    } const rows[] = {
+        {"nothing chosen",
+         2,
+         12,
+         {},
+         vcl::clRed,
+         "12:- 6:- 4:- 3:- 2:- 1:-",
+         "12-6:- 12-4:- 6-3:- 6-2:- 4-2:- 3-1:- 2-1:-"},
+        {"one divisor",
+         2,
+         12,
+         {6, 0},
+         vcl::clRed,
+         "12:m 6:b 4:- 3:d 2:d 1:d",
+         "12-6:m 12-4:- 6-3:d 6-2:d 4-2:- 3-1:d 2-1:d"},
+        {"gcd and lcm, no background",
+         1,
+         12,
+         {4, 6},
+         vcl::clNone,
+         "12:m 6:b 4:b 3:- 2:d 1:-",
+         "12-6:d 12-4:d 6-3:- 6-2:d 4-2:d 3-1:- 2-1:-"},
+        {"one label chosen twice",
+         2,
+         12,
+         {12, 12},
+         vcl::clRed,
+         "12:b 6:- 4:- 3:- 2:- 1:-",
+         "12-6:- 12-4:- 6-3:- 6-2:- 4-2:- 3-1:- 2-1:-"},
+        {"lattice",
+         4,
+         30,
+         {6, 0},
+         vcl::RGB(0x12, 0xc0, 0x7e),
+         "30:m 15:- 10:- 6:b 5:- 3:d 2:d 1:d",
+         "30-15:- 30-10:- 30-6:m 15-5:- 15-3:- 10-5:- 10-2:- 6-3:d 6-2:d 5-1:- 3-1:d 2-1:d"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const DivisorLevels levels = BuildLevels(row.N);
+        Picture picture{row.display, row.N, levels};
+        picture.screenColor = row.screen;
+        picture.highlight = row.highlight;
+        Write(dir / "h.dot", PictureBytes(picture, PictureFormat::Dot));
+        ASSERT_TRUE(Run("dot -Tcanon h.dot >h.canon 2>h.err")) << Log();
+        EXPECT_EQ(test_support::ReadFile(dir / "h.err"), "") << "no warning from Graphviz";
+
+        std::map<std::string, std::string> nodeDefaults, edgeDefaults;
+        std::map<std::string, std::pair<std::string, std::string>> fills;  // name: style, fillcolor
+        std::map<std::string, std::string> edgeColors;
+        for (const DotStatement& s : ParseCanonicalDot(test_support::ReadFile(dir / "h.canon"))) {
+            if (s.name == "node") nodeDefaults = s.attributes;
+            else if (s.name == "edge") edgeDefaults = s.attributes;
+            else if (s.name == "graph") continue;
+            else {
+                auto get = [&](const std::string& key, const std::map<std::string, std::string>& defaults) {
+                    const auto own = s.attributes.find(key);
+                    if (own != s.attributes.end()) return own->second;
+                    const auto general = defaults.find(key);
+                    return general == defaults.end() ? std::string() : general->second;
+                };
+                if (s.name.find(" -- ") != std::string::npos) edgeColors[s.name] = get("color", edgeDefaults);
+                else fills[s.name] = {get("style", nodeDefaults), get("fillcolor", nodeDefaults)};
+            }
+        }
+        const HighlightColors colors = HighlightColorsFor(row.screen);
+        const std::string d = "#" + vcl::ColorToHexString(colors.divisors);
+        const std::string m = "#" + vcl::ColorToHexString(colors.multiples);
+        const std::pair<std::string, std::string> unlit =
+            vcl::Fills(row.screen)
+                ? std::pair<std::string, std::string>{"filled", "#" + vcl::ColorToHexString(row.screen)}
+                : std::pair<std::string, std::string>{};
+        std::map<std::string, std::pair<std::string, std::string>> wantFills;
+        std::istringstream nodes(row.nodes);
+        for (std::string item; nodes >> item;) {
+            const std::string name = item.substr(0, item.find(':'));
+            const char role = item.back();
+            wantFills[name] = role == 'd'   ? std::pair<std::string, std::string>{"filled", d}
+                              : role == 'm' ? std::pair<std::string, std::string>{"filled", m}
+                              : role == 'b' ? std::pair<std::string, std::string>{"striped", d + ":" + m}
+                                            : unlit;
+        }
+        EXPECT_EQ(fills, wantFills);
+        std::map<std::string, std::string> wantEdges;
+        std::istringstream edges(row.edges);
+        for (std::string item; edges >> item;) {
+            const auto dash = item.find('-'), colon = item.find(':');
+            const char role = item.back();
+            wantEdges[item.substr(0, dash) + " -- " + item.substr(dash + 1, colon - dash - 1)] = role == 'd' ? d
+                                                                                                 : role == 'm'
+                                                                                                     ? m
+                                                                                                     : "#0000ff";
+        }
+        EXPECT_EQ(edgeColors, wantEdges);
     }
 }
 

@@ -3,6 +3,9 @@
 // entries, and what the window shows.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -21,10 +24,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FormApplication.h"
 #include "Hasse/Hasse.h"
+#include "support/Files.h"
 #include "vcl/Forms.h"
 
 namespace {
@@ -358,10 +363,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using hasse::test_support::ReadFile;
 
 // Answers the next modal save dialog with `name` typed in and filter `filter` chosen.
 void AnswerSaveDialog(const QString& name, int filter) {
@@ -376,22 +378,12 @@ void AnswerSaveDialog(const QString& name, int filter) {
 
 class SaveTest : public FormTest {
 protected:
-    void SetUp() override {
-        FormTest::SetUp();
-        dir = fs::temp_directory_path() /
-              ("hasse-save-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        FormTest::TearDown();
-    }
     // Saves as the handler does, errors reported to the application.
     void Save(const fs::path& file) {
         vcl::Application->Dispatch([&] { Form1->SavePicture(file.string()); });
     }
-    fs::path dir;
+    hasse::test_support::TempDir temp;
+    const fs::path dir = temp.path();
 };
 
 TEST_F(SaveTest, NothingToSaveOrCopyBeforeADisplay) {
@@ -500,6 +492,78 @@ TEST_F(SaveTest, WritesATemporaryBesideTheFileThenRenamesIt) {
     EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), QSize(617, 639));
     EXPECT_EQ(fs::hard_link_count(file), 1u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+// Save goes through the same staged outputs as hasse-render: a replaced
+// file keeps its mode and owner, whatever cannot be replaced is written into.
+TEST_F(SaveTest, AReplacedFileKeepsItsModeAndOwner) {
+    SetOuterSize(720, 639);
+    Form1->Button2->Click();
+    const struct {
+        const char* name;
+        fs::perms mode;
+    } rows[] = {{"read-only", fs::perms(0444)}, {"owner only", fs::perms(0400)}, {"group may read", fs::perms(0640)}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path file = dir / "p.svg";
+        { std::ofstream(file) << "old"; }
+        fs::permissions(file, row.mode);
+        // As root the file is given away first, so that keeping its owner shows.
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+        Save(file);
+        EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+        struct stat after {};
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "replaced";
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_NE(ReadFile(file).find("<svg"), std::string::npos);
+        fs::permissions(file, fs::perms(0644));
+        fs::remove(file);
+    }
+}
+
+TEST_F(SaveTest, WhatCannotBeReplacedIsWrittenInto) {
+    SetOuterSize(720, 639);
+    Form1->Button2->Click();
+    // A FIFO gets the picture and stays a FIFO. The reader holds it by a
+    // second name, through which it is let go should Save replace the first.
+    const fs::path fifo = dir / "fifo.png", held = dir / "held";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_hard_link(fifo, held);
+    std::string read;
+    std::thread reader([&] { read = ReadFile(held); });
+    Save(fifo);
+    if (const int fd = open(held.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
+    reader.join();
+    EXPECT_TRUE(g_errors.empty());
+    EXPECT_EQ(read.substr(1, 3), "PNG");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    // A full device says so in the system's words, and stays the device.
+    fs::create_symlink("/dev/full", dir / "full.svg");
+    Save(dir / "full.svg");
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_EQ(g_errors.front(),
+              "Cannot save the picture as \"" + (dir / "full.svg").string() + "\": No space left on device");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    g_errors.clear();
+    // With no room for a temporary file beside it (its name leaves none), the file itself is written.
+    const fs::path longName = dir / (std::string(250, 'p') + ".svg");
+    { std::ofstream(longName) << "old"; }
+    struct stat before {};
+    ASSERT_EQ(stat(longName.c_str(), &before), 0);
+    Save(longName);
+    EXPECT_TRUE(g_errors.empty());
+    struct stat after {};
+    ASSERT_EQ(stat(longName.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "written into";
+    EXPECT_NE(ReadFile(longName).find("<svg"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4) << "no temporary left";
 }
 
 TEST_F(SaveTest, SaveDialogTakesTheChosenFormatsExtension) {

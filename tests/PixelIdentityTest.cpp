@@ -23,6 +23,7 @@
 #include "diagram/HighlightCanvas.h"
 #include "lattice/DivisorLevels.h"
 #include "render/Render.h"
+#include "support/Files.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/RecordingCanvas.h"
 
@@ -162,8 +163,8 @@ protected:
 
 TEST_P(SameFiles, AsRecordedFromTheRenderer) {
     const int display = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("hasse-same-files-" + std::to_string(display));
-    fs::create_directories(dir);
+    const test_support::TempDir temp;
+    const fs::path& dir = temp.path();
     const fs::path png = dir / "picture.png", trace = dir / "picture.trace", svg = dir / "picture.svg";
     int checked = 0;
     for (const Recorded& row : ReadChecksums()) {
@@ -186,7 +187,6 @@ TEST_P(SameFiles, AsRecordedFromTheRenderer) {
         }
         ++checked;
     }
-    fs::remove_all(dir);
     EXPECT_EQ(checked, 52);
 }
 

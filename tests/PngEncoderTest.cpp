@@ -10,7 +10,7 @@
 #include <string>
 
 #include "lattice/DivisorLevels.h"
-#include "render/Export.h"
+#include "render/Formats.h"
 #include "render/PngEncoder.h"
 
 namespace hasse {

@@ -24,12 +24,15 @@
 #include "diagram/Highlight.h"
 #include "render/Render.h"
 #include "render/RenderOptions.h"
+#include "support/Files.h"
 #include "vcl/Graphics.h"
 
 namespace hasse {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Lines;
+using test_support::ReadFile;
 
 struct RenderRun {
     int status;
@@ -42,35 +45,17 @@ RenderRun Render(const std::vector<std::string>& args) {
     return {status, out.str(), err.str()};
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 int Count(const std::vector<std::string>& lines, const std::string& prefix) {
     int n = 0;
     for (const auto& line : lines) n += line.rfind(prefix, 0) == 0;
     return n;
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class RenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test_support::EnsureGuiApplication(); }
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("hasse-render-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    test_support::TempDir temp;
+    const fs::path dir = temp.path();
 };
 
 TEST_F(RenderTest, TraceIsTheFirstDisplayAfterStartUp) {
@@ -117,7 +102,7 @@ TEST_F(RenderTest, NoBackgroundColourInTheTraceAndTheFiles) {
     ASSERT_EQ(Render({"--color=NONE", "--out", png.string(), "30"}).status, 0);
     EXPECT_EQ(qAlpha(QImage(QString::fromStdString(png.string())).pixel(300, 5)), 0);
     ASSERT_EQ(Render({"--color", "none", "--out", tex.string(), "30"}).status, 0);
-    EXPECT_NE(ReadAll(tex).find("\\begin{tikzpicture}"), std::string::npos);
+    EXPECT_NE(ReadFile(tex).find("\\begin{tikzpicture}"), std::string::npos);
 }
 
 TEST_F(RenderTest, SizeSpellings) {
@@ -156,10 +141,10 @@ TEST_F(RenderTest, PictureFormatsByExtension) {
     EXPECT_EQ(image.dotsPerMeterX(), 3780);
     EXPECT_EQ(image.pixel(2, 2) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(image.pixel(0, 300) & 0xFFFFFF, 0x000000u) << "first display: outline in the default black pen";
-    const std::string svgText = ReadAll(svg);
+    const std::string svgText = ReadFile(svg);
     EXPECT_NE(svgText.find("<svg"), std::string::npos);
     EXPECT_NE(svgText.find("viewBox=\"0 0 617 639\""), std::string::npos);
-    EXPECT_EQ(ReadAll(pdf).rfind("%PDF", 0), 0u);
+    EXPECT_EQ(ReadFile(pdf).rfind("%PDF", 0), 0u);
 }
 
 TEST_F(RenderTest, EveryDeviceLaysOutTheSame) {
@@ -173,7 +158,7 @@ TEST_F(RenderTest, EveryDeviceLaysOutTheSame) {
     EXPECT_EQ(png.out, tex.out);
     const fs::path trace = dir / "trace.txt";
     ASSERT_EQ(Render({"--display", "2", "--trace", trace.string(), "1745944200"}).status, 0);
-    EXPECT_EQ(ReadAll(trace), png.out);
+    EXPECT_EQ(ReadFile(trace), png.out);
 }
 
 TEST_F(RenderTest, BadNumberWritesNothing) {
@@ -185,7 +170,7 @@ TEST_F(RenderTest, BadNumberWritesNothing) {
         EXPECT_EQ(run.err, "hasse-render: '" + text + "' is not a valid integer value\n");
         EXPECT_EQ(Render({"--out", fresh.string(), "--", text}).status, 1);
     }
-    EXPECT_EQ(ReadAll(kept), "old");
+    EXPECT_EQ(ReadFile(kept), "old");
     EXPECT_FALSE(fs::exists(fresh));
     EXPECT_FALSE(fs::exists(trace));
 }
@@ -344,10 +329,10 @@ TEST_F(RenderTest, HighlightInEveryFormat) {
     EXPECT_EQ(at(cells.at("12"), false), vcl::RgbHex(colors.divisors));
     EXPECT_EQ(at(cells.at("12"), true), vcl::RgbHex(colors.multiples));
     EXPECT_EQ(at(cells.at("5"), false), 0xFF0000u);
-    EXPECT_NE(ReadAll(svg).find("#" + vcl::ColorToHexString(colors.divisors)), std::string::npos);
-    EXPECT_EQ(ReadAll(pdf).rfind("%PDF", 0), 0u);
-    EXPECT_NE(ReadAll(pdf),
-              (Render({"--display", "2", "--out", (dir / "p.pdf").string(), "360"}), ReadAll(dir / "p.pdf")));
+    EXPECT_NE(ReadFile(svg).find("#" + vcl::ColorToHexString(colors.divisors)), std::string::npos);
+    EXPECT_EQ(ReadFile(pdf).rfind("%PDF", 0), 0u);
+    EXPECT_NE(ReadFile(pdf),
+              (Render({"--display", "2", "--out", (dir / "p.pdf").string(), "360"}), ReadFile(dir / "p.pdf")));
 
     // Two divisors: the lit parts of the long lattice lines are clipped redraws.
     const RenderRun pair = Render({"--display", "6", "--highlight", "180,2450", "--trace", "-", "9261000"});
@@ -454,12 +439,12 @@ TEST_F(RenderTest, PdfPageIsExactAndReproducible) {
         ASSERT_EQ(Render({"--display", "2", "--size", c.size, "--out", pdf.string(), "360"}).status, 0) << c.size;
         const std::string info = (dir / "info.txt").string();
         ASSERT_EQ(std::system(("pdfinfo '" + pdf.string() + "' >'" + info + "' 2>&1").c_str()), 0) << c.size;
-        const std::string text = ReadAll(info);
+        const std::string text = ReadFile(info);
         EXPECT_NE(text.find("Page size:       " + std::string(c.points) + "\n"), std::string::npos) << text;
         EXPECT_EQ(text.find("Error"), std::string::npos) << text;
         EXPECT_EQ(text.find("CreationDate"), std::string::npos) << "no clock in the file: " << text;
         ASSERT_EQ(Render({"--display", "2", "--size", c.size, "--out", again.string(), "360"}).status, 0);
-        EXPECT_EQ(ReadAll(again), ReadAll(pdf)) << c.size;
+        EXPECT_EQ(ReadFile(again), ReadFile(pdf)) << c.size;
     }
     ASSERT_EQ(Render({"--size", "617x639", "--out", pdf.string(), "360"}).status, 0);
     ASSERT_EQ(std::system(("cd '" + dir.string() + "' && pdftoppm -r 96 -png p.pdf page").c_str()), 0);
@@ -469,8 +454,43 @@ TEST_F(RenderTest, PdfPageIsExactAndReproducible) {
     ASSERT_EQ(Render({"--out", pdf.string(), "360"}).status, 0);
     ASSERT_EQ(Render({"--out", again.string(), "360"}).status, 0);
     unsetenv("SOURCE_DATE_EPOCH");
-    EXPECT_EQ(ReadAll(again), ReadAll(pdf));
-    EXPECT_NE(ReadAll(pdf).find("/CreationDate (D:20231114221320Z)"), std::string::npos);
+    EXPECT_EQ(ReadFile(again), ReadFile(pdf));
+    EXPECT_NE(ReadFile(pdf).find("/CreationDate (D:20231114221320Z)"), std::string::npos);
+}
+
+// pdflatex compiles the picture at every allowed size. A side of one pixel
+// (0.75 bp) is below what geometry takes for paper, so it gets 1 bp of paper,
+// and the picture's own box keeps its exact size.
+TEST_F(RenderTest, TexCompilesForEverySize) {
+    struct {
+        const char* size;
+        const char* box;     // the picture, in pixels
+        const char* points;  // the page
+    } const cases[] = {
+        {"1x1", "(1,1)", "1 x 1 pts"},
+        {"16384x1", "(16384,1)", "12288 x 1 pts"},
+        {"1x16384", "(1,16384)", "1 x 12288 pts"},
+        {"617x1", "(617,1)", "462.75 x 1 pts"},
+        {"1x639", "(1,639)", "1 x 479.25 pts"},
+        {"2x2", "(2,2)", "1.5 x 1.5 pts"},
+    };
+    const fs::path tex = dir / "t.tex";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        ASSERT_EQ(Render({"--display", "2", "--size", c.size, "--out", tex.string(), "12"}).status, 0);
+        EXPECT_NE(ReadFile(tex).find("\\useasboundingbox (0,0) rectangle " + std::string(c.box) + ";"),
+                  std::string::npos);
+        fs::remove(dir / "t.pdf");
+        const std::string log = (dir / "log.txt").string();
+        ASSERT_EQ(std::system(("cd '" + dir.string() +
+                               "' && pdflatex -interaction=nonstopmode -halt-on-error t.tex >log.txt 2>&1 && "
+                               "pdfinfo t.pdf >>log.txt 2>&1")
+                                  .c_str()),
+                  0)
+            << ReadFile(log);
+        EXPECT_NE(ReadFile(log).find("Page size:       " + std::string(c.points) + "\n"), std::string::npos)
+            << ReadFile(log);
+    }
 }
 
 // ---- files: every output of a run whole, and all of them or none ----------
@@ -484,7 +504,7 @@ struct FileState {
 FileState StateOf(const fs::path& path) {
     std::error_code ec;
     const auto status = fs::status(path, ec);
-    return {fs::exists(status), fs::is_regular_file(status) ? ReadAll(path) : "", status.permissions()};
+    return {fs::exists(status), fs::is_regular_file(status) ? ReadFile(path) : "", status.permissions()};
 }
 
 std::vector<std::string> Names(const fs::path& folder) {
@@ -528,8 +548,8 @@ TEST_F(RenderTest, AFailedOutputLandsNothing) {
         } else {
             EXPECT_NE(run.err.find(": Is a directory\n"), std::string::npos) << run.err;
         }
-        EXPECT_EQ(ReadAll(png), "old picture") << c.args[3];
-        EXPECT_EQ(ReadAll(trace), "old trace") << c.args[3];
+        EXPECT_EQ(ReadFile(png), "old picture") << c.args[3];
+        EXPECT_EQ(ReadFile(trace), "old trace") << c.args[3];
         EXPECT_EQ(Names(dir), before) << "no temporary left: " << c.args[3];
         EXPECT_TRUE(fs::is_character_file("/dev/full"));
     }
@@ -551,7 +571,7 @@ TEST_F(RenderTest, AFullDiskLeavesTheOldTrace) {
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "hasse-render: cannot write " + trace.string() + ": File too large\n");
-    EXPECT_EQ(ReadAll(trace), "old trace");
+    EXPECT_EQ(ReadFile(trace), "old trace");
     EXPECT_FALSE(fs::exists(png)) << "nor half the run";
     EXPECT_EQ(Names(dir), std::vector<std::string>{"t.tr"});
 }
@@ -563,7 +583,7 @@ TEST_F(RenderTest, WhatIsNotAPlainFileIsWrittenInto) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     fs::create_symlink("/dev/null", null);
     std::string read;
-    std::thread reader([&] { read = ReadAll(fifo); });
+    std::thread reader([&] { read = ReadFile(fifo); });
     const RenderRun run = Render({"--out", fifo.string(), "--trace", null.string(), "210"});
     reader.join();
     EXPECT_EQ(run.status, 0) << run.err;
@@ -610,8 +630,8 @@ TEST_F(RenderTest, NoRoomForATemporaryWritesTheFileItself) {
     { std::ofstream(trace) << "old"; }
     const RenderRun run = Render({"--out", png.string(), "--trace", trace.string(), "210"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadAll(png).substr(1, 3), "PNG");
-    EXPECT_EQ(ReadAll(trace).rfind("Brush.Color ff0000\n", 0), 0u);
+    EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG");
+    EXPECT_EQ(ReadFile(trace).rfind("Brush.Color ff0000\n", 0), 0u);
     EXPECT_EQ(Names(dir).size(), 2u);
     fs::remove(png);
     const RenderRun fresh = Render({"--out", png.string(), "210"});

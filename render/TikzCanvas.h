@@ -14,13 +14,13 @@
 
 #include "vcl/Graphics.h"
 
-namespace vcl {
+namespace hasse {
 
-class TTikzCanvas : public TCanvas {
+class TikzCanvas : public vcl::TCanvas {
 public:
     // A W x H picture. `measure` measures text; `ascent` gives, for a font
     // size, the baseline's depth below the top of a text cell.
-    TTikzCanvas(TCanvas& measure, std::function<int(int fontSize)> ascent, int width, int height);
+    TikzCanvas(vcl::TCanvas& measure, std::function<int(int fontSize)> ascent, int width, int height);
 
     void Rectangle(int X1, int Y1, int X2, int Y2) override;
     void MoveTo(int X, int Y) override;
@@ -38,21 +38,21 @@ public:
     std::string Document() const;
 
 protected:
-    void StateChanged(TCanvasState which) override;
+    void StateChanged(vcl::TCanvasState which) override;
 
 private:
-    std::string ColorName(TColor color);
+    std::string ColorName(vcl::TColor color);
     std::string Flip(int y) const;  // a pixel edge, y turned up
-    void Fill(int X1, int Y1, int X2, int Y2, TColor color);
+    void Fill(int X1, int Y1, int X2, int Y2, vcl::TColor color);
 
-    TCanvas& measure_;
+    vcl::TCanvas& measure_;
     std::function<int(int)> ascent_;
     int width_, height_;
     int penX_ = 0, penY_ = 0;
-    int labelFontSize_ = 0;
-    bool clipped_ = false;  // the size the label style was last set to; 0 before any
-    std::map<TColor, std::string> colors_;
+    int labelFontSize_ = 0;  // the size the label style was last set to; 0 before any
+    bool clipped_ = false;
+    std::map<vcl::TColor, std::string> colors_;
     std::ostringstream body_;
 };
 
-}  // namespace vcl
+}  // namespace hasse

@@ -1,21 +1,22 @@
 // SPDX-License-Identifier: MIT
-#include "vcl/TikzCanvas.h"
+#include "render/TikzCanvas.h"
 
 #include <cctype>
 #include <utility>
 
-namespace vcl {
+#include "render/Points.h"
+
+namespace hasse {
 namespace {
 
-// Half pixels are the finest positions drawn: "12", "12.5", "-0.5".
-std::string Half(int twice) {
-    std::string text = std::to_string(twice / 2);
-    if (twice % 2 != 0) {
-        if (twice < 0 && twice / 2 == 0) text = "-0";
-        text += ".5";
-    }
-    return text;
-}
+using vcl::bsSolid;
+using vcl::clWindowText;
+using vcl::ColorToHexString;
+using vcl::ColorToRGB;
+using vcl::Fills;
+using vcl::TCanvas;
+using vcl::TCanvasState;
+using vcl::TColor;
 
 std::string Escaped(const std::string& text) {
     std::string out;
@@ -42,27 +43,27 @@ std::string Escaped(const std::string& text) {
 
 }  // namespace
 
-TTikzCanvas::TTikzCanvas(TCanvas& measure, std::function<int(int)> ascent, int width, int height)
+TikzCanvas::TikzCanvas(TCanvas& measure, std::function<int(int)> ascent, int width, int height)
     : measure_(measure), ascent_(std::move(ascent)), width_(width), height_(height) {}
 
-void TTikzCanvas::StateChanged(TCanvasState which) {
+void TikzCanvas::StateChanged(TCanvasState which) {
     if (which == TCanvasState::FontSize) measure_.Font.Size = Font.Size;
 }
 
-std::string TTikzCanvas::ColorName(TColor color) {
+std::string TikzCanvas::ColorName(TColor color) {
     const std::string hex = ColorToHexString(color);
     colors_.emplace(ColorToRGB(color), "hasse" + hex);
     return "hasse" + hex;
 }
 
-std::string TTikzCanvas::Flip(int y) const { return std::to_string(height_ - y); }
+std::string TikzCanvas::Flip(int y) const { return std::to_string(height_ - y); }
 
-void TTikzCanvas::Fill(int X1, int Y1, int X2, int Y2, TColor color) {
+void TikzCanvas::Fill(int X1, int Y1, int X2, int Y2, TColor color) {
     body_ << "  \\fill[" << ColorName(color) << "] (" << X1 << ',' << Flip(Y2) << ") rectangle (" << X2 << ','
           << Flip(Y1) << ");\n";
 }
 
-void TTikzCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+void TikzCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     if (X1 > X2) std::swap(X1, X2);
     if (Y1 > Y2) std::swap(Y1, Y2);
     if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
@@ -74,9 +75,9 @@ void TTikzCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
           << ") rectangle (" << Half(2 * X2 - 1) << ',' << Half(2 * (height_ - Y2) + 1) << ");\n";
 }
 
-void TTikzCanvas::MoveTo(int X, int Y) { penX_ = X, penY_ = Y; }
+void TikzCanvas::MoveTo(int X, int Y) { penX_ = X, penY_ = Y; }
 
-void TTikzCanvas::LineTo(int X, int Y) {
+void TikzCanvas::LineTo(int X, int Y) {
     // The painter canvas sets the pixels whose centres lie nearest the line
     // between the two points, and for a line on a pixel edge those to the
     // right of it or below it: there a stroke runs through their centres.
@@ -88,7 +89,7 @@ void TTikzCanvas::LineTo(int X, int Y) {
     penX_ = X, penY_ = Y;
 }
 
-void TTikzCanvas::TextOut(int X, int Y, const std::string& Text) {
+void TikzCanvas::TextOut(int X, int Y, const std::string& Text) {
     const int w = TextWidth(Text);
     const int h = TextHeight(Text);
     if (Brush.Style == bsSolid && Fills(Brush.Color)) Fill(X, Y, X + w, Y + h, Brush.Color);
@@ -103,21 +104,21 @@ void TTikzCanvas::TextOut(int X, int Y, const std::string& Text) {
           << Escaped(Text) << "};\n";
 }
 
-void TTikzCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
+void TikzCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
     ResetClip();
     body_ << "  \\begin{scope}\\clip (" << X1 << ',' << Flip(Y2) << ") rectangle (" << X2 << ',' << Flip(Y1) << ");\n";
     clipped_ = true;
 }
 
-void TTikzCanvas::ResetClip() {
+void TikzCanvas::ResetClip() {
     if (clipped_) body_ << "  \\end{scope}\n";
     clipped_ = false;
 }
 
-int TTikzCanvas::TextWidth(const std::string& Text) { return measure_.TextWidth(Text); }
-int TTikzCanvas::TextHeight(const std::string& Text) { return measure_.TextHeight(Text); }
+int TikzCanvas::TextWidth(const std::string& Text) { return measure_.TextWidth(Text); }
+int TikzCanvas::TextHeight(const std::string& Text) { return measure_.TextHeight(Text); }
 
-std::string TTikzCanvas::Picture() const {
+std::string TikzCanvas::Picture() const {
     std::ostringstream out;
     out << "\\begin{tikzpicture}[x=0.75bp, y=0.75bp, line width=0.75bp]\n";
     for (const auto& [rgb, name] : colors_) {
@@ -132,15 +133,11 @@ std::string TTikzCanvas::Picture() const {
     return out.str();
 }
 
-std::string TTikzCanvas::Document() const {
+std::string TikzCanvas::Document() const {
     std::ostringstream out;
-    // 1 px = 0.75 pt exactly: 3/4 of the pixels, in quarter points.
-    const auto pt = [](int pixels) {
-        const long long q = 3LL * pixels;  // quarter points
-        std::string text = std::to_string(q / 4);
-        static const char* const fraction[] = {"", ".25", ".5", ".75"};
-        return text + fraction[q % 4] + "bp";
-    };
+    // 1 px = 0.75 bp exactly. geometry refuses a paper side of 1 pt or less,
+    // so a side of one pixel gets 1 bp of paper; the picture keeps its size.
+    const auto pt = [](int pixels) { return pixels > 1 ? Points(pixels) + "bp" : std::string("1bp"); };
     out << "% A Hasse diagram of divisors, 1 px = 0.75 bp (96 px to the inch). Compiles with pdflatex.\n"
         << "\\RequirePackage{fix-cm}\n"
         << "\\documentclass{article}\n"
@@ -154,4 +151,4 @@ std::string TTikzCanvas::Document() const {
     return out.str();
 }
 
-}  // namespace vcl
+}  // namespace hasse

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Drawing one display into a picture: the single place the window's Save and
-// Copy and the command-line renderer draw through, for every format.
+// Copy and the command-line renderer draw through, for every format. Each
+// format is written in its own file (Png.cpp, Svg.cpp, Pdf.cpp, Tex.cpp,
+// Dot.cpp, Html.cpp), behind PictureBytes.
 
 #include <QByteArray>
 #include <QImage>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,11 +36,8 @@ QImage PictureImage(const Picture& picture, std::vector<vcl::TCanvasOp>* trace =
 // anew through the layout.
 QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vector<vcl::TCanvasOp>* trace = nullptr);
 
-// Writes the bytes to `fileName` whole or not at all: a temporary file beside
-// it, renamed over it once complete. On failure returns false with the reason.
+// Writes the bytes to `fileName` whole or not at all, by the rules of
+// StagedOutputs. On failure returns false with the system's reason.
 bool WriteWholeFile(const std::string& fileName, const QByteArray& bytes, std::string* reason);
-
-// Puts the picture on the clipboard as an image, and as SVG for programs that take it.
-void CopyPictureToClipboard(const Picture& picture);
 
 }  // namespace hasse
