@@ -12,12 +12,12 @@
 #include "FormApplication.h"
 #include "Hasse/Hasse.h"
 
-namespace hasse::test_support {
+// One application for every suite linked into the binary; the fixture and
+// what it reads are outside any namespace, as a suite file uses them.
+inline const auto* const g_formEnvironment =
+    ::testing::AddGlobalTestEnvironment(new hasse::test_support::FormApplicationEnvironment());
 
-// One application for every suite linked into the binary.
-inline const auto* const g_formEnvironment = ::testing::AddGlobalTestEnvironment(new FormApplicationEnvironment());
-
-inline std::vector<std::string>& g_errors = ApplicationErrors();
+inline std::vector<std::string>& g_errors = hasse::test_support::ApplicationErrors();
 
 class FormTest : public ::testing::Test {
 protected:
@@ -27,13 +27,11 @@ protected:
     void SetOuterSize(int width, int height) {
         Form1->SetWidth(width);
         Form1->SetHeight(height);
-        Settle();
+        hasse::test_support::Settle();
         ASSERT_EQ(Form1->Width(), width);
         ASSERT_EQ(Form1->Height(), height);
     }
     QRgb Pixel(int x, int y) { return Form1->CanvasImage().pixel(x, y) & 0xFFFFFF; }
 };
 
-constexpr QRgb kRed = 0xFF0000, kBlue = 0x0000FF, kBlack = 0, kButtonFace = 0xF0F0F0;
-
-}  // namespace hasse::test_support
+inline constexpr QRgb kRed = 0xFF0000, kBlue = 0x0000FF, kBlack = 0, kButtonFace = 0xF0F0F0;

@@ -11,14 +11,6 @@
 
 namespace {
 
-using hasse::test_support::FormTest;
-using hasse::test_support::g_errors;
-using hasse::test_support::kBlack;
-using hasse::test_support::kBlue;
-using hasse::test_support::kButtonFace;
-using hasse::test_support::kRed;
-using hasse::test_support::Settle;
-
 struct LayoutCase {
     int width, height;
     int left, columnWidth, editHeight;

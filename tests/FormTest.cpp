@@ -19,12 +19,6 @@
 
 namespace {
 
-using hasse::test_support::FormTest;
-using hasse::test_support::g_errors;
-using hasse::test_support::kBlack;
-using hasse::test_support::kBlue;
-using hasse::test_support::kButtonFace;
-using hasse::test_support::kRed;
 using hasse::test_support::Settle;
 
 // Answers the next modal colour dialog: picks `colour`, or cancels when it is invalid.
