@@ -67,6 +67,7 @@ TForm1::TForm1()
     ColorDialog1 = &colorDialog1_;
     DrawingArea1 = &drawingArea1_;
     PopupMenu1 = &popupMenu1_, SavePictureAs1 = &savePictureAs1_, CopyPicture1 = &copyPicture1_;
+    WholeDrawing1 = &wholeDrawing1_;
     SaveDialog1 = &saveDialog1_;
 
     SetCaption("Hasse diagram for the positive divisors of an integer by Vemtarsk");
@@ -98,12 +99,15 @@ TForm1::TForm1()
     SavePictureAs1->SetShortCut("Ctrl+S");
     CopyPicture1->SetCaption(T("Copy picture"));
     CopyPicture1->SetShortCut("Ctrl+C");
-    for (vcl::TMenuItem* item : {SavePictureAs1, CopyPicture1}) {
+    WholeDrawing1->SetCaption(T("Whole drawing"));
+    WholeDrawing1->SetShortCut("Ctrl+9");
+    for (vcl::TMenuItem* item : {SavePictureAs1, CopyPicture1, WholeDrawing1}) {
         item->SetEnabled(false);  // until a display has been drawn
         PopupMenu1->Add(*item);
     }
     SavePictureAs1->OnClick = [this](vcl::TObject* s) { SavePictureAs1Click(s); };
     CopyPicture1->OnClick = [this](vcl::TObject* s) { CopyPicture1Click(s); };
+    WholeDrawing1->OnClick = [this](vcl::TObject* s) { WholeDrawing1Click(s); };
     SetPopupMenu(PopupMenu1);
     OnContextPopup = [this](vcl::TObject* s, vcl::TPoint p, bool& handled) { FormContextPopup(s, p, handled); };
     SaveDialog1->Title = T("Save picture as");
@@ -128,7 +132,10 @@ TForm1::TForm1()
         std::vector<vcl::TDrawingArea::TAccessibleItem> items;
         for (const hasse::MapLabel& l : map_.Labels()) {
             const bool lit = hasse::LabelRole(picture_.highlight, l.value) != hasse::LitRole::None;
-            const std::string name = hasse::DivisorTip(picture_.N, l.value, picture_.highlight);
+            // The tooltip's lines as one line, as a screen reader speaks a name.
+            std::string name = hasse::DivisorTip(picture_.N, l.value, picture_.highlight);
+            for (auto at = name.find('\n'); at != std::string::npos; at = name.find('\n', at))
+                name.replace(at, 1, ", ");
             if (l.boxed) items.push_back({name, l.bx1, l.by1, l.bx2, l.by2, lit});
             else items.push_back({name, l.x, l.y, l.x + l.w, l.y + l.h, lit});
         }
@@ -139,6 +146,10 @@ TForm1::TForm1()
         if (havePicture_ && !map_.LabelOf(focus_) && map_.LabelOf(picture_.N)) SetFocusedLabel(picture_.N);
     };
     DrawingArea1->OnZoomWheel = [this](int steps, int x, int y) {
+        if (wholeView_) {
+            if (steps > 0) ZoomReset();  // in from the whole drawing is the plain picture
+            return;
+        }
         SetZoomStep(zoomStep_ + steps, x - DrawingArea1->ScrollX(), y - DrawingArea1->ScrollY());
     };
     for (const char* keys : {"Ctrl+=", "Ctrl++"}) DrawingArea1->AddShortcut(keys, [this] { ZoomIn(); });
@@ -172,6 +183,7 @@ void TForm1::PressDisplay(int display) {
     lastDisplay_ = display;
     const std::int32_t N = BuildLevels();
     havePicture_ = true;
+    wholeView_ = false;
     picture_.display = display;
     picture_.N = N;
     picture_.highlight = {};
@@ -227,11 +239,19 @@ void TForm1::DrawPicture() {
     if (!havePicture_) return;
     // Unzoomed, the picture is drawn on the form's canvas as it always was;
     // zoomed, the same layout is drawn anew at the larger size, labels keeping
-    // their point size, on a picture of the drawing area's own.
+    // their point size, on a picture of the drawing area's own. The whole
+    // drawing is the plain picture unclipped, its extent read from a pass of
+    // the drawing itself, shown scaled down.
     const hasse::Picture& picture = ShownPicture();
     vcl::TCanvas* canvas = Form1->Canvas();
-    if (zoomStep_ == 0) DrawingArea1->DropPicture();
-    else canvas = DrawingArea1->UseView(picture.width, picture.height, vcl::clBtnFace);
+    if (wholeView_) {
+        const hasse::MapRect extent = hasse::MapPicture(picture, wholeMeasure_).Extent();
+        canvas = DrawingArea1->UseWholeView(extent.x1, extent.y1, extent.x2, extent.y2, vcl::clBtnFace);
+    } else if (zoomStep_ == 0) {
+        DrawingArea1->DropPicture();
+    } else {
+        canvas = DrawingArea1->UseView(picture.width, picture.height, vcl::clBtnFace);
+    }
     hasse::MapCanvas mapper(*canvas);
     hasse::DrawPicture(mapper, picture);
     map_ = mapper.TakeMap();
@@ -239,6 +259,7 @@ void TForm1::DrawPicture() {
     ShowFocus();
     SavePictureAs1->SetEnabled(true);
     CopyPicture1->SetEnabled(true);
+    WholeDrawing1->SetEnabled(true);
 }
 
 std::int32_t TForm1::CentreLabel() const {
@@ -265,11 +286,13 @@ void TForm1::DropPicture() {
     if (havePicture_ && zoomStep_ != 0) anchor_ = CentreLabel();
     DrawingArea1->HideFocusRing();
     havePicture_ = false;
+    wholeView_ = false;
     map_ = {};
     picture_.highlight = {};
     DrawingArea1->DropPicture();
     SavePictureAs1->SetEnabled(false);
     CopyPicture1->SetEnabled(false);
+    WholeDrawing1->SetEnabled(false);
 }
 
 void TForm1::SavePicture(const std::string& fileName) {
@@ -313,6 +336,8 @@ void TForm1::CopyPicture1Click(vcl::TObject*) {
     vcl::CopyPictureToClipboard(hasse::PictureImage(picture), hasse::PictureBytes(picture, hasse::PictureFormat::Svg));
 }
 
+void TForm1::WholeDrawing1Click(vcl::TObject*) { ShowWholeDrawing(); }
+
 void TForm1::FormContextPopup(vcl::TObject*, vcl::TPoint MousePos, bool& Handled) {
     // The menu belongs to the drawing area, not to the column of controls.
     Handled = MousePos.X >= DrawingAreaWidth();
@@ -333,14 +358,36 @@ void TForm1::SetZoomStep(int step, int vx, int vy) {
     DrawingArea1->Flash(ZoomText(Zoom()));
 }
 
-void TForm1::ZoomIn() { SetZoomStep(zoomStep_ + 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2); }
-void TForm1::ZoomOut() { SetZoomStep(zoomStep_ - 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2); }
-void TForm1::ZoomReset() { SetZoomStep(0, 0, 0); }
+void TForm1::ZoomIn() {
+    if (wholeView_) return ZoomReset();
+    SetZoomStep(zoomStep_ + 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2);
+}
+
+void TForm1::ZoomOut() {
+    if (wholeView_) return;  // nothing is smaller than the whole drawing
+    SetZoomStep(zoomStep_ - 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2);
+}
+
+void TForm1::ZoomReset() {
+    if (!wholeView_) return SetZoomStep(0, 0, 0);
+    wholeView_ = false;
+    DrawPicture();
+    DrawingArea1->Flash(ZoomText(Zoom()));
+}
+
+void TForm1::ShowWholeDrawing() {
+    if (!havePicture_ || wholeView_) return;
+    wholeView_ = true;
+    zoomStep_ = 0;
+    DrawPicture();
+    DrawingArea1->Flash(T("Whole drawing"));
+}
 
 std::string TForm1::HintAt(int x, int y) const {
     const hasse::MapLabel* label = map_.LabelAt(x, y);
     if (label) return hasse::DivisorTip(picture_.N, label->value, picture_.highlight);
-    // Empty space of a zoomed picture tells the zoom.
+    // Empty space of a zoomed picture tells the zoom, of the whole drawing what it is.
+    if (havePicture_ && wholeView_) return T("Whole drawing");
     return havePicture_ && zoomStep_ != 0 ? Format(T("Zoom %1"), {ZoomText(Zoom())}) : std::string();
 }
 

@@ -29,10 +29,12 @@ public:
     vcl::TColorDialog* ColorDialog1;
     // Over the drawing area: hover, clicks, zoom and pan.
     vcl::TDrawingArea* DrawingArea1;
-    // The drawing area's menu: "Save picture as…" (Ctrl+S) and "Copy picture" (Ctrl+C).
+    // The drawing area's menu: "Save picture as…" (Ctrl+S), "Copy picture"
+    // (Ctrl+C) and "Whole drawing" (Ctrl+9).
     vcl::TPopupMenu* PopupMenu1;
     vcl::TMenuItem* SavePictureAs1;
     vcl::TMenuItem* CopyPicture1;
+    vcl::TMenuItem* WholeDrawing1;
     vcl::TSaveDialog* SaveDialog1;
 
     void Button1Click(vcl::TObject* Sender);
@@ -48,6 +50,7 @@ public:
     void Edit1Return(vcl::TObject* Sender);
     void SavePictureAs1Click(vcl::TObject* Sender);
     void CopyPicture1Click(vcl::TObject* Sender);
+    void WholeDrawing1Click(vcl::TObject* Sender);
     void FormContextPopup(vcl::TObject* Sender, vcl::TPoint MousePos, bool& Handled);
 
     // Writes what the window shows (the last display of the last good N, at
@@ -66,11 +69,15 @@ public:
     // The map of the picture on screen (empty when there is none), and what is lit in it.
     const hasse::PictureMap& PictureMap() const { return map_; }
     const hasse::Highlight& Highlight() const { return picture_.highlight; }
-    // Zoom factor of the drawing area, 1 to 8.
+    // Zoom factor of the drawing area, 1 to 32; 1 in the whole drawing.
     double Zoom() const;
     void ZoomIn();
     void ZoomOut();
     void ZoomReset();
+    // Everything the display drew, what falls outside the drawing area too,
+    // scaled down to fit it; a zoom key, Ctrl+0 or a new press leaves it.
+    void ShowWholeDrawing();
+    bool WholeDrawingShown() const { return wholeView_; }
     // The tooltip of the label at a picture point, empty off the labels.
     std::string HintAt(int x, int y) const;
     // What a click at a picture point does: chooses, adds (ssCtrl, ssShift) or clears.
@@ -108,7 +115,7 @@ private:
     vcl::TColorDialog colorDialog1_;
     vcl::TDrawingArea drawingArea1_;
     vcl::TPopupMenu popupMenu1_;
-    vcl::TMenuItem savePictureAs1_, copyPicture1_;
+    vcl::TMenuItem savePictureAs1_, copyPicture1_, wholeDrawing1_;
     vcl::TSaveDialog saveDialog1_;
     vcl::TColor ScreenColor = vcl::clRed;
     int lastDisplay_ = 1;
@@ -119,6 +126,9 @@ private:
     bool havePicture_ = false;
     hasse::PictureMap map_;
     int zoomStep_ = 0;
+    bool wholeView_ = false;
+    // Measures the text of the pass that finds the whole drawing's extent.
+    vcl::TQtCanvas wholeMeasure_;
     std::int32_t focus_ = 0;
     // What a click or Space does to the label (null: empty space).
     void Choose(const hasse::MapLabel* label, int shift);

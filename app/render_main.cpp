@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "render/Render.h"
+#include "vcl/QtCanvas.h"
 
 int main(int argc, char** argv) {
     // A renderer needs fonts, never a screen.
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         runtimeDir.emplace();
         if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
     }
+    vcl::UseFileFontConfig();
     new QGuiApplication(argc, argv);  // never destroyed: see the exit below
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int status = hasse::RunRender(args, std::cout, std::cerr, {&std::cin, isatty(STDERR_FILENO) == 1});

@@ -25,6 +25,7 @@
 #include "diagram/HighlightCanvas.h"
 #include "diagram/PictureMap.h"
 #include "lattice/DivisorLevels.h"
+#include "vcl/ForwardingCanvas.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/RecordingCanvas.h"
 #include "vcl/SysUtils.h"
@@ -175,6 +176,40 @@ void BM_ZoomedView(benchmark::State& state) {
 BENCHMARK(BM_ZoomedView)
     ->ArgNames({"zoom", "op"})
     ->ArgsProduct({{1, 8, 32}, {0, 1, 2}})
+    ->ComputeStatistics("min", Least)
+    ->Unit(benchmark::kMillisecond);
+
+// The window's whole drawing (Ctrl+9) of 1745944200 in a 1600 x 1200
+// drawing area, as the window makes it: a pass that finds the drawing's extent,
+// the drawing on an image of that extent with its map, and the image scaled to fit.
+void BM_WholeView(benchmark::State& state) {
+    const int display = static_cast<int>(state.range(0));
+    const std::int32_t N = 1745944200;
+    const hasse::Picture picture{display, N, hasse::BuildLevels(N), 1600, 1200, vcl::clRed};
+    vcl::TQtCanvas measure, canvas;
+    for (auto _ : state) {
+        const hasse::MapRect extent = hasse::MapPicture(picture, measure).Extent();
+        QImage image = vcl::MakeImage(extent.x2 - extent.x1, extent.y2 - extent.y1);
+        image.fill(Qt::lightGray);
+        canvas.SetDevice(&image);
+        {
+            vcl::TShiftedCanvas shifted(canvas, -extent.x1, -extent.y1);
+            hasse::MapCanvas mapper(shifted);
+            hasse::DrawPicture(mapper, picture);
+            benchmark::DoNotOptimize(mapper.TakeMap());
+        }
+        canvas.Flush();
+        const double scale = std::min(1600.0 / image.width(), 1200.0 / image.height());
+        benchmark::DoNotOptimize(image.scaled(static_cast<int>(image.width() * scale),
+                                              static_cast<int>(image.height() * scale), Qt::IgnoreAspectRatio,
+                                              Qt::SmoothTransformation));
+        canvas.SetDevice(nullptr);
+    }
+}
+BENCHMARK(BM_WholeView)
+    ->ArgName("display")
+    ->Arg(1)
+    ->Arg(2)
     ->ComputeStatistics("min", Least)
     ->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "diagram/PictureMap.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -52,6 +53,15 @@ const MapLabel* PictureMap::LabelOf(std::int32_t value) const {
     return it == byValue_.end() ? nullptr : &labels_[it->second];
 }
 
+void PictureMap::Reach(int x1, int y1, int x2, int y2) {
+    if (x1 >= x2 || y1 >= y2) return;
+    if (extent_.Empty()) {
+        extent_ = {x1, y1, x2, y2};
+        return;
+    }
+    extent_ = {std::min(extent_.x1, x1), std::min(extent_.y1, y1), std::max(extent_.x2, x2), std::max(extent_.y2, y2)};
+}
+
 MapCanvas::MapCanvas(vcl::TTextMeasure width, vcl::TTextMeasure height)
     : TForwardingCanvas(std::make_unique<vcl::TMeasureCanvas>(std::move(width), std::move(height))) {}
 
@@ -68,6 +78,7 @@ void MapCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     // a label's cell in parts draw those after it.
     if (labelPending_ && !label_.boxed)
         label_.boxed = true, label_.bx1 = X1, label_.by1 = Y1, label_.bx2 = X2, label_.by2 = Y2;
+    map_.Reach(std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2));
     TForwardingCanvas::Rectangle(X1, Y1, X2, Y2);
 }
 
@@ -77,6 +88,9 @@ void MapCanvas::TextOut(int X, int Y, const std::string& Text) {
         label_.x = X, label_.y = Y, label_.w = TextWidth(Text), label_.h = TextHeight(Text);
         map_.byValue_[label_.value] = static_cast<int>(map_.labels_.size());
         map_.labels_.push_back(label_);
+        map_.Reach(X, Y, X + label_.w, Y + label_.h);
+    } else {
+        map_.Reach(X, Y, X + TextWidth(Text), Y + TextHeight(Text));
     }
     TForwardingCanvas::TextOut(X, Y, Text);
 }
@@ -92,10 +106,15 @@ void MapCanvas::LineTo(int X, int Y) {
     if (linePending_) line.from = lineFrom_, line.to = lineTo_;
     linePending_ = false;
     map_.lines_.push_back(line);
+    map_.Reach(std::min(line.x1, X), std::min(line.y1, Y), std::max(line.x1, X) + 1, std::max(line.y1, Y) + 1);
     TForwardingCanvas::LineTo(X, Y);
 }
 
-PictureMap MapDisplay(const Picture& picture, vcl::TCanvas& measure) {
+namespace {
+
+// Runs `draw` on a map canvas that measures on `measure` and paints nothing.
+template <typename Draw>
+PictureMap MapWith(vcl::TCanvas& measure, Draw draw) {
     const int size = measure.Font.Size;
     auto extent = [&measure](bool width) {
         return [&measure, width](const std::string& text, int fontSize) {
@@ -104,9 +123,19 @@ PictureMap MapDisplay(const Picture& picture, vcl::TCanvas& measure) {
         };
     };
     MapCanvas canvas(extent(true), extent(false));
-    DrawDisplay(canvas, picture);
+    draw(canvas);
     if (measure.Font.Size != size) measure.Font.Size = size;
     return canvas.TakeMap();
+}
+
+}  // namespace
+
+PictureMap MapDisplay(const Picture& picture, vcl::TCanvas& measure) {
+    return MapWith(measure, [&](MapCanvas& canvas) { DrawDisplay(canvas, picture); });
+}
+
+PictureMap MapPicture(const Picture& picture, vcl::TCanvas& measure) {
+    return MapWith(measure, [&](MapCanvas& canvas) { DrawPicture(canvas, picture); });
 }
 
 }  // namespace hasse

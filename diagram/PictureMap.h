@@ -34,6 +34,13 @@ struct MapLine {
     bool operator==(const MapLine&) const = default;
 };
 
+// A rectangle of picture points, right and bottom excluded; empty when x1 >= x2.
+struct MapRect {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool Empty() const { return x1 >= x2 || y1 >= y2; }
+    bool operator==(const MapRect&) const = default;
+};
+
 // One cover relation drawn: upper = lower * prime, part of Lines()[line].
 struct MapEdge {
     std::int32_t upper, lower;
@@ -57,9 +64,14 @@ public:
     // The label of `value` (the last drawn when there are several), or null.
     const MapLabel* LabelOf(std::int32_t value) const;
     bool Empty() const { return labels_.empty() && lines_.empty(); }
+    // Every point the drawing reached: rectangles, both ends of each line and
+    // each text cell, wherever they fell (the lattices put labels left of 0).
+    MapRect Extent() const { return extent_; }
 
 private:
     friend class MapCanvas;
+    void Reach(int x1, int y1, int x2, int y2);
+    MapRect extent_;
     std::vector<MapLabel> labels_;
     std::vector<MapLine> lines_;
     std::unordered_map<std::int32_t, int> byValue_;
@@ -96,5 +108,7 @@ private:
 // its map. `measure` measures the text (its font size is put back afterwards);
 // it is not drawn on.
 PictureMap MapDisplay(const Picture& picture, vcl::TCanvas& measure);
+// The same for the whole picture as DrawPicture draws it, its highlight lit.
+PictureMap MapPicture(const Picture& picture, vcl::TCanvas& measure);
 
 }  // namespace hasse

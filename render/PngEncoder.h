@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // PNG files written for speed: every row unfiltered and one libdeflate pass,
-// since the pictures are large fields of one colour that compress well as they are.
+// since the pictures are large fields of one colour that compress well as they
+// are; a picture of at most 256 colours, as most are, as one index a pixel.
 
 #include <QByteArray>
 #include <QImage>
 
 namespace hasse {
 
-// The image as a PNG with its resolution: 8-bit RGB when the format has no
-// alpha channel, 8-bit RGBA (unpremultiplied) when it has one, as Qt writes
-// them. Throws vcl::Exception when the image cannot be encoded.
+// The image as a PNG with its resolution, decoding to the pixels Qt's writer
+// keeps: indexed when it has at most 256 colours (with their alpha when the
+// format has an alpha channel and some pixel is not opaque), else 8-bit RGB,
+// or RGBA (unpremultiplied) with an alpha channel. Throws vcl::Exception when
+// the image cannot be encoded.
 QByteArray EncodePng(const QImage& image);
 
 }  // namespace hasse

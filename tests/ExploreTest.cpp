@@ -8,12 +8,17 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolTip>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FormApplication.h"
@@ -251,6 +256,139 @@ TEST_F(ExploreTest, AChosenLabelKeepsItsBoxInTheMap) {
     Form1->ClickAt(thirty.bx1, thirty.CentreY(), vcl::ssCtrl);
     Settle();
     EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{12, 30})) << "the first kept, the second added";
+}
+
+// The whole drawing shows what the lattices put left of the drawing area,
+// scaled to fit, with the pointer mapped through the scale; each way out
+// gives back the plain picture of the press, pixel for pixel.
+TEST_F(ExploreTest, WholeDrawingShowsEveryLabelAndEachWayOutGivesThePlainPictureBack) {
+    const std::pair<const char*, std::function<void()>> waysOut[] = {
+        {"Ctrl+0", [this] { Shortcut("Ctrl+0"); }},
+        {"Ctrl+=", [this] { Shortcut("Ctrl+="); }},
+        {"a new press", [this] { Press("360", Form1->Button3); }},
+    };
+    for (const auto& [name, leave] : waysOut) {
+        SCOPED_TRACE(name);
+        Press("360", Form1->Button3);
+        const QImage plain = Form1->CanvasImage().copy();
+        const std::vector<hasse::MapLabel> plainLabels = Form1->PictureMap().Labels();
+        const int W = Form1->DrawingArea1->ViewWidth(), H = Form1->DrawingArea1->ViewHeight();
+        ASSERT_LT(LabelOf(40).x, 0) << "40 falls left of the drawing area at 1x";
+        ASSERT_LT(LabelOf(8).x, 0);
+
+        ASSERT_TRUE(Form1->WholeDrawing1->Enabled());
+        Form1->WholeDrawing1->Click();
+        Settle();
+        ASSERT_TRUE(Form1->WholeDrawingShown());
+        ASSERT_TRUE(Form1->DrawingArea1->WholeView());
+        EXPECT_EQ(Form1->PictureMap().Labels(), plainLabels) << "the same layout, in picture coordinates";
+        const QImage shown = Surface()->grab().toImage();
+        for (const hasse::MapLabel& l : Form1->PictureMap().Labels()) {
+            const QRect r = Form1->DrawingArea1->ShownRect(l.x, l.y, l.x + l.w, l.y + l.h);
+            EXPECT_TRUE(QRect(0, 0, W, H).contains(r)) << l.value << " shows within the drawing area";
+            int dark = 0;  // the label's black text on the red screen
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) dark += qRed(shown.pixel(x, y)) < 128;
+            EXPECT_GT(dark, 0) << l.value << " is drawn where it is shown";
+        }
+
+        // The pointer lands on the label it shows.
+        const QRect forty = Form1->DrawingArea1->ShownRect(LabelOf(40).x, LabelOf(40).y, LabelOf(40).x + LabelOf(40).w,
+                                                           LabelOf(40).y + LabelOf(40).h);
+        const QPointF at = forty.center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, Surface()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, Surface()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(Surface(), &press);
+        QCoreApplication::sendEvent(Surface(), &release);
+        Settle();
+        EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{40, 0}));
+        Shortcut("Esc");
+        ASSERT_FALSE(Form1->Highlight().Active());
+        EXPECT_EQ(Form1->HintAt(5, 5), "Whole drawing") << "empty space tells the view";
+        Shortcut("Ctrl+-");
+        EXPECT_TRUE(Form1->WholeDrawingShown()) << "nothing is smaller than the whole drawing";
+
+        leave();
+        EXPECT_FALSE(Form1->WholeDrawingShown());
+        EXPECT_DOUBLE_EQ(Form1->Zoom(), 1);
+        EXPECT_FALSE(Form1->DrawingArea1->HasPicture()) << "the form's canvas shows through again";
+        EXPECT_EQ(Form1->CanvasImage(), plain) << "the plain picture of the press";
+        EXPECT_EQ(Form1->PictureMap().Labels(), plainLabels);
+    }
+}
+
+// From a zoomed view the whole drawing is one view without scroll bars, the
+// unscaled drawing its extent; Ctrl+0 then gives the plain picture.
+TEST_F(ExploreTest, WholeDrawingFromAZoomedViewHasNoScrollBars) {
+    Press("360", Form1->Button4);
+    const QImage plain = Form1->CanvasImage().copy();
+    for (int i = 0; i < 4; ++i) Shortcut("Ctrl+=");
+    ASSERT_DOUBLE_EQ(Form1->Zoom(), 4);
+    Form1->DrawingArea1->ScrollTo(900, 700);
+    Settle();
+    Form1->WholeDrawing1->Click();
+    Settle();
+    ASSERT_TRUE(Form1->DrawingArea1->WholeView());
+    EXPECT_DOUBLE_EQ(Form1->Zoom(), 1);
+    EXPECT_EQ(Form1->DrawingArea1->ScrollX(), 0);
+    EXPECT_EQ(Form1->DrawingArea1->ScrollY(), 0);
+    auto* scroll = static_cast<QScrollArea*>(Form1->DrawingArea1->Widget());
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_EQ(Form1->DrawingArea1->ViewWidth(), Form1->DrawingArea1->Width());
+    EXPECT_LT(LabelOf(40).x, 0) << "the map is of the picture at 1x";
+    const QPoint origin = Form1->DrawingArea1->ViewOrigin();
+    EXPECT_EQ(origin.x(), LabelOf(40).bx1) << "the drawing starts at its leftmost box";
+    EXPECT_EQ(origin.y(), 0);
+    EXPECT_EQ(Form1->DrawingArea1->View()->size(), QSize(Form1->DrawingArea1->Width() - origin.x(), Form1->Height()));
+    Shortcut("Ctrl+0");
+    EXPECT_FALSE(Form1->DrawingArea1->HasPicture());
+    EXPECT_EQ(Form1->CanvasImage(), plain);
+}
+
+// The menu key and Shift+F10 open the drawing area's menu at the focused
+// label, where it is shown: at 1x and in the whole drawing; F10 alone does not.
+TEST_F(ExploreTest, MenuKeyAndShiftF10OpenTheMenuAtTheFocusedLabel) {
+    struct MenuKeyCase {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool whole;
+        bool opens;
+    };
+    const MenuKeyCase cases[] = {
+        {"the menu key", Qt::Key_Menu, Qt::NoModifier, false, true},
+        {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, false, true},
+        {"the menu key, whole drawing", Qt::Key_Menu, Qt::NoModifier, true, true},
+        {"Shift+F10, whole drawing", Qt::Key_F10, Qt::ShiftModifier, true, true},
+        {"F10 alone", Qt::Key_F10, Qt::NoModifier, false, false},
+    };
+    QMenu* menu = Form1->PopupMenu1->Menu();
+    for (const MenuKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Press("360", Form1->Button3);
+        if (c.whole) Form1->WholeDrawing1->Click();
+        Settle();
+        QWidget* area = Form1->DrawingArea1->Widget();
+        area->setFocus();
+        Settle();
+        Form1->SetFocusedLabel(12);
+        ASSERT_FALSE(menu->isVisible());
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QCoreApplication::sendEvent(area, &press);
+        Settle();
+        EXPECT_EQ(menu->isVisible(), c.opens);
+        if (c.opens) {
+            const hasse::MapLabel& l = LabelOf(12);
+            const QRect shown = Form1->DrawingArea1->ShownRect(l.x, l.y, l.x + l.w, l.y + l.h);
+            const QPoint at = static_cast<QScrollArea*>(area)->viewport()->mapToGlobal(shown.center());
+            EXPECT_LE((menu->pos() - at).manhattanLength(), 4) << "at the focused label";
+        }
+        menu->hide();
+        Settle();
+    }
 }
 
 TEST_F(ExploreTest, ResizeAndColourChangeClearThePictureAndItsMap) {

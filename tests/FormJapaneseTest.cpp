@@ -24,6 +24,7 @@ TEST(FormJapanese, MenuAndHintsInJapaneseCaptionsAsDesigned) {
     hasse::test_support::ShowNewForm1();
     EXPECT_EQ(Form1->SavePictureAs1->Caption(), "名前を付けて図を保存…");
     EXPECT_EQ(Form1->CopyPicture1->Caption(), "図をコピー");
+    EXPECT_EQ(Form1->WholeDrawing1->Caption(), "図の全体を表示");
     EXPECT_EQ(Form1->SaveDialog1->Title, "名前を付けて図を保存");
     EXPECT_EQ(
         Form1->SaveDialog1->Filter,

@@ -389,6 +389,7 @@ protected:
 TEST_F(SaveTest, NothingToSaveOrCopyBeforeADisplay) {
     EXPECT_FALSE(Form1->SavePictureAs1->Enabled());
     EXPECT_FALSE(Form1->CopyPicture1->Enabled());
+    EXPECT_FALSE(Form1->WholeDrawing1->Enabled());
     Form1->SavePictureAs1->Click();  // no dialog opens: the test would hang on it
     Save(dir / "early.png");
     EXPECT_FALSE(fs::exists(dir / "early.png"));
@@ -400,6 +401,7 @@ TEST_F(SaveTest, NothingToSaveOrCopyBeforeADisplay) {
     Form1->Button2->Click();
     EXPECT_TRUE(Form1->SavePictureAs1->Enabled());
     EXPECT_TRUE(Form1->CopyPicture1->Enabled());
+    EXPECT_TRUE(Form1->WholeDrawing1->Enabled());
 }
 
 TEST_F(SaveTest, SavesWhatTheWindowShowsInEveryFormat) {
@@ -621,6 +623,9 @@ TEST_F(SaveTest, MenuBelongsToTheDrawingAreaAndItsShortcutsToTheWindow) {
     EXPECT_EQ(Form1->CopyPicture1->Caption(), "Copy picture");
     EXPECT_EQ(Form1->SavePictureAs1->Action()->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_EQ(Form1->CopyPicture1->Action()->shortcut(), QKeySequence(QKeySequence::Copy));
+    EXPECT_EQ(Form1->WholeDrawing1->Caption(), "Whole drawing");
+    EXPECT_EQ(Form1->WholeDrawing1->Action()->shortcut(), QKeySequence("Ctrl+9"));
+    EXPECT_TRUE(Form1->Window()->actions().contains(Form1->WholeDrawing1->Action()));
     EXPECT_TRUE(Form1->Window()->actions().contains(Form1->SavePictureAs1->Action()));
     EXPECT_TRUE(Form1->Window()->actions().contains(Form1->CopyPicture1->Action()));
 }

@@ -12,6 +12,7 @@
 
 #include "CanvasOps.h"
 #include "diagram/Display.h"
+#include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
 #include "lattice/DivisorLevels.h"
 #include "vcl/RecordingCanvas.h"
@@ -20,6 +21,7 @@ namespace hasse {
 namespace {
 
 using test_support::LabelsOf;
+using test_support::Line;
 using test_support::LinesOf;
 using vcl::TCanvasOp;
 
@@ -178,6 +180,64 @@ TEST(PictureMap, MapDisplayMeasuresOnTheGivenCanvasAndPaintsNothing) {
     EXPECT_EQ(map.Lines(), MapOf(9261000, 4).Lines());
     for (const TCanvasOp& op : measure.Ops()) EXPECT_EQ(op.kind, TCanvasOp::FontSize) << FormatCanvasOp(op);
     EXPECT_EQ(measure.Font.Size, 11);
+}
+
+}  // namespace
+
+void PrintTo(const MapRect& r, std::ostream* os) {
+    *os << "(" << r.x1 << ", " << r.y1 << ")-(" << r.x2 << ", " << r.y2 << ")";
+}
+
+namespace {
+
+// The box around every operation of a recorded drawing: rectangles, both
+// ends of each line and each text cell.
+MapRect BoxOf(const std::vector<TCanvasOp>& ops) {
+    MapRect box{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
+    auto reach = [&box](int x1, int y1, int x2, int y2) {
+        box = {std::min(box.x1, x1), std::min(box.y1, y1), std::max(box.x2, x2), std::max(box.y2, y2)};
+    };
+    for (const Line& l : LinesOf(ops))
+        reach(std::min(l.x1, l.x2), std::min(l.y1, l.y2), std::max(l.x1, l.x2) + 1, std::max(l.y1, l.y2) + 1);
+    for (const TCanvasOp& op : ops) {
+        if (op.kind == TCanvasOp::Rectangle) reach(op.a, op.b, op.c, op.d);
+        if (op.kind == TCanvasOp::TextOut) reach(op.a, op.b, op.a + op.c, op.b + op.d);
+    }
+    return box;
+}
+
+struct ExtentCase {
+    const char* name;
+    std::int32_t N;
+    int display;
+    Highlight lit;
+    bool reachesLeft;  // the layout puts something left of the drawing area
+};
+
+TEST(PictureMap, ExtentHoldsEverythingDrawnWhereverItFalls) {
+    const ExtentCase cases[] = {
+        {"rows", 360, 1, {}, false},
+        {"boxed rows wider than the area", 1745944200, 2, {}, true},
+        {"oblique lattice", 360, 3, {}, true},
+        {"oblique lattice, boxed", 360, 4, {}, true},
+        {"oblique lattice, lit", 360, 4, {12, 30}, true},
+        {"45-degree lattice", 9261000, 5, {}, false},
+        {"45-degree lattice, boxed and lit", 9261000, 6, {210, 0}, false},
+        {"one divisor", 1, 2, {}, false},
+    };
+    for (const ExtentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture{c.display, c.N, BuildLevels(c.N), 617, 639, vcl::clRed, c.lit};
+        vcl::TRecordingCanvas recorder(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
+        DrawPicture(recorder, picture);
+        vcl::TRecordingCanvas measure(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
+        const PictureMap map = MapPicture(picture, measure);
+        const MapRect box = BoxOf(recorder.Ops());
+        EXPECT_EQ(map.Extent(), box);
+        EXPECT_EQ(map.Extent().x1 < 0, c.reachesLeft);
+        EXPECT_LE(map.Extent().x1, 0);
+        EXPECT_GE(map.Extent().x2, 617) << "the frame is drawn";
+    }
 }
 
 TEST(PictureMap, EdgesOfEachLayout) {

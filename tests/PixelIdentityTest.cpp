@@ -154,7 +154,11 @@ std::vector<Recorded> ReadChecksums() {
 
 class SameFiles : public ::testing::TestWithParam<int> {
 protected:
-    static void SetUpTestSuite() { test_support::EnsureGuiApplication(); }
+    // The fonts as hasse-render reads them, when this process starts here.
+    static void SetUpTestSuite() {
+        vcl::UseFileFontConfig();
+        test_support::EnsureGuiApplication();
+    }
 };
 
 TEST_P(SameFiles, AsRecordedFromTheRenderer) {

@@ -73,5 +73,17 @@ TEST_F(PngEncoderTest, TranslucentPixelsAsQtWritesThem) {
     EXPECT_EQ(Decoded(EncodePng(image)), Decoded(QtPng(image)));
 }
 
+// Past 256 colours a picture is written colour by colour; at 256 it is still indexed.
+TEST_F(PngEncoderTest, OpaquePicturesOfManyColours) {
+    for (const int colours : {256, 257, 4096}) {
+        QImage image(64, 64, QImage::Format_RGB32);
+        for (int i = 0; i < 64 * 64; ++i)
+            image.setPixel(i % 64, i / 64, qRgb(i % colours & 0xFF, (i % colours) >> 8 << 4, 200));
+        const QByteArray png = EncodePng(image);
+        EXPECT_EQ(Decoded(png), Decoded(QtPng(image))) << colours;
+        EXPECT_EQ(static_cast<unsigned char>(png[25]), colours <= 256 ? 3 : 2) << colours << " colours: colour type";
+    }
+}
+
 }  // namespace
 }  // namespace hasse

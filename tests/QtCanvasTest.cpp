@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiApplication.h"
+#include "ReferenceQtCanvas.h"
 
 #include <QImage>
 #include <QSet>
@@ -115,6 +116,33 @@ TEST_F(QtCanvasTest, TextOutPaintsItsCellInTheBrushColour) {
     EXPECT_EQ(At(4 + w, 5), kWhite);
     EXPECT_EQ(At(4, 5 + h), kWhite);
     EXPECT_EQ(At(3, 5), kWhite);
+}
+
+// Labels of digits are set glyph by glyph, any other text through Qt's
+// layout: both as wide and painted as plain QPainter calls make them, at
+// every size a display uses (kerned pairs such as "AV" too).
+TEST_F(QtCanvasTest, TextIsMeasuredAndPaintedAsPlainPainterCalls) {
+    const char* const texts[] = {"1", "10", "2095133040", "1745944200", "AV", "To 7", "-12"};
+    for (const int size : {7, 8, 10, 12, 14, 18, 20, 72}) {
+        for (const char* text : texts) {
+            QImage fast = MakeImage(400, 100), plain = MakeImage(400, 100);
+            fast.fill(Qt::white);
+            plain.fill(Qt::white);
+            TQtCanvas canvas(&fast);
+            canvas.Brush.Color = clRed;
+            canvas.Font.Size = size;
+            canvas.TextOut(3, 4, text);
+            canvas.Flush();
+            {
+                hasse::test_support::ReferenceQtCanvas reference(plain);
+                reference.Brush.Color = clRed;
+                reference.Font.Size = size;
+                reference.TextOut(3, 4, text);
+                EXPECT_EQ(canvas.TextWidth(text), reference.TextWidth(text)) << text << " at " << size;
+            }
+            EXPECT_TRUE(fast == plain) << text << " at " << size;
+        }
+    }
 }
 
 TEST_F(QtCanvasTest, FontSizesArePointsAt96PixelsPerInchOnEveryDevice) {

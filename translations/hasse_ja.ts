@@ -45,6 +45,10 @@
         <translation>図をコピー</translation>
     </message>
     <message>
+        <source>Whole drawing</source>
+        <translation>図の全体を表示</translation>
+    </message>
+    <message>
         <source>Save picture as</source>
         <translation>名前を付けて図を保存</translation>
     </message>

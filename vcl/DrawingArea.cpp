@@ -18,7 +18,10 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+
+#include "vcl/ForwardingCanvas.h"
 
 namespace vcl {
 
@@ -89,8 +92,8 @@ public:
     QAccessibleInterface* focusChild() const override { return focus_ >= 0 ? child(focus_) : nullptr; }
 
     const std::vector<TDrawingArea::TAccessibleItem>& Items() const { return items_; }
+    const TDrawingArea& Area() const { return area_; }
     int focus_ = -1;
-    QWidget* Surface() const { return static_cast<QScrollArea*>(widget())->widget(); }
     QWidget* Widget() const { return widget(); }
 
 private:
@@ -122,8 +125,9 @@ public:
     QRect rect() const override {
         if (!isValid()) return {};
         const auto& item = area_.Items()[index_];
-        const QWidget* surface = area_.Surface();
-        return QRect(surface->mapToGlobal(QPoint(item.x1, item.y1)), QSize(item.x2 - item.x1, item.y2 - item.y1));
+        const QRect shown = area_.Area().ShownRect(item.x1, item.y1, item.x2, item.y2);
+        const QWidget* viewport = static_cast<QScrollArea*>(area_.Widget())->viewport();
+        return QRect(viewport->mapToGlobal(shown.topLeft()), shown.size());
     }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     QAccessible::State state() const override {
@@ -180,18 +184,51 @@ public:
     // Around the label that has the keyboard's focus, in picture coordinates; drawn over the picture.
     QRect focusRing;
     bool focused = false;
+    // The whole drawing: the image holds the drawing's extent from `origin`,
+    // unscaled; it shows at `scale` from `offset`, centred in the view.
+    bool whole = false;
+    double scale = 1;
+    QPointF offset;
+    std::unique_ptr<TShiftedCanvas> shifted;
+
+    // A point of the surface as a point of the picture.
+    QPoint ToPicture(QPoint p) const {
+        if (!whole) return p;
+        return origin + QPoint(static_cast<int>(std::floor((p.x() - offset.x()) / scale)),
+                               static_cast<int>(std::floor((p.y() - offset.y()) / scale)));
+    }
+    // A picture rectangle as the surface shows it.
+    QRect ToSurface(const QRect& r) const {
+        if (!whole) return r;
+        return QRectF(offset + QPointF(r.topLeft() - origin) * scale, QSizeF(r.size()) * scale).toAlignedRect();
+    }
+    // Scales the whole drawing down to fit `view`, never up.
+    void Fit(QSize view) {
+        if (!picture || picture->isNull()) return;
+        scale = std::min({1.0, static_cast<double>(view.width()) / picture->width(),
+                          static_cast<double>(view.height()) / picture->height()});
+        offset =
+            QPointF((view.width() - picture->width() * scale) / 2, (view.height() - picture->height() * scale) / 2);
+        shown_ = {};
+        update();
+    }
+    void Drawn() {
+        shown_ = {};
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         if (picture) PaintPicture(event);
         if (focused && !focusRing.isNull()) {
+            const QRect ring = ToSurface(focusRing);
             QPainter painter(this);
             for (const auto& [colour, grow] : {std::pair{Qt::white, 3}, std::pair{Qt::black, 2}}) {
                 QPen pen(colour);
                 pen.setWidth(2);
                 painter.setPen(pen);
                 painter.setBrush(Qt::NoBrush);
-                painter.drawRect(focusRing.adjusted(-grow, -grow, grow, grow));
+                painter.drawRect(ring.adjusted(-grow, -grow, grow, grow));
             }
         }
     }
@@ -199,6 +236,16 @@ protected:
     void PaintPicture(QPaintEvent* event) {
         canvas.Flush();
         QPainter painter(this);
+        if (whole) {
+            // Scaled once per drawing, averaging the pixels each one covers.
+            const QSize size(std::max(1, static_cast<int>(std::lround(picture->width() * scale))),
+                             std::max(1, static_cast<int>(std::lround(picture->height() * scale))));
+            if (shown_.size() != size) shown_ = picture->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            painter.fillRect(event->rect(), ToQColor(background));
+            painter.drawImage(
+                QPoint(static_cast<int>(std::lround(offset.x())), static_cast<int>(std::lround(offset.y()))), shown_);
+            return;
+        }
         const QRect painted(origin, picture->size());
         if (!painted.contains(event->rect())) painter.fillRect(event->rect(), ToQColor(background));
         const QRect shown = painted & event->rect();
@@ -208,7 +255,8 @@ protected:
     bool event(QEvent* event) override {
         if (event->type() != QEvent::ToolTip) return QWidget::event(event);
         auto* help = static_cast<QHelpEvent*>(event);
-        const std::string text = area_.OnHint ? area_.OnHint(help->pos().x(), help->pos().y()) : std::string();
+        const QPoint at = ToPicture(help->pos());
+        const std::string text = area_.OnHint ? area_.OnHint(at.x(), at.y()) : std::string();
         if (text.empty()) {
             QToolTip::hideText();
             event->ignore();
@@ -219,7 +267,7 @@ protected:
     }
 
     void mousePressEvent(QMouseEvent* event) override {
-        const QPoint p = event->position().toPoint();
+        const QPoint p = ToPicture(event->position().toPoint());
         if (event->button() == Qt::LeftButton) {
             leftDown_ = true;
             onItem_ = area_.OnItemAt && area_.OnItemAt(p.x(), p.y());
@@ -247,7 +295,7 @@ protected:
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override {
-        const QPoint p = event->position().toPoint();
+        const QPoint p = ToPicture(event->position().toPoint());
         if (event->button() == Qt::LeftButton && leftDown_) {
             leftDown_ = false;
             if (!dragging_ && area_.OnClick) {
@@ -270,7 +318,7 @@ protected:
         wheel_ += event->angleDelta().y();
         const int steps = wheel_ / 120;
         wheel_ -= steps * 120;
-        const QPoint p = event->position().toPoint();
+        const QPoint p = ToPicture(event->position().toPoint());
         if (steps != 0 && area_.OnZoomWheel) Application->Dispatch([&] { area_.OnZoomWheel(steps, p.x(), p.y()); });
         event->accept();
     }
@@ -280,6 +328,7 @@ private:
     bool leftDown_ = false, onItem_ = false, dragging_ = false, panning_ = false;
     QPoint pressGlobal_, pressScroll_;
     int wheel_ = 0;
+    QImage shown_;  // the whole drawing at its scale
 };
 
 TDrawingArea::TDrawingArea(TForm& owner) : TControl(owner, new Scroller) {
@@ -299,8 +348,14 @@ TDrawingArea::TDrawingArea(TForm& owner) : TControl(owner, new Scroller) {
     surface_->setAutoFillBackground(false);  // setWidget turns it on
     surface_->setAttribute(Qt::WA_AlwaysShowToolTips);
     static_cast<Scroller*>(scroll)->onResize = [this] {
-        if (!surface_->picture) surface_->resize(Scroll()->viewport()->size());
-        else ScrollMoved();
+        if (surface_->whole) {
+            surface_->resize(Scroll()->maximumViewportSize());
+            surface_->Fit(Scroll()->maximumViewportSize());
+        } else if (!surface_->picture) {
+            surface_->resize(Scroll()->viewport()->size());
+        } else {
+            ScrollMoved();
+        }
     };
     static_cast<Scroller*>(scroll)->onFocus = [this](bool in) {
         surface_->focused = in;
@@ -311,7 +366,7 @@ TDrawingArea::TDrawingArea(TForm& owner) : TControl(owner, new Scroller) {
         const bool shift = event->modifiers() & Qt::ShiftModifier;
         if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && shift)) {
             // The drawing area's menu, at the focused label or the middle of the view.
-            const QRect ring = surface_->focusRing;
+            const QRect ring = surface_->ToSurface(surface_->focusRing);
             const QPoint at = ring.isNull()
                                   ? surface_->mapFrom(Scroll()->viewport(), Scroll()->viewport()->rect().center())
                                   : ring.center();
@@ -366,6 +421,11 @@ constexpr int kViewMargin = 96;
 
 TQtCanvas* TDrawingArea::UseView(int width, int height, TColor background) {
     surface_->canvas.Flush();
+    surface_->shifted.reset();
+    if (surface_->whole) {
+        surface_->whole = false;
+        surface_->pictureSize = {};
+    }
     const QSize size(width, height);
     if (surface_->pictureSize != size) PlacePicture(width, height, ScrollX(), ScrollY());
     // The view and its margin, within the picture.
@@ -383,6 +443,33 @@ TQtCanvas* TDrawingArea::UseView(int width, int height, TColor background) {
     return &surface_->canvas;
 }
 
+TCanvas* TDrawingArea::UseWholeView(int x1, int y1, int x2, int y2, TColor background) {
+    surface_->canvas.Flush();
+    surface_->shifted.reset();
+    const QSize size(std::max(1, x2 - x1), std::max(1, y2 - y1));
+    surface_->whole = true;
+    if (!surface_->picture || surface_->picture->size() != size)
+        surface_->picture = std::make_unique<QImage>(MakeImage(size.width(), size.height()));
+    surface_->picture->fill(ToQColor(background));
+    surface_->origin = QPoint(x1, y1);
+    surface_->pictureSize = size;
+    surface_->background = background;
+    placing_ = true;
+    surface_->resize(Scroll()->maximumViewportSize());  // no scroll bars
+    placing_ = false;
+    surface_->Fit(Scroll()->maximumViewportSize());
+    surface_->canvas.SetDevice(surface_->picture.get());
+    surface_->canvas.SetOnDraw([this] { surface_->Drawn(); });
+    surface_->shifted = std::make_unique<TShiftedCanvas>(surface_->canvas, -x1, -y1);
+    return surface_->shifted.get();
+}
+
+bool TDrawingArea::WholeView() const { return surface_->picture && surface_->whole; }
+
+QRect TDrawingArea::ShownRect(int x1, int y1, int x2, int y2) const {
+    return surface_->ToSurface(QRect(x1, y1, x2 - x1, y2 - y1)).translated(-ScrollX(), -ScrollY());
+}
+
 void TDrawingArea::PlacePicture(int width, int height, int x, int y) {
     placing_ = true;
     surface_->pictureSize = QSize(width, height);
@@ -392,8 +479,10 @@ void TDrawingArea::PlacePicture(int width, int height, int x, int y) {
 }
 
 void TDrawingArea::DropPicture() {
+    surface_->shifted.reset();
     surface_->canvas.SetDevice(nullptr);
     surface_->picture.reset();
+    surface_->whole = false;
     surface_->pictureSize = {};
     surface_->resize(Scroll()->viewport()->size());
     surface_->update();
@@ -411,7 +500,7 @@ const QImage* TDrawingArea::View() {
 QPoint TDrawingArea::ViewOrigin() const { return surface_->origin; }
 
 bool TDrawingArea::ViewPainted() const {
-    if (!surface_->picture) return true;
+    if (!surface_->picture || surface_->whole) return true;
     const QRect view(ScrollX(), ScrollY(), ViewWidth(), ViewHeight());
     const QRect painted(surface_->origin, surface_->picture->size());
     return painted.contains(view & QRect(QPoint(0, 0), surface_->pictureSize));
@@ -422,9 +511,9 @@ void TDrawingArea::ScrollMoved() {
 }
 
 void TDrawingArea::ShowFocusRing(int x1, int y1, int x2, int y2) {
-    surface_->update(surface_->focusRing.adjusted(-4, -4, 4, 4));
+    surface_->update(surface_->ToSurface(surface_->focusRing).adjusted(-4, -4, 4, 4));
     surface_->focusRing = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
-    surface_->update(surface_->focusRing.adjusted(-4, -4, 4, 4));
+    surface_->update(surface_->ToSurface(surface_->focusRing).adjusted(-4, -4, 4, 4));
 }
 
 void TDrawingArea::HideFocusRing() { ShowFocusRing(0, 0, 0, 0); }

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <functional>
 #include <memory>
@@ -39,12 +40,23 @@ public:
     TQtCanvas* UseView(int width, int height, TColor background);
     // Sizes the picture and scrolls to (x, y) before it is drawn, without asking for a drawing.
     void PlacePicture(int width, int height, int x, int y);
+    // The whole drawing, scaled down to fit the area, without scroll bars: its
+    // extent, x1..x2-1 by y1..y2-1 in picture coordinates, may reach past the
+    // picture's edges. Returns the canvas to draw the picture on, in picture
+    // coordinates; the pointer, the focus ring and screen readers are mapped
+    // through the same scale.
+    TCanvas* UseWholeView(int x1, int y1, int x2, int y2, TColor background);
+    bool WholeView() const;
+    // Where a picture rectangle (right and bottom excluded) shows in the
+    // view, scrolled or scaled, in the view's coordinates.
+    QRect ShownRect(int x1, int y1, int x2, int y2) const;
     // Back to showing the form's canvas through the area.
     void DropPicture();
     bool HasPicture() const;
     // The size of the whole picture (empty without one).
     QSize PictureSize() const;
-    // The part of the picture painted so far (null without one), and where it lies in the picture.
+    // The part of the picture painted so far (null without one), and where it
+    // lies in the picture; in the whole view, the whole drawing unscaled.
     const QImage* View();
     QPoint ViewOrigin() const;
     // Scrolling showed a part of the picture that is not painted: the handler

@@ -49,4 +49,18 @@ void TForwardingCanvas::NoteLabel(std::int32_t value) { target_->NoteLabel(value
 void TForwardingCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) { target_->SetClipRect(X1, Y1, X2, Y2); }
 void TForwardingCanvas::ResetClip() { target_->ResetClip(); }
 
+TShiftedCanvas::TShiftedCanvas(TCanvas& target, int dx, int dy) : TForwardingCanvas(target), dx_(dx), dy_(dy) {}
+
+void TShiftedCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+    TForwardingCanvas::Rectangle(X1 + dx_, Y1 + dy_, X2 + dx_, Y2 + dy_);
+}
+void TShiftedCanvas::MoveTo(int X, int Y) { TForwardingCanvas::MoveTo(X + dx_, Y + dy_); }
+void TShiftedCanvas::LineTo(int X, int Y) { TForwardingCanvas::LineTo(X + dx_, Y + dy_); }
+void TShiftedCanvas::TextOut(int X, int Y, const std::string& Text) {
+    TForwardingCanvas::TextOut(X + dx_, Y + dy_, Text);
+}
+void TShiftedCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
+    TForwardingCanvas::SetClipRect(X1 + dx_, Y1 + dy_, X2 + dx_, Y2 + dy_);
+}
+
 }  // namespace vcl

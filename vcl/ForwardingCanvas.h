@@ -44,4 +44,20 @@ private:
     int penX_ = 0, penY_ = 0;
 };
 
+// Passes everything on moved by (dx, dy), for a picture drawn on an image
+// whose top left corner is not the picture's.
+class TShiftedCanvas : public TForwardingCanvas {
+public:
+    TShiftedCanvas(TCanvas& target, int dx, int dy);
+
+    void Rectangle(int X1, int Y1, int X2, int Y2) override;
+    void MoveTo(int X, int Y) override;
+    void LineTo(int X, int Y) override;
+    void TextOut(int X, int Y, const std::string& Text) override;
+    void SetClipRect(int X1, int Y1, int X2, int Y2) override;
+
+private:
+    int dx_, dy_;
+};
+
 }  // namespace vcl

@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/QtCanvas.h"
 
+#include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPen>
+#include <QRawFont>
 #include <QString>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <unordered_map>
 
 namespace vcl {
@@ -30,11 +39,13 @@ const QImage& MeasureDevice() {
     return image;
 }
 
+constexpr const char* kTahomaFile = "/usr/share/wine/fonts/tahoma.ttf";
+
 QString FindTahoma() {
     static const QString family = [] {
         const QStringList known = QFontDatabase::families();
         if (known.contains(QStringLiteral("Tahoma"))) return QStringLiteral("Tahoma");
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+        const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(kTahomaFile));
         const QStringList added = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
         return added.isEmpty() ? QStringLiteral("DejaVu Sans") : added.front();
     }();
@@ -55,17 +66,116 @@ int PointsToPixels(int points) {
     return static_cast<int>(scaled >= 0 ? (scaled + 36) / 72 : (scaled - 36) / 72);
 }
 
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// An image of a megabyte or more lives in memory the kernel may back with
+// 2 MB pages: painting a fresh picture then takes one page fault where it
+// took one every 4 KB, most of a small picture's drawing time where faults
+// are dear (a virtual machine).
+QImage NewImage(int width, int height, QImage::Format format) {
+    const qsizetype rowBytes =
+        (static_cast<qsizetype>(width) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
+    const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height);
+    if (bytes < kHugePage / 2 || bytes > (std::size_t{1} << 31)) return QImage(width, height, format);
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* data = std::aligned_alloc(kHugePage, rounded);
+    if (data == nullptr) return QImage(width, height, format);
+    madvise(data, rounded, MADV_HUGEPAGE);
+    return QImage(
+        static_cast<uchar*>(data), width, height, rowBytes, format, [](void* p) { std::free(p); }, data);
+}
+
+}  // namespace
+
 QImage MakeImage(int width, int height, QImage::Format format) {
-    QImage image(std::max(width, 1), std::max(height, 1), format);
+    QImage image = NewImage(std::max(width, 1), std::max(height, 1), format);
     image.setDotsPerMeterX(kDotsPerMeter96);
     image.setDotsPerMeterY(kDotsPerMeter96);
     return image;
+}
+
+bool UseFileFontConfig() {
+    // Whoever sets these chose a configuration on purpose.
+    if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH")) return false;
+    // Once Qt has read the fonts, changing the configuration under it would lose them.
+    if (QCoreApplication::instance()) return false;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(kTahomaFile, error)) return false;
+    // No font folders: the canvas adds Tahoma by its path. The rules are
+    // Debian's defaults for a scalable face (fontconfig's 10-hinting-slight,
+    // 10-yes-antialias and 11-lcdfilter-default).
+    static constexpr const char* kConfig = R"(<?xml version="1.0"?>
+<fontconfig>
+  <match target="pattern"><edit name="hintstyle" mode="append"><const>hintslight</const></edit></match>
+  <match target="pattern"><edit name="antialias" mode="append"><bool>true</bool></edit></match>
+  <match target="pattern"><edit name="lcdfilter" mode="append"><const>lcddefault</const></edit></match>
+</fontconfig>
+)";
+    FcConfig* config = FcConfigCreate();
+    if (config == nullptr) return false;
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kConfig), FcTrue) ||
+        !FcConfigSetCurrent(config)) {
+        FcConfigDestroy(config);
+        return false;
+    }
+    return true;  // the configuration lives as long as the process
 }
 
 QFont CanvasBaseFont() {
     QFont font(FindTahoma());
     font.setStyleHint(QFont::SansSerif);
     return font;
+}
+
+// A label's glyphs as QPainter::drawText would find them, on the baseline at x = 0.
+QGlyphRun LayoutGlyphs(const std::string& text, const QFont& font) {
+    QTextLayout layout(QString::fromStdString(text), font, const_cast<QImage*>(&MeasureDevice()));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1) return {};
+    QGlyphRun glyphs = runs.front();
+    QList<QPointF> positions = glyphs.positions();
+    for (QPointF& at : positions) at.ry() -= line.ascent();
+    glyphs.setPositions(positions);
+    return glyphs;
+}
+
+// The glyphs of `text` side by side at their advances, and how far they
+// reach: the same run and width as the layout's for a face that neither
+// kerns nor joins them, in a tenth of the time.
+QGlyphRun ComposedGlyphs(const QRawFont& raw, const std::string& text, qreal* advance = nullptr) {
+    const QList<quint32> indexes = raw.glyphIndexesForString(QString::fromStdString(text));
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes, QRawFont::KernedAdvances);
+    QList<QPointF> positions;
+    positions.reserve(advances.size());
+    QPointF at;
+    for (const QPointF& step : advances) {
+        positions.push_back(at);
+        at += step;
+    }
+    if (advance) *advance = at.x();
+    QGlyphRun glyphs;
+    glyphs.setRawFont(raw);
+    glyphs.setGlyphIndexes(indexes);
+    glyphs.setPositions(positions);
+    return glyphs;
+}
+
+// A width as QFontMetrics gives it: advances are in 64ths of a pixel, and a half rounds up.
+int RoundedWidth(qreal advance) { return static_cast<int>(std::floor(advance + 0.5)); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "0010203…9899": every ordered pair of digits side by side once.
+std::string DigitPairs() {
+    std::string pairs;
+    for (char a = '0'; a <= '9'; ++a)
+        for (char b = '0'; b <= '9'; ++b) pairs += {a, b};
+    return pairs;
 }
 
 // Labels are a few hundred decimal numbers at one size per press: each is
@@ -95,6 +205,10 @@ struct TQtCanvas::FontFace {
     int ascent, height, cellHeight;
     std::unordered_map<std::string, Label> labels;
     std::size_t tileBytes = 0;
+    // Whether labels of digits can be set glyph by glyph (unknown until the
+    // first label), and the face's glyphs for that.
+    std::optional<bool> composable;
+    QRawFont raw;
 };
 
 TQtCanvas::TQtCanvas(QPaintDevice* device) : device_(device), font_(CanvasBaseFont()) {}
@@ -143,7 +257,17 @@ TQtCanvas::Label& TQtCanvas::LabelOf(const std::string& text) {
         face.tileBytes = 0;
     }
     auto [at, added] = face.labels.try_emplace(text);
-    if (added) at->second.width = face.metrics.horizontalAdvance(QString::fromStdString(text));
+    if (added) {
+        Label& label = at->second;
+        if (ComposableDigits(face) && std::all_of(text.begin(), text.end(), IsDigit)) {
+            qreal advance = 0;
+            label.glyphs = ComposedGlyphs(face.raw, text, &advance);
+            label.width = RoundedWidth(advance);
+            label.shaped = true;
+        } else {
+            label.width = face.metrics.horizontalAdvance(QString::fromStdString(text));
+        }
+    }
     return at->second;
 }
 
@@ -252,18 +376,24 @@ void TQtCanvas::LineTo(int X, int Y) {
 
 void TQtCanvas::Shape(Label& label, const std::string& text) {
     if (label.shaped) return;
-    QTextLayout layout(QString::fromStdString(text), Face().font, const_cast<QImage*>(&MeasureDevice()));
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
-    if (runs.size() == 1) {
-        label.glyphs = runs.front();
-        QList<QPointF> positions = label.glyphs.positions();
-        for (QPointF& at : positions) at.ry() -= line.ascent();
-        label.glyphs.setPositions(positions);
-    }
+    label.glyphs = LayoutGlyphs(text, Face().font);
     label.shaped = true;
+}
+
+bool TQtCanvas::ComposableDigits(FontFace& face) {
+    if (!face.composable) {
+        // Every pair of digits once: a face that kerns or joins two digits
+        // lays this out otherwise than its glyphs side by side.
+        const std::string probe = DigitPairs();
+        face.raw = QRawFont::fromFont(face.font);
+        const QGlyphRun laidOut = LayoutGlyphs(probe, face.font);
+        qreal advance = 0;
+        const QGlyphRun composed = face.raw.isValid() ? ComposedGlyphs(face.raw, probe, &advance) : QGlyphRun();
+        face.composable = !laidOut.isEmpty() && laidOut.glyphIndexes() == composed.glyphIndexes() &&
+                          laidOut.positions() == composed.positions() &&
+                          face.metrics.horizontalAdvance(QString::fromStdString(probe)) == RoundedWidth(advance);
+    }
+    return *face.composable;
 }
 
 void TQtCanvas::DrawLabelText(QPainter& painter, const Label& label, QPoint baseline, const std::string& text) {

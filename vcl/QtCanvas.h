@@ -33,6 +33,15 @@ QImage MakeImage(int width, int height, QImage::Format format = QImage::Format_R
 // is not installed, or the nearest sans-serif font.
 QFont CanvasBaseFont();
 
+// For programs that draw only into files: the font configuration becomes
+// Tahoma alone with the system's default rendering rules, instead of every
+// font and rule on the system. Reading those is most of the start-up of a
+// small picture, and a user's own rules (subpixel colours, other hinting)
+// would change the pixels of the files. Call it before the application
+// object exists. Does nothing, and returns false, when FONTCONFIG_FILE or
+// FONTCONFIG_PATH is set or Tahoma is not installed.
+bool UseFileFontConfig();
+
 class TQtCanvas : public TCanvas {
 public:
     explicit TQtCanvas(QPaintDevice* device = nullptr);
@@ -83,6 +92,7 @@ private:
     const QImage* CellTile(Label& label, const std::string& text, QRgb background);
     // Shapes the label's text in the current face, once.
     void Shape(Label& label, const std::string& text);
+    bool ComposableDigits(FontFace& face);
     static void DrawLabelText(QPainter& painter, const Label& label, QPoint baseline, const std::string& text);
 
     QPaintDevice* device_ = nullptr;
