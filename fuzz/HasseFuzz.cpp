@@ -11,6 +11,7 @@
 //   back: the SVG as XML, the DOT as a graph, the PNG decoded.
 // Traps on a label that does not divide N, a bad element count, a request
 // outside the options' limits or a file that does not read back.
+#include <unistd.h>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
@@ -206,11 +207,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!getenv("XDG_RUNTIME_DIR")) {
         static char runtime[] = "/tmp/hasse-fuzz-XXXXXX";
-        if (mkdtemp(runtime)) setenv("XDG_RUNTIME_DIR", runtime, 1);
+        if (mkdtemp(runtime)) {
+            setenv("XDG_RUNTIME_DIR", runtime, 1);
+            std::atexit([] { rmdir(runtime); });
+        }
     }
-    // Never destroyed: Qt's teardown at exit is no part of what is fuzzed.
-    static QGuiApplication* application = new QGuiApplication(*argc, *argv);
-    (void)application;
+    // Never destroyed (qApp keeps it): Qt's teardown at exit is no part of what is fuzzed.
+    new QGuiApplication(*argc, *argv);
     return 0;
 }
 
