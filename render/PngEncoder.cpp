@@ -40,12 +40,22 @@ struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-// The picture's colours when there are at most 256 of them, in the order met:
-// a background, a line colour and a few hundred antialiased label pixels
-// usually are. Pixels are unpremultiplied ARGB32.
+// A buffer left unwritten until it is filled: a picture's rows are written
+// whole, and deflate writes only the start of its worst-case room, so neither
+// is cleared first (clearing would touch every page of it).
+struct Bytes {
+    explicit Bytes(std::size_t n) : data(new unsigned char[n]), size(n) {}
+    std::unique_ptr<unsigned char[]> data;
+    std::size_t size;
+};
+
+// The PNG rows of a picture of at most 256 colours, one index a pixel after
+// each row's filter byte, with its colours in the order met; none when it has
+// more. A background, a line colour and a few hundred antialiased label
+// pixels usually are all. Pixels are unpremultiplied ARGB32.
 struct Palette {
     std::vector<QRgb> colours;
-    std::vector<unsigned char> indices;  // per pixel, row by row
+    Bytes rows;
 };
 
 std::optional<Palette> PaletteOf(const QImage& image) {
@@ -54,10 +64,12 @@ std::optional<Palette> PaletteOf(const QImage& image) {
     std::array<std::uint16_t, 512> entries{};
     std::vector<QRgb> colours;
     const int width = image.width(), height = image.height();
-    std::vector<unsigned char> indices(static_cast<std::size_t>(width) * height);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) + 1;
+    Bytes rows(rowBytes * height);
     for (int y = 0; y < height; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        unsigned char* out = indices.data() + static_cast<std::size_t>(width) * y;
+        unsigned char* out = rows.data.get() + rowBytes * y;
+        *out++ = 0;  // filter: none
         for (int x = 0; x < width;) {
             const QRgb c = in[x];
             std::uint32_t h = (c * 2654435761u) >> 23;
@@ -75,17 +87,35 @@ std::optional<Palette> PaletteOf(const QImage& image) {
             x = end;
         }
     }
-    return Palette{std::move(colours), std::move(indices)};
+    return Palette{std::move(colours), std::move(rows)};
 }
 
-std::vector<unsigned char> Deflated(const std::vector<unsigned char>& raw, int level) {
+// The rows of a picture of any colours: a filter byte (none), then R, G, B[, A].
+Bytes TrueColourRows(const QImage& image, bool alpha) {
+    const int width = image.width(), height = image.height();
+    const std::size_t channels = alpha ? 4 : 3, rowBytes = channels * width + 1;
+    Bytes rows(rowBytes * height);
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        unsigned char* out = rows.data.get() + rowBytes * y;
+        *out++ = 0;
+        for (int x = 0; x < width; ++x) {
+            *out++ = static_cast<unsigned char>(qRed(in[x]));
+            *out++ = static_cast<unsigned char>(qGreen(in[x]));
+            *out++ = static_cast<unsigned char>(qBlue(in[x]));
+            if (alpha) *out++ = static_cast<unsigned char>(qAlpha(in[x]));
+        }
+    }
+    return rows;
+}
+
+// The zlib stream of `rows`; `size` is how much of the result holds it.
+Bytes Deflated(const Bytes& rows, int level, std::size_t& size) {
     const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(level));
     if (!compressor) throw vcl::Exception("cannot encode the PNG picture");
-    std::vector<unsigned char> deflated(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
-    const std::size_t size =
-        libdeflate_zlib_compress(compressor.get(), raw.data(), raw.size(), deflated.data(), deflated.size());
+    Bytes deflated(libdeflate_zlib_compress_bound(compressor.get(), rows.size));
+    size = libdeflate_zlib_compress(compressor.get(), rows.data.get(), rows.size, deflated.data.get(), deflated.size);
     if (size == 0) throw vcl::Exception("cannot encode the PNG picture");
-    deflated.resize(size);
     return deflated;
 }
 
@@ -97,19 +127,16 @@ QByteArray EncodePng(const QImage& source) {
     if (image.isNull()) throw vcl::Exception("cannot encode the PNG picture");
     const int width = image.width(), height = image.height();
 
-    unsigned char colourType = alpha ? 6 : 2;
-    std::vector<unsigned char> plte, trns, raw;
-    int level = alpha ? kDeflateLevelAlpha : kDeflateLevel;
     std::optional<Palette> palette = PaletteOf(image);
     // A picture drawn without a background stays one with an alpha channel
     // even where every pixel came out opaque.
     if (palette && alpha &&
         std::none_of(palette->colours.begin(), palette->colours.end(), [](QRgb c) { return qAlpha(c) < 255; }))
         palette.reset();
+    // Colour type 3: one index a pixel, the colours in PLTE, their alpha in tRNS.
+    const unsigned char colourType = palette ? 3 : alpha ? 6 : 2;
+    std::vector<unsigned char> plte, trns;
     if (palette) {
-        // Colour type 3: one index a pixel, the colours in PLTE, their alpha in tRNS.
-        colourType = 3;
-        level = kDeflateLevelIndexed;
         for (const QRgb c : palette->colours) {
             plte.insert(plte.end(), {static_cast<unsigned char>(qRed(c)), static_cast<unsigned char>(qGreen(c)),
                                      static_cast<unsigned char>(qBlue(c))});
@@ -117,33 +144,14 @@ QByteArray EncodePng(const QImage& source) {
         }
         // tRNS may stop after the last colour that is not opaque.
         while (!trns.empty() && trns.back() == 255) trns.pop_back();
-        const std::size_t rowBytes = static_cast<std::size_t>(width) + 1;
-        raw.resize(rowBytes * height);
-        for (int y = 0; y < height; ++y) {
-            unsigned char* row = raw.data() + rowBytes * y;
-            row[0] = 0;  // filter: none
-            std::copy_n(palette->indices.data() + static_cast<std::size_t>(width) * y, width, row + 1);
-        }
-    } else {
-        // The rows as PNG wants them: a filter byte (none), then R, G, B[, A].
-        const std::size_t channels = alpha ? 4 : 3, rowBytes = channels * width + 1;
-        raw.resize(rowBytes * height);
-        for (int y = 0; y < height; ++y) {
-            const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            unsigned char* out = raw.data() + rowBytes * y;
-            *out++ = 0;
-            for (int x = 0; x < width; ++x) {
-                *out++ = static_cast<unsigned char>(qRed(in[x]));
-                *out++ = static_cast<unsigned char>(qGreen(in[x]));
-                *out++ = static_cast<unsigned char>(qBlue(in[x]));
-                if (alpha) *out++ = static_cast<unsigned char>(qAlpha(in[x]));
-            }
-        }
     }
-    const std::vector<unsigned char> deflated = Deflated(raw, level);
+    std::size_t deflatedSize = 0;
+    const Bytes deflated =
+        palette ? Deflated(palette->rows, kDeflateLevelIndexed, deflatedSize)
+                : Deflated(TrueColourRows(image, alpha), alpha ? kDeflateLevelAlpha : kDeflateLevel, deflatedSize);
 
     std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    png.reserve(png.size() + deflated.size() + plte.size() + trns.size() + 96);
+    png.reserve(png.size() + deflatedSize + plte.size() + trns.size() + 96);
     std::vector<unsigned char> header;
     PutU32(header, static_cast<std::uint32_t>(width));
     PutU32(header, static_cast<std::uint32_t>(height));
@@ -159,7 +167,7 @@ QByteArray EncodePng(const QImage& source) {
         phys.push_back(1);  // per metre
         PutChunk(png, "pHYs", phys.data(), phys.size());
     }
-    PutChunk(png, "IDAT", deflated.data(), deflated.size());
+    PutChunk(png, "IDAT", deflated.data.get(), deflatedSize);
     PutChunk(png, "IEND", nullptr, 0);
     return QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
 }

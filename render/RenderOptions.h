@@ -6,7 +6,7 @@
 // hasse-render-doc), and man_options compares --help with the manual page.
 //
 // To add an option: add its row below (in the order --help lists it), then
-// parse it in Render.cpp and, if its value can be completed, give it a case in
+// parse it in RenderArgs.cpp and, if its value can be completed, give it a case in
 // data/hasse-render.bash.in. Nothing else repeats the option's text.
 //
 // Text is plain: hasse-render-doc sets option names in bold and the row's

@@ -31,22 +31,31 @@ QByteArray PortableSvg(const QByteArray& generated, const Picture& picture, cons
         svg.insert(at + 7, "<style>text { font-family: '" + vcl::CanvasBaseFont().family().toStdString() + "', " +
                                kSvgFallbackFaces + "; }</style>\n");
     // Each label is centred on its cell, so a face a little wider or narrower
-    // than the one measured spreads evenly to both sides.
-    std::size_t at = 0;
+    // than the one measured spreads evenly to both sides. The file is copied
+    // once, the labels' attributes written in on the way: editing it in place
+    // would move the rest of it for every label.
+    std::string out;
+    out.reserve(svg.size() + 80 * ops.size());
+    std::size_t at = 0, copied = 0;
     for (const vcl::TCanvasOp& op : ops) {
         if (op.kind != vcl::TCanvasOp::TextOut) continue;
         at = svg.find("<text ", at);
         if (at == std::string::npos) break;
         const auto end = svg.find('>', at);
-        const std::string x = " x=\"" + std::to_string(op.a) + "\"";
-        const auto xAt = svg.find(x, at);
-        if (xAt != std::string::npos && xAt < end)
-            svg.replace(xAt, x.size(), " x=\"" + Half(2 * op.a + op.c) + "\" text-anchor=\"middle\"");
-        const std::string length = "textLength=\"" + std::to_string(op.c) + "\" lengthAdjust=\"spacingAndGlyphs\" ";
-        svg.insert(at + 6, length);
-        at += 6 + length.size();
+        const std::string x = "x=\"" + std::to_string(op.a) + "\"";
+        const auto xAt = svg.find(" " + x, at);
+        out.append(svg, copied, at + 6 - copied);
+        out += "textLength=\"" + std::to_string(op.c) + "\" lengthAdjust=\"spacingAndGlyphs\" ";
+        copied = at + 6;
+        if (xAt != std::string::npos && xAt < end) {
+            out.append(svg, copied, xAt + 1 - copied);
+            out += "x=\"" + Half(2 * op.a + op.c) + "\" text-anchor=\"middle\"";
+            copied = xAt + 1 + x.size();
+        }
+        at += 6;
     }
-    return QByteArray::fromStdString(svg);
+    out.append(svg, copied);
+    return QByteArray::fromStdString(out);
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ TEST_F(SaveTest, WhatCannotBeReplacedIsWrittenInto) {
     if (const int fd = open(held.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
     reader.join();
     EXPECT_TRUE(g_errors.empty());
-    EXPECT_EQ(read.substr(1, 3), "PNG");
+    EXPECT_EQ(read.substr(0, 4), "\x89PNG");
     EXPECT_TRUE(fs::is_fifo(fifo));
     // A full device says so in the system's words, and stays the device.
     fs::create_symlink("/dev/full", dir / "full.svg");

@@ -2,6 +2,7 @@
 #include "vcl/QtCanvas.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -65,8 +66,31 @@ int PointsToPixels(int points) {
     return static_cast<int>(scaled >= 0 ? (scaled + 36) / 72 : (scaled - 36) / 72);
 }
 
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// An image of a megabyte or more lives in memory the kernel may back with
+// 2 MB pages: painting a fresh picture then takes one page fault where it
+// took one every 4 KB, most of a small picture's drawing time where faults
+// are dear (a virtual machine).
+QImage NewImage(int width, int height, QImage::Format format) {
+    const qsizetype rowBytes =
+        (static_cast<qsizetype>(width) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
+    const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height);
+    if (bytes < kHugePage / 2 || bytes > (std::size_t{1} << 31)) return QImage(width, height, format);
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* data = std::aligned_alloc(kHugePage, rounded);
+    if (data == nullptr) return QImage(width, height, format);
+    madvise(data, rounded, MADV_HUGEPAGE);
+    return QImage(
+        static_cast<uchar*>(data), width, height, rowBytes, format, [](void* p) { std::free(p); }, data);
+}
+
+}  // namespace
+
 QImage MakeImage(int width, int height, QImage::Format format) {
-    QImage image(std::max(width, 1), std::max(height, 1), format);
+    QImage image = NewImage(std::max(width, 1), std::max(height, 1), format);
     image.setDotsPerMeterX(kDotsPerMeter96);
     image.setDotsPerMeterY(kDotsPerMeter96);
     return image;
