@@ -171,7 +171,10 @@ void BM_ZoomedView(benchmark::State& state) {
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    // A label, not a counter: the CSV report takes counters only when every benchmark has them.
+    char label[32];
+    std::snprintf(label, sizeof label, "peak_MB=%.0f", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    state.SetLabel(label);
 }
 BENCHMARK(BM_ZoomedView)
     ->ArgNames({"zoom", "op"})
@@ -293,6 +296,10 @@ BENCHMARK(BM_RenderProcess)
     ->Args({1, 6})
     ->Args({2, 6})
     ->Args({1, 2095133040})
+    // One run a repetition, and the least of many: a process's time here
+    // moves by a third from run to run with the host's other work.
+    ->Iterations(1)
+    ->Repetitions(25)
     ->ComputeStatistics("min", Least)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
