@@ -45,48 +45,69 @@ expect() {  # expect SHOT LABEL LEFT-COLOUR RIGHT-COLOUR: what the left and righ
   left=$(mode "$1" $((w / 2)) "$h" "$x" "$y")
   right=$(mode "$1" $((w / 2)) "$h" $((x + w - w / 2)) "$y")
   if ! near "$left" "$3" || ! near "$right" "$4"; then
-    echo "$1: label $2 at $x,$y shows $left/$right, not $3/$4"
+    [ -n "$quiet" ] || echo "$1: label $2 at $x,$y shows $left/$right, not $3/$4"
     fail=1
   fi
+}
+# settle SHOT CHECK: takes the shot again until CHECK finds nothing wrong in
+# it, for up to ten seconds, since a window on a loaded machine may take a
+# while to repaint; then CHECK reports on the last shot.
+quiet=""
+settle() {
+  local before=$fail i
+  for i in $(seq 20); do
+    shot "$1"
+    quiet=1 fail=0
+    "$2"
+    quiet=""
+    [ "$fail" = 0 ] && break
+    sleep 0.5
+  done
+  fail=$before
+  "$2"
 }
 
 # Hover: a tooltip window appears beside the pointer.
 import -window root "$work/before.png"
 read -r x y w h <<<"$(cell 42)"
 xdotool mousemove --window "$wid" $((x + w / 2)) $((y + h / 2))
-sleep 2
-import -window root "$work/hover.png"
-changed=$(compare -metric AE "$work/before.png" "$work/hover.png" null: 2>&1 || true)
+for i in $(seq 20); do
+  sleep 0.5
+  import -window root "$work/hover.png"
+  changed=$(compare -metric AE "$work/before.png" "$work/hover.png" null: 2>&1 || true)
+  [ "${changed%% *}" -gt 200 ] && break
+done
 echo "pixels changed by resting on 42: $changed"
 [ "${changed%% *}" -gt 200 ] || { echo "no tooltip appeared"; fail=1; }
 
 # Click on 42: its divisors and multiples lit, 42 itself as both.
 xdotool click 1
-sleep 1
-shot lit
-for v in 1 2 3 6 7 14 21; do expect lit $v $DIV $DIV; done
-expect lit 42 $DIV $MUL
-expect lit 210 $MUL $MUL
-for v in 105 70 30 35 15 10 5; do expect lit $v $RED $RED; done
+check_lit() {
+  for v in 1 2 3 6 7 14 21; do expect lit $v $DIV $DIV; done
+  expect lit 42 $DIV $MUL
+  expect lit 210 $MUL $MUL
+  for v in 105 70 30 35 15 10 5; do expect lit $v $RED $RED; done
+}
+settle lit check_lit
 
 # Esc: the plain picture again.
 xdotool key Escape
-sleep 1
-shot plain
-for v in 1 42 210 5; do expect plain $v $RED $RED; done
+check_plain() { for v in 1 42 210 5; do expect plain $v $RED $RED; done; }
+settle plain check_plain
 
 # Click 14, then Ctrl+click 10: gcd 2 and lcm 70 marked, 14 and 10 as both.
 read -r x y w h <<<"$(cell 14)"
 xdotool mousemove --window "$wid" $((x + w / 2)) $((y + h / 2)) click 1
 read -r x y w h <<<"$(cell 10)"
 xdotool mousemove --window "$wid" $((x + w / 2)) $((y + h / 2)) keydown ctrl click 1 keyup ctrl
-sleep 1
-shot pair
-expect pair 2 $DIV $DIV
-expect pair 70 $MUL $MUL
-expect pair 14 $DIV $MUL
-expect pair 10 $DIV $MUL
-for v in 1 42 210 35; do expect pair $v $RED $RED; done
+check_pair() {
+  expect pair 2 $DIV $DIV
+  expect pair 70 $MUL $MUL
+  expect pair 14 $DIV $MUL
+  expect pair 10 $DIV $MUL
+  for v in 1 42 210 35; do expect pair $v $RED $RED; done
+}
+settle pair check_pair
 
 # Ctrl+=: the picture is drawn anew at 1.5 times the size. Dragging with the
 # middle button towards the bottom right pans back to the top-left corner, so
@@ -95,7 +116,6 @@ xdotool key ctrl+equal
 sleep 1
 xdotool mousemove --window "$wid" 20 20 mousedown 2 mousemove --window "$wid" 500 500 mouseup 2
 sleep 1
-shot zoomed
 cp "$work/trace" "$work/trace1"
 QT_QPA_PLATFORM=offscreen "$render" --display 1 --size "$((W * 3 / 2))x$((Ht * 3 / 2))" --trace "$work/trace" 210 2>/dev/null
 read -r x14 _ w14 _ <<<"$(cell 14)"
@@ -106,12 +126,16 @@ read -r x10 _ w10 _ <<<"$(awk '$1 == "TextOut" && $6 == 10 { print $2, $3, $4, $
 apart=$(( (x10 + w10 / 2) - (x14 + w14 / 2) ))
 echo "14 and 10 are $apart pixels apart, $zoomedApart zoomed"
 [ "$zoomedApart" -gt $(( apart * 14 / 10 )) ] || { echo "zooming did not spread the labels"; fail=1; }
-expect zoomed 14 $DIV $MUL
-expect zoomed 70 $MUL $MUL
-expect zoomed 35 $RED $RED
-# A horizontal scroll bar now runs along the bottom of the drawing area.
-bar=$(pixel zoomed $((W / 2)) $((Ht - 3)))
-[ "$bar" != "$RED" ] || { echo "no scroll bar at the bottom of the drawing area"; fail=1; }
+check_zoomed() {
+  expect zoomed 14 $DIV $MUL
+  expect zoomed 70 $MUL $MUL
+  expect zoomed 35 $RED $RED
+  # A horizontal scroll bar now runs along the bottom of the drawing area.
+  local bar
+  bar=$(pixel zoomed $((W / 2)) $((Ht - 3)))
+  [ "$bar" != "$RED" ] || { [ -n "$quiet" ] || echo "no scroll bar at the bottom of the drawing area"; fail=1; }
+}
+settle zoomed check_zoomed
 
 [ -n "${SMOKE_SCREENSHOTS:-}" ] && cp "$work"/{hover,lit,pair,zoomed}.png "$SMOKE_SCREENSHOTS"/
 [ "$fail" = 0 ] && echo "window explore test passed"

@@ -11,13 +11,18 @@ top=$(( (4 * Ht - 320) / 15 + 40 ))
 HS=$(( (Ht - 80) / 15 ))
 echo "window $wid ${Wd}x${Ht}; clicking Display 2 at $((L + CW / 2)),$((top + HS / 2))"
 xdotool mousemove --window "$wid" $((L + CW / 2)) $((top + HS / 2)) click 1
-sleep 1
 
-import -window "$wid" "$work/shot.png"
 W=$(( Wd * 6 / 7 ))
 pixel() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info:- | cut -c1-6; }
 count() { convert "$work/shot.png" -crop "${W}x${Ht}+0+0" +repage -format %c histogram:info:- \
             | awk -v c="#$1" 'toupper($0) ~ toupper(c) { sum += $1 } END { print sum + 0 }'; }
+# A loaded machine may take a while to repaint: shoot again, for up to ten
+# seconds, until the drawing is there.
+for i in $(seq 20); do
+  sleep 0.5
+  import -window "$wid" "$work/shot.png"
+  [ "$(pixel 5 5)" = "FF0000" ] && [ "$(count 0000FF)" -gt 1000 ] && break
+done
 
 fail=0
 corner=$(pixel 5 5)
