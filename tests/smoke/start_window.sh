@@ -17,31 +17,32 @@ for tool in Xvfb xdotool "$@"; do
   command -v "$tool" >/dev/null || { echo "missing $tool (install xvfb, xdotool, imagemagick)"; exit 1; }
 done
 
-# Xvfb picks a free display itself and writes its number, a whole line, to
-# fd 3; the display is taken only once a client gets an answer from it. One
-# that fails to start (another server won the same number) is started again.
+# Each server takes a display number of its own choosing: Xvfb claims it with
+# its lock file before it listens, so a second server on the same number
+# stops at once and the next try takes another. (With -displayfd Xvfb writes
+# no lock, and servers starting together can take each other's sockets.)
+# -noreset: by default the server resets when its last client leaves, and
+# drops a client that connects meanwhile; the check below is such a client.
 start_xvfb() {
-  : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>>"$work/xvfb.log" &
+  local n=$(( 100 + RANDOM % 900 ))
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset 2>>"$work/xvfb.log" &
   local xvfb=$!
   pids+=("$xvfb")
+  export DISPLAY=":$n"
   for _ in $(seq 100); do
     kill -0 "$xvfb" 2>/dev/null || return 1
-    if [ "$(tail -c1 "$work/display" | od -An -c | tr -d ' ')" = '\n' ]; then
-      export DISPLAY=":$(head -n1 "$work/display")"
-      for _ in $(seq 100); do
-        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-        kill -0 "$xvfb" 2>/dev/null || return 1
-        sleep 0.1
-      done
-      return 1
+    # The server answering must be this one, holding the number's lock.
+    if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$xvfb" ] &&
+      xdotool getdisplaygeometry >/dev/null 2>&1; then
+      return 0
     fi
     sleep 0.1
   done
+  kill "$xvfb" 2>/dev/null
   return 1
 }
 started=""
-for _ in 1 2 3; do
+for _ in 1 2 3 4 5; do
   start_xvfb && { started=1; break; }
 done
 [ -n "$started" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
