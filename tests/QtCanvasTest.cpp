@@ -145,6 +145,35 @@ TEST_F(QtCanvasTest, TextIsMeasuredAndPaintedAsPlainPainterCalls) {
     }
 }
 
+// A label's cell is painted afresh the first time, kept the second time and
+// copied from then on: every one of those paints the same pixels.
+TEST_F(QtCanvasTest, ALabelDrawnAgainAndAgainIsPaintedTheSame) {
+    struct Draw {
+        int x, y;
+        TColor background;
+    };
+    const Draw draws[] = {{3, 4, clRed}, {150, 40, clBlue}, {300, 70, clRed}, {200, 5, clRed}, {60, 60, clBlue}};
+    for (const char* text : {"10", "2095133040", "AV"}) {
+        QImage fast = MakeImage(400, 100), plain = MakeImage(400, 100);
+        fast.fill(Qt::white);
+        plain.fill(Qt::white);
+        TQtCanvas canvas(&fast);
+        canvas.Font.Size = 10;
+        {
+            hasse::test_support::ReferenceQtCanvas reference(plain);
+            reference.Font.Size = 10;
+            for (const Draw& draw : draws) {
+                canvas.Brush.Color = draw.background;
+                reference.Brush.Color = draw.background;
+                canvas.TextOut(draw.x, draw.y, text);
+                reference.TextOut(draw.x, draw.y, text);
+            }
+        }
+        canvas.Flush();
+        EXPECT_TRUE(fast == plain) << text;
+    }
+}
+
 TEST_F(QtCanvasTest, FontSizesArePointsAt96PixelsPerInchOnEveryDevice) {
     EXPECT_EQ(PointsToPixels(20), 27);
     EXPECT_EQ(PointsToPixels(18), 24);

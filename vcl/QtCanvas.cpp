@@ -185,10 +185,13 @@ struct TQtCanvas::Label {
     int width = 0;
     QGlyphRun glyphs;  // on the baseline at x = 0; empty until first drawn
     bool shaped = false;
-    // The cell painted once per background colour, with the margin it was checked in.
+    // The cell painted once per background colour, with the margin it was
+    // checked in. A picture drawn once paints most labels once, so a cell is
+    // kept only when its label is drawn a second time on that background.
     struct Tile {
         QRgb background;
-        QImage image;  // null when the glyphs reach outside the cell
+        bool inside;   // whether the glyphs stay inside the cell
+        QImage image;  // the cell, once kept
     };
     std::vector<Tile> tiles;
 };
@@ -411,11 +414,20 @@ struct TQtCanvas::TileScratch {
     QPainter painter;
 };
 
-const QImage* TQtCanvas::CellTile(Label& label, const std::string& text, QRgb background) {
-    for (const Label::Tile& tile : label.tiles)
-        if (tile.background == background) return tile.image.isNull() ? nullptr : &tile.image;
+std::optional<TQtCanvas::CellPixels> TQtCanvas::CellTile(Label& label, const std::string& text, QRgb background) {
+    const auto pixelsOf = [](const QImage& image, int x, int y, int width, int height) {
+        return CellPixels{reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)) + x, image.bytesPerLine() / 4,
+                          width, height};
+    };
+    Label::Tile* seen = nullptr;
+    for (Label::Tile& tile : label.tiles) {
+        if (tile.background != background) continue;
+        if (!tile.inside) return std::nullopt;
+        if (!tile.image.isNull()) return pixelsOf(tile.image, 0, 0, tile.image.width(), tile.image.height());
+        seen = &tile;
+    }
     FontFace& face = Face();
-    if (label.tiles.size() >= kMaxTilesPerLabel || face.tileBytes >= kMaxTileBytesPerFace) return nullptr;
+    if (!seen && label.tiles.size() >= kMaxTilesPerLabel) return std::nullopt;
     Shape(label, text);
     // Painted with room around the cell, to see whether any glyph reaches out of it.
     const int margin = face.cellHeight, width = label.width, height = face.cellHeight;
@@ -436,6 +448,14 @@ const QImage* TQtCanvas::CellTile(Label& label, const std::string& text, QRgb ba
     painter.fillRect(QRect(0, 0, outerWidth, outerHeight), QColor::fromRgba(background));
     painter.setFont(face.font);
     DrawLabelText(painter, label, QPoint(margin, margin + face.ascent), text);
+    if (seen) {
+        // The second time: the cell is known to be inside, and is kept.
+        if (face.tileBytes < kMaxTileBytesPerFace) {
+            seen->image = scratch.copy(margin, margin, width, height);
+            face.tileBytes += static_cast<std::size_t>(seen->image.sizeInBytes());
+        }
+        return pixelsOf(scratch, margin, margin, width, height);
+    }
     bool inside = width > 0;
     for (int y = 0; y < outerHeight && inside; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
@@ -445,10 +465,9 @@ const QImage* TQtCanvas::CellTile(Label& label, const std::string& text, QRgb ba
             if (x < outerWidth && row[x] != background) inside = false;
         }
     }
-    QImage image = inside ? scratch.copy(margin, margin, width, height) : QImage();
-    face.tileBytes += static_cast<std::size_t>(image.sizeInBytes());
-    label.tiles.push_back({background, std::move(image)});
-    return label.tiles.back().image.isNull() ? nullptr : &label.tiles.back().image;
+    label.tiles.push_back({background, inside, QImage()});
+    if (!inside) return std::nullopt;
+    return pixelsOf(scratch, margin, margin, width, height);
 }
 
 void TQtCanvas::TextOut(int X, int Y, const std::string& Text) {
@@ -460,9 +479,8 @@ void TQtCanvas::TextOut(int X, int Y, const std::string& Text) {
     const QColor brush = ToQColor(Brush.Color);
     // An opaque cell on a plain image is the same pixels wherever it lands.
     if (raster_.Valid() && filled && Opaque(brush)) {
-        if (const QImage* tile = CellTile(label, Text, brush.rgba())) {
-            raster_.Copy(X, Y, reinterpret_cast<const std::uint32_t*>(tile->constBits()), tile->bytesPerLine() / 4,
-                         {0, 0, tile->width(), tile->height()});
+        if (const auto cell = CellTile(label, Text, brush.rgba())) {
+            raster_.Copy(X, Y, cell->bits, cell->stride, {0, 0, cell->width, cell->height});
             Drawn();
             return;
         }

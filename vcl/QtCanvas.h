@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -87,9 +89,15 @@ private:
     Label& LabelOf(const std::string& text);
     void SetPainterPen(const QColor& colour, bool forLines);
     void ApplyClip();
-    // The label's cell as painted on `background`, or null when its glyphs
+    // A label's cell of pixels, valid until the next CellTile.
+    struct CellPixels {
+        const std::uint32_t* bits;
+        std::ptrdiff_t stride;  // in pixels
+        int width, height;
+    };
+    // The label's cell as painted on `background`, or none when its glyphs
     // reach outside the cell and so must be blended over what lies there.
-    const QImage* CellTile(Label& label, const std::string& text, QRgb background);
+    std::optional<CellPixels> CellTile(Label& label, const std::string& text, QRgb background);
     // Shapes the label's text in the current face, once.
     void Shape(Label& label, const std::string& text);
     bool ComposableDigits(FontFace& face);
