@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "vcl/LargeMemory.h"
 #include "vcl/SysUtils.h"
 
 namespace hasse {
@@ -40,12 +44,22 @@ struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
+struct FreeDeleter {
+    void operator()(unsigned char* p) const { std::free(p); }
+};
+
 // A buffer left unwritten until it is filled: a picture's rows are written
 // whole, and deflate writes only the start of its worst-case room, so neither
-// is cleared first (clearing would touch every page of it).
+// is cleared first (clearing would touch every page of it). Rows are large
+// memory (see LargeMemory.h); deflate's room is not, being mostly untouched.
 struct Bytes {
-    explicit Bytes(std::size_t n) : data(new unsigned char[n]), size(n) {}
-    std::unique_ptr<unsigned char[]> data;
+    enum class Use { WrittenThrough, Room };
+    Bytes(std::size_t n, Use use)
+        : data(static_cast<unsigned char*>(use == Use::WrittenThrough ? vcl::AllocateLarge(n) : std::malloc(n))),
+          size(n) {
+        if (!data) throw std::bad_alloc();
+    }
+    std::unique_ptr<unsigned char[], FreeDeleter> data;
     std::size_t size;
 };
 
@@ -65,7 +79,7 @@ std::optional<Palette> PaletteOf(const QImage& image) {
     std::vector<QRgb> colours;
     const int width = image.width(), height = image.height();
     const std::size_t rowBytes = static_cast<std::size_t>(width) + 1;
-    Bytes rows(rowBytes * height);
+    Bytes rows(rowBytes * height, Bytes::Use::WrittenThrough);
     for (int y = 0; y < height; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         unsigned char* out = rows.data.get() + rowBytes * y;
@@ -94,7 +108,7 @@ std::optional<Palette> PaletteOf(const QImage& image) {
 Bytes TrueColourRows(const QImage& image, bool alpha) {
     const int width = image.width(), height = image.height();
     const std::size_t channels = alpha ? 4 : 3, rowBytes = channels * width + 1;
-    Bytes rows(rowBytes * height);
+    Bytes rows(rowBytes * height, Bytes::Use::WrittenThrough);
     for (int y = 0; y < height; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         unsigned char* out = rows.data.get() + rowBytes * y;
@@ -111,9 +125,13 @@ Bytes TrueColourRows(const QImage& image, bool alpha) {
 
 // The zlib stream of `rows`; `size` is how much of the result holds it.
 Bytes Deflated(const Bytes& rows, int level, std::size_t& size) {
+    // The compressor's tables are a few hundred kilobytes, written through
+    // once a picture like the rows.
+    static std::once_flag allocator;
+    std::call_once(allocator, [] { libdeflate_set_memory_allocator(vcl::AllocateLarge, std::free); });
     const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(level));
     if (!compressor) throw vcl::Exception("cannot encode the PNG picture");
-    Bytes deflated(libdeflate_zlib_compress_bound(compressor.get(), rows.size));
+    Bytes deflated(libdeflate_zlib_compress_bound(compressor.get(), rows.size), Bytes::Use::Room);
     size = libdeflate_zlib_compress(compressor.get(), rows.data.get(), rows.size, deflated.data.get(), deflated.size);
     if (size == 0) throw vcl::Exception("cannot encode the PNG picture");
     return deflated;

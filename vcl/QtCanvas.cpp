@@ -2,7 +2,6 @@
 #include "vcl/QtCanvas.h"
 
 #include <fontconfig/fontconfig.h>
-#include <sys/mman.h>
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -19,6 +18,8 @@
 #include <filesystem>
 #include <optional>
 #include <unordered_map>
+
+#include "vcl/LargeMemory.h"
 
 namespace vcl {
 namespace {
@@ -68,21 +69,14 @@ int PointsToPixels(int points) {
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-// An image of a megabyte or more lives in memory the kernel may back with
-// 2 MB pages: painting a fresh picture then takes one page fault where it
-// took one every 4 KB, most of a small picture's drawing time where faults
-// are dear (a virtual machine).
+// A picture is written through once: see LargeMemory.h.
 QImage NewImage(int width, int height, QImage::Format format) {
     const qsizetype rowBytes =
         (static_cast<qsizetype>(width) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
     const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height);
-    if (bytes < kHugePage / 2 || bytes > (std::size_t{1} << 31)) return QImage(width, height, format);
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* data = std::aligned_alloc(kHugePage, rounded);
+    if (bytes > (std::size_t{1} << 31)) return QImage(width, height, format);
+    void* data = AllocateLarge(bytes);
     if (data == nullptr) return QImage(width, height, format);
-    madvise(data, rounded, MADV_HUGEPAGE);
     return QImage(
         static_cast<uchar*>(data), width, height, rowBytes, format, [](void* p) { std::free(p); }, data);
 }
