@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // hasse-render: draws a display of N into a picture file, or traces it.
+#include <malloc.h>
 #include <unistd.h>
 #include <QFile>
 #include <QGuiApplication>
@@ -15,6 +16,11 @@
 #include "vcl/QtCanvas.h"
 
 int main(int argc, char** argv) {
+    // A run of many pictures allocates the same large buffers for each one:
+    // keep the freed ones for the next instead of giving them back to the
+    // system and faulting them in again.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     // A renderer needs fonts, never a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's start-up looks for a Flatpak marker in the session's runtime
