@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace vcl {
@@ -41,7 +42,12 @@ void TPixelBuffer::ResetClip() { clip_ = Bounds(); }
 void TPixelBuffer::Fill(const TPixelRect& rect, std::uint32_t pixel) {
     const TPixelRect r = Intersect(rect, clip_);
     if (r.Empty()) return;
-    for (int y = r.top; y < r.bottom; ++y) std::fill(At(r.left, y), At(r.right, y), pixel);
+    // One row by hand, the others copied from it: the copy is the C library's
+    // vector loop, where the fill is a pixel at a time.
+    std::uint32_t* first = At(r.left, r.top);
+    std::fill(first, At(r.right, r.top), pixel);
+    const std::size_t bytes = static_cast<std::size_t>(r.right - r.left) * sizeof(std::uint32_t);
+    for (int y = r.top + 1; y < r.bottom; ++y) std::memcpy(At(r.left, y), first, bytes);
 }
 
 bool TPixelBuffer::Drawable(const TPixelLine& line) const {

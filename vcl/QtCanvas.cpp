@@ -15,9 +15,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "vcl/LargeMemory.h"
 
@@ -30,6 +32,9 @@ constexpr std::size_t kMaxLabelsPerFace = 50000;
 constexpr std::size_t kMaxTilesPerLabel = 8;
 // Past this many bytes of painted cells a face paints new labels the slow way.
 constexpr std::size_t kMaxTileBytesPerFace = 64u << 20;
+// Checking that a face sets digits glyph by glyph costs what laying out a few
+// dozen labels costs, so the first few labels of a face are laid out.
+constexpr std::size_t kLabelsBeforeDigitProbe = 8;
 
 bool Opaque(const QColor& colour) { return colour.alpha() == 255; }
 
@@ -259,7 +264,8 @@ TQtCanvas::Label& TQtCanvas::LabelOf(const std::string& text) {
     auto [at, added] = face.labels.try_emplace(text);
     if (added) {
         Label& label = at->second;
-        if (ComposableDigits(face) && std::all_of(text.begin(), text.end(), IsDigit)) {
+        if (face.labels.size() > kLabelsBeforeDigitProbe && std::all_of(text.begin(), text.end(), IsDigit) &&
+            ComposableDigits(face)) {
             qreal advance = 0;
             label.glyphs = ComposedGlyphs(face.raw, text, &advance);
             label.width = RoundedWidth(advance);
@@ -406,6 +412,7 @@ void TQtCanvas::DrawLabelText(QPainter& painter, const Label& label, QPoint base
 struct TQtCanvas::TileScratch {
     QImage image;
     QPainter painter;
+    std::vector<QRgb> backgroundRow;  // a row of the last background, to compare with
 };
 
 std::optional<TQtCanvas::CellPixels> TQtCanvas::CellTile(Label& label, const std::string& text, QRgb background) {
@@ -450,14 +457,18 @@ std::optional<TQtCanvas::CellPixels> TQtCanvas::CellTile(Label& label, const std
         }
         return pixelsOf(scratch, margin, margin, width, height);
     }
+    // Inside when the margin around the cell is all background; the cell itself may hold anything.
+    std::vector<QRgb>& plain = scratch_->backgroundRow;
+    if (plain.size() < static_cast<std::size_t>(outerWidth) || plain.front() != background)
+        plain.assign(std::max<std::size_t>(outerWidth, plain.size()), background);
+    const auto same = [&](const QRgb* pixels, int count) {
+        return std::memcmp(pixels, plain.data(), static_cast<std::size_t>(count) * sizeof(QRgb)) == 0;
+    };
     bool inside = width > 0;
     for (int y = 0; y < outerHeight && inside; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-        const bool cellRow = y >= margin && y < margin + height;
-        for (int x = 0; x < outerWidth && inside; ++x) {
-            if (cellRow && x == margin) x = margin + width;  // the cell itself may hold anything
-            if (x < outerWidth && row[x] != background) inside = false;
-        }
+        if (y >= margin && y < margin + height) inside = same(row, margin) && same(row + margin + width, margin);
+        else inside = same(row, outerWidth);
     }
     label.tiles.push_back({background, inside, QImage()});
     if (!inside) return std::nullopt;
