@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -143,22 +144,40 @@ QGlyphRun LayoutGlyphs(const std::string& text, const QFont& font) {
     return glyphs;
 }
 
-// The glyphs of `text` side by side at their advances, and how far they
-// reach: the same run and width as the layout's for a face that neither
+// A face's ten digits: their glyphs and advances, looked up once.
+struct DigitGlyphs {
+    explicit DigitGlyphs(const QRawFont& face) : raw(face) {
+        const QList<quint32> found = face.glyphIndexesForString(QStringLiteral("0123456789"));
+        const QList<QPointF> steps = face.advancesForGlyphIndexes(found);
+        valid = found.size() == 10 && steps.size() == 10;
+        for (int digit = 0; valid && digit < 10; ++digit) {
+            index[digit] = found[digit];
+            advance[digit] = steps[digit];
+        }
+    }
+    QRawFont raw;
+    bool valid = false;
+    std::array<quint32, 10> index{};
+    std::array<QPointF, 10> advance{};
+};
+
+// The glyphs of a text of digits side by side at their advances, and how far
+// they reach: the same run and width as the layout's for a face that neither
 // kerns nor joins them, in a tenth of the time.
-QGlyphRun ComposedGlyphs(const QRawFont& raw, const std::string& text, qreal* advance = nullptr) {
-    const QList<quint32> indexes = raw.glyphIndexesForString(QString::fromStdString(text));
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes, QRawFont::KernedAdvances);
+QGlyphRun ComposedGlyphs(const DigitGlyphs& digits, const std::string& text, qreal* advance = nullptr) {
+    QList<quint32> indexes;
     QList<QPointF> positions;
-    positions.reserve(advances.size());
+    indexes.reserve(static_cast<qsizetype>(text.size()));
+    positions.reserve(static_cast<qsizetype>(text.size()));
     QPointF at;
-    for (const QPointF& step : advances) {
+    for (const char c : text) {
+        indexes.push_back(digits.index[c - '0']);
         positions.push_back(at);
-        at += step;
+        at += digits.advance[c - '0'];
     }
     if (advance) *advance = at.x();
     QGlyphRun glyphs;
-    glyphs.setRawFont(raw);
+    glyphs.setRawFont(digits.raw);
     glyphs.setGlyphIndexes(indexes);
     glyphs.setPositions(positions);
     return glyphs;
@@ -213,7 +232,7 @@ struct TQtCanvas::FontFace {
     // Whether labels of digits can be set glyph by glyph (unknown until the
     // first label), and the face's glyphs for that.
     std::optional<bool> composable;
-    QRawFont raw;
+    std::optional<DigitGlyphs> digits;
 };
 
 TQtCanvas::TQtCanvas(QPaintDevice* device) : device_(device), font_(CanvasBaseFont()) {}
@@ -267,7 +286,7 @@ TQtCanvas::Label& TQtCanvas::LabelOf(const std::string& text) {
         if (face.labels.size() > kLabelsBeforeDigitProbe && std::all_of(text.begin(), text.end(), IsDigit) &&
             ComposableDigits(face)) {
             qreal advance = 0;
-            label.glyphs = ComposedGlyphs(face.raw, text, &advance);
+            label.glyphs = ComposedGlyphs(*face.digits, text, &advance);
             label.width = RoundedWidth(advance);
             label.shaped = true;
         } else {
@@ -391,10 +410,12 @@ bool TQtCanvas::ComposableDigits(FontFace& face) {
         // Every pair of digits once: a face that kerns or joins two digits
         // lays this out otherwise than its glyphs side by side.
         const std::string probe = DigitPairs();
-        face.raw = QRawFont::fromFont(face.font);
+        const QRawFont raw = QRawFont::fromFont(face.font);
+        if (raw.isValid()) face.digits.emplace(raw);
         const QGlyphRun laidOut = LayoutGlyphs(probe, face.font);
         qreal advance = 0;
-        const QGlyphRun composed = face.raw.isValid() ? ComposedGlyphs(face.raw, probe, &advance) : QGlyphRun();
+        const QGlyphRun composed =
+            face.digits && face.digits->valid ? ComposedGlyphs(*face.digits, probe, &advance) : QGlyphRun();
         face.composable = !laidOut.isEmpty() && laidOut.glyphIndexes() == composed.glyphIndexes() &&
                           laidOut.positions() == composed.positions() &&
                           face.metrics.horizontalAdvance(QString::fromStdString(probe)) == RoundedWidth(advance);
