@@ -204,11 +204,13 @@ struct TQtCanvas::Label {
     QGlyphRun glyphs;  // on the baseline at x = 0; empty until first drawn
     bool shaped = false;
     // The cell painted once per background colour, with the margin it was
-    // checked in. A picture drawn once paints most labels once, so a cell is
-    // kept only when its label is drawn a second time on that background.
+    // checked in. A picture drawn once paints most labels once, so the first
+    // time a label is painted straight into the picture, and its cell is
+    // checked and kept when it is drawn a second time on that background.
     struct Tile {
+        enum class State { Seen, Inside, Outside };  // Outside: glyphs reach out of the cell
         QRgb background;
-        bool inside;   // whether the glyphs stay inside the cell
+        State state;
         QImage image;  // the cell, once kept
     };
     std::vector<Tile> tiles;
@@ -441,15 +443,17 @@ std::optional<TQtCanvas::CellPixels> TQtCanvas::CellTile(Label& label, const std
         return CellPixels{reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)) + x, image.bytesPerLine() / 4,
                           width, height};
     };
-    Label::Tile* seen = nullptr;
-    for (Label::Tile& tile : label.tiles) {
-        if (tile.background != background) continue;
-        if (!tile.inside) return std::nullopt;
-        if (!tile.image.isNull()) return pixelsOf(tile.image, 0, 0, tile.image.width(), tile.image.height());
-        seen = &tile;
+    using State = Label::Tile::State;
+    Label::Tile* known = nullptr;
+    for (Label::Tile& tile : label.tiles)
+        if (tile.background == background) known = &tile;
+    if (!known) {
+        if (label.tiles.size() < kMaxTilesPerLabel) label.tiles.push_back({background, State::Seen, QImage()});
+        return std::nullopt;
     }
+    if (known->state == State::Outside) return std::nullopt;
+    if (!known->image.isNull()) return pixelsOf(known->image, 0, 0, known->image.width(), known->image.height());
     FontFace& face = Face();
-    if (!seen && label.tiles.size() >= kMaxTilesPerLabel) return std::nullopt;
     Shape(label, text);
     // Painted with room around the cell, to see whether any glyph reaches out of it.
     const int margin = face.cellHeight, width = label.width, height = face.cellHeight;
@@ -470,29 +474,27 @@ std::optional<TQtCanvas::CellPixels> TQtCanvas::CellTile(Label& label, const std
     painter.fillRect(QRect(0, 0, outerWidth, outerHeight), QColor::fromRgba(background));
     painter.setFont(face.font);
     DrawLabelText(painter, label, QPoint(margin, margin + face.ascent), text);
-    if (seen) {
-        // The second time: the cell is known to be inside, and is kept.
-        if (face.tileBytes < kMaxTileBytesPerFace) {
-            seen->image = scratch.copy(margin, margin, width, height);
-            face.tileBytes += static_cast<std::size_t>(seen->image.sizeInBytes());
+    if (known->state == State::Seen) {
+        // Inside when the margin around the cell is all background; the cell itself may hold anything.
+        std::vector<QRgb>& plain = scratch_->backgroundRow;
+        if (plain.size() < static_cast<std::size_t>(outerWidth) || plain.front() != background)
+            plain.assign(std::max<std::size_t>(outerWidth, plain.size()), background);
+        const auto same = [&](const QRgb* pixels, int count) {
+            return std::memcmp(pixels, plain.data(), static_cast<std::size_t>(count) * sizeof(QRgb)) == 0;
+        };
+        bool inside = width > 0;
+        for (int y = 0; y < outerHeight && inside; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+            if (y >= margin && y < margin + height) inside = same(row, margin) && same(row + margin + width, margin);
+            else inside = same(row, outerWidth);
         }
-        return pixelsOf(scratch, margin, margin, width, height);
+        known->state = inside ? State::Inside : State::Outside;
+        if (!inside) return std::nullopt;
     }
-    // Inside when the margin around the cell is all background; the cell itself may hold anything.
-    std::vector<QRgb>& plain = scratch_->backgroundRow;
-    if (plain.size() < static_cast<std::size_t>(outerWidth) || plain.front() != background)
-        plain.assign(std::max<std::size_t>(outerWidth, plain.size()), background);
-    const auto same = [&](const QRgb* pixels, int count) {
-        return std::memcmp(pixels, plain.data(), static_cast<std::size_t>(count) * sizeof(QRgb)) == 0;
-    };
-    bool inside = width > 0;
-    for (int y = 0; y < outerHeight && inside; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-        if (y >= margin && y < margin + height) inside = same(row, margin) && same(row + margin + width, margin);
-        else inside = same(row, outerWidth);
+    if (face.tileBytes < kMaxTileBytesPerFace) {
+        known->image = scratch.copy(margin, margin, width, height);
+        face.tileBytes += static_cast<std::size_t>(known->image.sizeInBytes());
     }
-    label.tiles.push_back({background, inside, QImage()});
-    if (!inside) return std::nullopt;
     return pixelsOf(scratch, margin, margin, width, height);
 }
 
@@ -511,7 +513,9 @@ void TQtCanvas::TextOut(int X, int Y, const std::string& Text) {
             return;
         }
     }
-    if (filled) p->fillRect(QRect(X, Y, label.width, face.cellHeight), brush);
+    if (filled && raster_.Valid() && Opaque(brush))
+        raster_.Fill(TPixelRect{X, Y, X + label.width, Y + face.cellHeight}, brush.rgba());
+    else if (filled) p->fillRect(QRect(X, Y, label.width, face.cellHeight), brush);
     SetPainterPen(ToQColor(clWindowText), false);
     const QPoint baseline(X, Y + face.ascent);
     if (!drawsGlyphRuns_) {

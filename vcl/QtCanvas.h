@@ -95,8 +95,9 @@ private:
         std::ptrdiff_t stride;  // in pixels
         int width, height;
     };
-    // The label's cell as painted on `background`, or none when its glyphs
-    // reach outside the cell and so must be blended over what lies there.
+    // The label's cell as painted on `background`, or none when the label is
+    // to be painted straight into the picture: the first time it is drawn on
+    // that background, and always when its glyphs reach outside the cell.
     std::optional<CellPixels> CellTile(Label& label, const std::string& text, QRgb background);
     // Shapes the label's text in the current face, once.
     void Shape(Label& label, const std::string& text);
