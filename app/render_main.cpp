@@ -22,11 +22,11 @@ int main(int argc, char** argv) {
     // system and faulting them in again.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const hasse::ParsedArgs parsed = hasse::ParseRenderArgs(std::vector<std::string>(argv + 1, argv + argc));
     const hasse::RenderStreams streams{&std::cin, isatty(STDERR_FILENO) == 1};
     // Help, the version and usage errors are answered before Qt starts.
-    if (hasse::ParseRenderArgs(args).action != hasse::ParsedArgs::Action::Draw)
-        return hasse::RunRender(args, std::cout, std::cerr, streams);
+    if (parsed.action != hasse::ParsedArgs::Action::Draw)
+        return hasse::RunRender(parsed, std::cout, std::cerr, streams);
     // A renderer needs fonts, never a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's start-up looks for a Flatpak marker in the session's runtime
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     }
     vcl::UseFileFontConfig();
     new QGuiApplication(argc, argv);  // never destroyed: see the exit below
-    const int status = hasse::RunRender(args, std::cout, std::cerr, streams);
+    const int status = hasse::RunRender(parsed, std::cout, std::cerr, streams);
     // Every file is written and committed by now. Tearing Qt down (plugins,
     // font database) would cost a script drawing hundreds of pictures a few
     // milliseconds each, so only what outlives the process is cleaned up.

@@ -63,7 +63,10 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const RenderStreams& streams) {
-    const ParsedArgs parsed = ParseRenderArgs(args);
+    return RunRender(ParseRenderArgs(args), out, err, streams);
+}
+
+int RunRender(const ParsedArgs& parsed, std::ostream& out, std::ostream& err, const RenderStreams& streams) {
     switch (parsed.action) {
         case ParsedArgs::Action::Help: out << RenderUsage(); return 0;
         case ParsedArgs::Action::Version: out << "hasse-render " HASSE_VERSION "\n"; return 0;

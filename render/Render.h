@@ -22,4 +22,8 @@ struct RenderStreams {
 };
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const RenderStreams& streams);
 
+// The same for an argument list already read by ParseRenderArgs.
+struct ParsedArgs;
+int RunRender(const ParsedArgs& parsed, std::ostream& out, std::ostream& err, const RenderStreams& streams);
+
 }  // namespace hasse
