@@ -31,7 +31,7 @@ constexpr int kDotsPerMeter96 = 3780;  // 96 dpi
 constexpr std::size_t kMaxLabelsPerFace = 50000;
 // A label keeps a painted cell for this many background colours at most.
 constexpr std::size_t kMaxTilesPerLabel = 8;
-// Past this many bytes of painted cells a face paints new labels the slow way.
+// Past this many bytes of kept cells a face paints every label straight into the picture.
 constexpr std::size_t kMaxTileBytesPerFace = 64u << 20;
 // Checking that a face sets digits glyph by glyph costs what laying out a few
 // dozen labels costs, so the first few labels of a face are laid out.
@@ -208,10 +208,9 @@ struct TQtCanvas::Label {
     // time a label is painted straight into the picture, and its cell is
     // checked and kept when it is drawn a second time on that background.
     struct Tile {
-        enum class State { Seen, Inside, Outside };  // Outside: glyphs reach out of the cell
         QRgb background;
-        State state;
-        QImage image;  // the cell, once kept
+        bool outside = false;  // the glyphs reach out of the cell
+        QImage image;          // the cell, once kept
     };
     std::vector<Tile> tiles;
 };
@@ -232,7 +231,7 @@ struct TQtCanvas::FontFace {
     std::unordered_map<std::string, Label> labels;
     std::size_t tileBytes = 0;
     // Whether labels of digits can be set glyph by glyph (unknown until the
-    // first label), and the face's glyphs for that.
+    // probe, past the face's first few labels), and the face's digits for that.
     std::optional<bool> composable;
     std::optional<DigitGlyphs> digits;
 };
@@ -438,22 +437,18 @@ struct TQtCanvas::TileScratch {
     std::vector<QRgb> backgroundRow;  // a row of the last background, to compare with
 };
 
-std::optional<TQtCanvas::CellPixels> TQtCanvas::CellTile(Label& label, const std::string& text, QRgb background) {
-    const auto pixelsOf = [](const QImage& image, int x, int y, int width, int height) {
-        return CellPixels{reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)) + x, image.bytesPerLine() / 4,
-                          width, height};
-    };
-    using State = Label::Tile::State;
-    Label::Tile* known = nullptr;
+const QImage* TQtCanvas::CellTile(Label& label, const std::string& text, QRgb background) {
+    Label::Tile* seen = nullptr;
     for (Label::Tile& tile : label.tiles)
-        if (tile.background == background) known = &tile;
-    if (!known) {
-        if (label.tiles.size() < kMaxTilesPerLabel) label.tiles.push_back({background, State::Seen, QImage()});
-        return std::nullopt;
+        if (tile.background == background) seen = &tile;
+    if (!seen) {
+        if (label.tiles.size() < kMaxTilesPerLabel) label.tiles.push_back({background});
+        return nullptr;
     }
-    if (known->state == State::Outside) return std::nullopt;
-    if (!known->image.isNull()) return pixelsOf(known->image, 0, 0, known->image.width(), known->image.height());
+    if (seen->outside) return nullptr;
+    if (!seen->image.isNull()) return &seen->image;
     FontFace& face = Face();
+    if (face.tileBytes >= kMaxTileBytesPerFace) return nullptr;
     Shape(label, text);
     // Painted with room around the cell, to see whether any glyph reaches out of it.
     const int margin = face.cellHeight, width = label.width, height = face.cellHeight;
@@ -474,28 +469,24 @@ std::optional<TQtCanvas::CellPixels> TQtCanvas::CellTile(Label& label, const std
     painter.fillRect(QRect(0, 0, outerWidth, outerHeight), QColor::fromRgba(background));
     painter.setFont(face.font);
     DrawLabelText(painter, label, QPoint(margin, margin + face.ascent), text);
-    if (known->state == State::Seen) {
-        // Inside when the margin around the cell is all background; the cell itself may hold anything.
-        std::vector<QRgb>& plain = scratch_->backgroundRow;
-        if (plain.size() < static_cast<std::size_t>(outerWidth) || plain.front() != background)
-            plain.assign(std::max<std::size_t>(outerWidth, plain.size()), background);
-        const auto same = [&](const QRgb* pixels, int count) {
-            return std::memcmp(pixels, plain.data(), static_cast<std::size_t>(count) * sizeof(QRgb)) == 0;
-        };
-        bool inside = width > 0;
-        for (int y = 0; y < outerHeight && inside; ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-            if (y >= margin && y < margin + height) inside = same(row, margin) && same(row + margin + width, margin);
-            else inside = same(row, outerWidth);
-        }
-        known->state = inside ? State::Inside : State::Outside;
-        if (!inside) return std::nullopt;
+    // Inside when the margin around the cell is all background; the cell itself may hold anything.
+    std::vector<QRgb>& plain = scratch_->backgroundRow;
+    if (plain.size() < static_cast<std::size_t>(outerWidth) || plain.front() != background)
+        plain.assign(std::max<std::size_t>(outerWidth, plain.size()), background);
+    const auto same = [&](const QRgb* pixels, int count) {
+        return std::memcmp(pixels, plain.data(), static_cast<std::size_t>(count) * sizeof(QRgb)) == 0;
+    };
+    bool inside = width > 0;
+    for (int y = 0; y < outerHeight && inside; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        if (y >= margin && y < margin + height) inside = same(row, margin) && same(row + margin + width, margin);
+        else inside = same(row, outerWidth);
     }
-    if (face.tileBytes < kMaxTileBytesPerFace) {
-        known->image = scratch.copy(margin, margin, width, height);
-        face.tileBytes += static_cast<std::size_t>(known->image.sizeInBytes());
-    }
-    return pixelsOf(scratch, margin, margin, width, height);
+    seen->outside = !inside;
+    if (!inside) return nullptr;
+    seen->image = scratch.copy(margin, margin, width, height);
+    face.tileBytes += static_cast<std::size_t>(seen->image.sizeInBytes());
+    return &seen->image;
 }
 
 void TQtCanvas::TextOut(int X, int Y, const std::string& Text) {
@@ -507,8 +498,9 @@ void TQtCanvas::TextOut(int X, int Y, const std::string& Text) {
     const QColor brush = ToQColor(Brush.Color);
     // An opaque cell on a plain image is the same pixels wherever it lands.
     if (raster_.Valid() && filled && Opaque(brush)) {
-        if (const auto cell = CellTile(label, Text, brush.rgba())) {
-            raster_.Copy(X, Y, cell->bits, cell->stride, {0, 0, cell->width, cell->height});
+        if (const QImage* tile = CellTile(label, Text, brush.rgba())) {
+            raster_.Copy(X, Y, reinterpret_cast<const std::uint32_t*>(tile->constBits()), tile->bytesPerLine() / 4,
+                         {0, 0, tile->width(), tile->height()});
             Drawn();
             return;
         }

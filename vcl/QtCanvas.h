@@ -8,8 +8,6 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-#include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -89,16 +87,10 @@ private:
     Label& LabelOf(const std::string& text);
     void SetPainterPen(const QColor& colour, bool forLines);
     void ApplyClip();
-    // A label's cell of pixels, valid until the next CellTile.
-    struct CellPixels {
-        const std::uint32_t* bits;
-        std::ptrdiff_t stride;  // in pixels
-        int width, height;
-    };
-    // The label's cell as painted on `background`, or none when the label is
+    // The label's cell as painted on `background`, or null when the label is
     // to be painted straight into the picture: the first time it is drawn on
     // that background, and always when its glyphs reach outside the cell.
-    std::optional<CellPixels> CellTile(Label& label, const std::string& text, QRgb background);
+    const QImage* CellTile(Label& label, const std::string& text, QRgb background);
     // Shapes the label's text in the current face, once.
     void Shape(Label& label, const std::string& text);
     bool ComposableDigits(FontFace& face);
