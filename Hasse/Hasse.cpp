@@ -42,16 +42,19 @@ constexpr int kColumnMargins = 80;     // taken off the form's height before it 
 constexpr int kButtonPitchParts = 15;  // button k is 2k parts down; a short control one part high
 constexpr int kTallParts = 13;         // a tall control is one of these parts high
 
-// The save dialog's choices, in the order of kSaveFormats.
-constexpr const char* kSaveChoices[][2] = {{"PNG image", "*.png"},      {"SVG drawing", "*.svg"},
-                                           {"PDF document", "*.pdf"},   {"TeX (TikZ picture)", "*.tex"},
-                                           {"DOT (Graphviz)", "*.dot"}, {"Web page", "*.html"}};
+// The save dialog's choices: each format and the words it is offered by.
+struct SaveChoice {
+    hasse::PictureFormat format;
+    const char* description;
+};
+constexpr SaveChoice kSaveChoices[] = {
+    {hasse::PictureFormat::Png, "PNG image"},      {hasse::PictureFormat::Svg, "SVG drawing"},
+    {hasse::PictureFormat::Pdf, "PDF document"},   {hasse::PictureFormat::Tex, "TeX (TikZ picture)"},
+    {hasse::PictureFormat::Dot, "DOT (Graphviz)"}, {hasse::PictureFormat::Html, "Web page"},
+};
 
 // The form's own words in the user's language; the captions of the design stay as they are.
 std::string T(const char* text) { return vcl::Tr("TForm1", text); }
-constexpr hasse::PictureFormat kSaveFormats[] = {hasse::PictureFormat::Png, hasse::PictureFormat::Svg,
-                                                 hasse::PictureFormat::Pdf, hasse::PictureFormat::Tex,
-                                                 hasse::PictureFormat::Dot, hasse::PictureFormat::Html};
 
 using vcl::Format;
 
@@ -110,8 +113,9 @@ TForm1::TForm1()
     SetPopupMenu(PopupMenu1);
     OnContextPopup = [this](vcl::TObject* s, vcl::TPoint p, bool& handled) { FormContextPopup(s, p, handled); };
     SaveDialog1->Title = T("Save picture as");
-    for (const auto& [description, pattern] : kSaveChoices)
-        SaveDialog1->Filter += (SaveDialog1->Filter.empty() ? "" : "|") + T(description) + "|" + pattern;
+    for (const auto& [format, description] : kSaveChoices)
+        SaveDialog1->Filter +=
+            (SaveDialog1->Filter.empty() ? "" : "|") + T(description) + "|*" + hasse::ExtensionOf(format);
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
     OnResize = [this](vcl::TObject* s) { FormResize(s); };
 
@@ -322,8 +326,8 @@ void TForm1::SavePictureAs1Click(vcl::TObject*) {
     const int choice = SaveDialog1->FilterIndex;
     const std::string baseName = fileName.substr(fileName.rfind('/') + 1);
     const bool hasExtension = baseName.find('.', 1) != std::string::npos;
-    if (!hasExtension && choice >= 1 && choice <= static_cast<int>(std::size(kSaveFormats)))
-        fileName += hasse::ExtensionOf(kSaveFormats[choice - 1]);
+    if (!hasExtension && choice >= 1 && choice <= static_cast<int>(std::size(kSaveChoices)))
+        fileName += hasse::ExtensionOf(kSaveChoices[choice - 1].format);
     SavePicture(fileName);
 }
 

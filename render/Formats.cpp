@@ -18,27 +18,42 @@ void DrawOnDevice(QPaintDevice* device, const Picture& picture, std::vector<vcl:
     canvas.Flush();
 }
 
+namespace {
+
+// Each format once: its file name extension and its writer.
+struct FormatEntry {
+    PictureFormat format;
+    const char* extension;
+    QByteArray (*bytes)(const Picture&, std::vector<vcl::TCanvasOp>*);
+};
+constexpr FormatEntry kFormats[] = {
+    {PictureFormat::Png, ".png", PngBytes}, {PictureFormat::Svg, ".svg", SvgBytes},
+    {PictureFormat::Pdf, ".pdf", PdfBytes}, {PictureFormat::Tex, ".tex", TexBytes},
+    {PictureFormat::Dot, ".dot", DotBytes}, {PictureFormat::Html, ".html", HtmlBytes},
+};
+
+const FormatEntry* EntryOf(PictureFormat format) {
+    for (const FormatEntry& entry : kFormats)
+        if (entry.format == format) return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
 std::optional<PictureFormat> PictureFormatOf(const std::string& fileName) {
     std::string name = fileName;
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const PictureFormat format : {PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf, PictureFormat::Tex,
-                                       PictureFormat::Dot, PictureFormat::Html}) {
-        const std::string ext = ExtensionOf(format);
-        if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0) return format;
+    for (const FormatEntry& entry : kFormats) {
+        const std::string_view ext = entry.extension;
+        if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
+            return entry.format;
     }
     return std::nullopt;
 }
 
 const char* ExtensionOf(PictureFormat format) {
-    switch (format) {
-        case PictureFormat::Png: return ".png";
-        case PictureFormat::Svg: return ".svg";
-        case PictureFormat::Pdf: return ".pdf";
-        case PictureFormat::Tex: return ".tex";
-        case PictureFormat::Dot: return ".dot";
-        case PictureFormat::Html: return ".html";
-    }
-    return "";
+    const FormatEntry* entry = EntryOf(format);
+    return entry ? entry->extension : "";
 }
 
 std::vector<vcl::TCanvasOp> PictureTrace(const Picture& picture) {
@@ -48,15 +63,8 @@ std::vector<vcl::TCanvasOp> PictureTrace(const Picture& picture) {
 }
 
 QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vector<vcl::TCanvasOp>* trace) {
-    switch (format) {
-        case PictureFormat::Png: return PngBytes(picture, trace);
-        case PictureFormat::Svg: return SvgBytes(picture, trace);
-        case PictureFormat::Pdf: return PdfBytes(picture, trace);
-        case PictureFormat::Tex: return TexBytes(picture, trace);
-        case PictureFormat::Dot: return DotBytes(picture, trace);
-        case PictureFormat::Html: return HtmlBytes(picture, trace);
-    }
-    return {};
+    const FormatEntry* entry = EntryOf(format);
+    return entry ? entry->bytes(picture, trace) : QByteArray();
 }
 
 bool WriteWholeFile(const std::string& fileName, const QByteArray& bytes, std::string* reason) {
