@@ -67,7 +67,7 @@ void PageCanvas::CloseRun() {
 }
 
 // A label's box, cell and text go into one group that the viewer lights.
-void PageCanvas::NoteLabel(std::int32_t value) {
+void PageCanvas::BeginLabel(std::int32_t value, const std::optional<vcl::TRect>& /*box*/) {
     CloseRun();
     body_ += "<g class=\"n\" data-v=\"" + std::to_string(value) + "\">";
     labels_.push_back(value);
@@ -83,9 +83,7 @@ void PageCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
         body_ += RectElement(X1, Y1, X2, Y2, true, Brush.Color, Brush.Style, Pen.Color);
         return;
     }
-    if (X1 > X2) std::swap(X1, X2);
-    if (Y1 > Y2) std::swap(Y1, Y2);
-    if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
+    if (!vcl::NormalizeRect(X1, Y1, X2, Y2)) return;
     body_ += RectElement(X1, Y1, X2, Y2, true, Brush.Color, Brush.Style, Pen.Color);
 }
 
@@ -132,7 +130,6 @@ void PageCanvas::TextOut(int X, int Y, const std::string& Text) {
     const int w = TextWidth(Text), h = TextHeight(Text);
     CloseRun();
     const bool label = labelOpen_, boxed = labelOpen_ && boxed_;
-    labelOpen_ = boxed_ = false;
     // The text cell: painted when the brush fills, and always there for a
     // label, so that the viewer has its area to light.
     const bool cellFills = Brush.Style == vcl::bsSolid && vcl::Fills(Brush.Color);
@@ -145,7 +142,11 @@ void PageCanvas::TextOut(int X, int Y, const std::string& Text) {
     body_ += "<text x=\"" + Half(twice) + "\" y=\"" + std::to_string(Y + ascent_(Font.Size)) + "\" font-size=\"" +
              FontPixels(Font.Size) + "\" textLength=\"" + std::to_string(w) + "\" lengthAdjust=\"spacingAndGlyphs\">" +
              XmlEscaped(Text) + "</text>";
-    if (label) body_ += "</g>";
+}
+
+void PageCanvas::EndLabel() {
+    if (labelOpen_) body_ += "</g>";
+    labelOpen_ = boxed_ = false;
 }
 
 int PageCanvas::TextWidth(const std::string& Text) { return measure_.TextWidth(Text); }
