@@ -131,7 +131,7 @@ TForm1::TForm1()
         if (!havePicture_) return T("Hasse diagram");
         return Format(T("Hasse diagram of %1: %2 divisors on %3 levels"),
                       {vcl::IntToStr(picture_.N), vcl::IntToStr(static_cast<int>(map_.Labels().size())),
-                       vcl::IntToStr(picture_.levels.LevelCount())});
+                       vcl::IntToStr(picture_.Levels().LevelCount())});
     };
     DrawingArea1->OnAccessibleItems = [this] {
         std::vector<vcl::TDrawingArea::TAccessibleItem> items;
@@ -171,7 +171,7 @@ std::array<vcl::TButton*, 7> TForm1::Buttons() const {
 }
 
 void TForm1::FormCreate(vcl::TObject*) {
-    picture_.levels = hasse::DivisorLevels{};
+    picture_.levels = nullptr;
     ScreenColor = vcl::clRed;
 }
 
@@ -179,7 +179,7 @@ int TForm1::DrawingAreaWidth() const { return (Width() * 6) / 7; }
 
 std::int32_t TForm1::BuildLevels() {
     const std::int32_t N = vcl::StrToInt(Edit1->Text());
-    picture_.levels = hasse::BuildLevels(N);
+    picture_.levels = hasse::SharedLevels(N);
     return N;
 }
 
@@ -446,10 +446,10 @@ bool TForm1::DrawingKey(vcl::TAreaKey key, int shift) {
         if (key != vcl::akChoose) return true;
     }
     switch (key) {
-        case vcl::akUp: SetFocusedLabel(hasse::WalkFrom(map_, picture_.levels, focus_, hasse::Walk::Up)); break;
-        case vcl::akDown: SetFocusedLabel(hasse::WalkFrom(map_, picture_.levels, focus_, hasse::Walk::Down)); break;
-        case vcl::akLeft: SetFocusedLabel(hasse::WalkFrom(map_, picture_.levels, focus_, hasse::Walk::Left)); break;
-        case vcl::akRight: SetFocusedLabel(hasse::WalkFrom(map_, picture_.levels, focus_, hasse::Walk::Right)); break;
+        case vcl::akUp: SetFocusedLabel(hasse::WalkFrom(map_, picture_.Levels(), focus_, hasse::Walk::Up)); break;
+        case vcl::akDown: SetFocusedLabel(hasse::WalkFrom(map_, picture_.Levels(), focus_, hasse::Walk::Down)); break;
+        case vcl::akLeft: SetFocusedLabel(hasse::WalkFrom(map_, picture_.Levels(), focus_, hasse::Walk::Left)); break;
+        case vcl::akRight: SetFocusedLabel(hasse::WalkFrom(map_, picture_.Levels(), focus_, hasse::Walk::Right)); break;
         case vcl::akChoose: Choose(map_.LabelOf(focus_), shift & vcl::ssShift); break;
     }
     return true;

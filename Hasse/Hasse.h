@@ -63,7 +63,7 @@ public:
     void SavePicture(const std::string& fileName);
 
     // The levels of the last good entry; a bad entry leaves them as they were.
-    const hasse::DivisorLevels& Levels() const { return picture_.levels; }
+    const hasse::DivisorLevels& Levels() const { return picture_.Levels(); }
     vcl::TColor GetScreenColor() const { return ScreenColor; }
     int LastDisplay() const { return lastDisplay_; }
     // Button1 to Button7, in that order.

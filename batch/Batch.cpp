@@ -115,7 +115,7 @@ Outcome Draw(const BatchOptions& options, const Job& job) {
     Picture picture = options.look;
     picture.display = job.display;
     picture.N = job.N;
-    picture.levels = *job.levels;
+    picture.levels = job.levels;
     const auto fail = [&outcome](const std::string& message) {
         outcome.messages += "hasse-render: " + message + '\n';
         outcome.failed = 1;

@@ -101,7 +101,7 @@ int RunRender(const ParsedArgs& parsed, std::ostream& out, std::ostream& err, co
     Picture picture;
     picture.display = options.display;
     picture.N = N;
-    picture.levels = BuildLevels(N);
+    picture.levels = SharedLevels(N);
     picture.width = options.width;
     picture.height = options.height;
     picture.screenColor = options.screenColor;

@@ -260,7 +260,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!N) N = typed ? *typed : static_cast<std::int32_t>(hash);
     picture.N = *N;
-    picture.levels = hasse::BuildLevels(*N);
+    picture.levels = hasse::SharedLevels(*N);
     if (request) {
         picture.display = request->display;
         picture.width = 1 + (request->width - 1) % 320;
@@ -278,7 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         picture.screenColor = hash & 0x100000 ? vcl::clNone : static_cast<vcl::TColor>(hash & 0xFFFFFF);
         picture.framePen = hash & 0x800000 ? vcl::clBlue : vcl::clBlack;
         // Lit by one or two labels picked from the levels.
-        const hasse::DivisorLevels& levels = picture.levels;
+        const hasse::DivisorLevels& levels = picture.Levels();
         const auto pick = [&](std::uint32_t k) {
             const int level = static_cast<int>(k % static_cast<std::uint32_t>(levels.LevelCount()));
             return levels.Member(level, static_cast<int>(k / 7 % static_cast<std::uint32_t>(levels.LevelSize(level))));

@@ -63,7 +63,7 @@ WebPicture DrawWebPicture(const Picture& picture, vcl::TCanvas& measure, const s
         data += "\"" + std::to_string(v) + "\":" + JsonString(DivisorTip(picture.N, v, {}));
     }
     data += "},\"lines\":" + canvas.LinesJson() + "}";
-    return {canvas.Svg(), data, CaptionOf(picture.N, picture.levels)};
+    return {canvas.Svg(), data, CaptionOf(picture.N, picture.Levels())};
 }
 
 }  // namespace hasse

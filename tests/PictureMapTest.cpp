@@ -29,13 +29,13 @@ using vcl::TCanvasOp;
 // Every character 10 pixels wide, every text 20 high, as in the layout tests.
 PictureMap MapOf(std::int32_t N, int display, int W = 617, int H = 639) {
     MapCanvas canvas(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
-    DrawDisplay(canvas, {display, N, BuildLevels(N), W, H, vcl::clRed});
+    DrawDisplay(canvas, {display, N, SharedLevels(N), W, H, vcl::clRed});
     return canvas.TakeMap();
 }
 
 std::vector<TCanvasOp> TraceOf(std::int32_t N, int display, int W = 617, int H = 639) {
     vcl::TRecordingCanvas canvas(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
-    DrawDisplay(canvas, {display, N, BuildLevels(N), W, H, vcl::clRed});
+    DrawDisplay(canvas, {display, N, SharedLevels(N), W, H, vcl::clRed});
     return canvas.Ops();
 }
 
@@ -143,7 +143,7 @@ TEST(PictureMap, AgreesWithTheTraceOpByOp) {
 
         vcl::TRecordingCanvas recorder(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
         MapCanvas mapper(recorder);
-        DrawDisplay(mapper, {display, N, BuildLevels(N), 617, 639, vcl::clRed});
+        DrawDisplay(mapper, {display, N, SharedLevels(N), 617, 639, vcl::clRed});
         EXPECT_EQ(recorder.Ops(), plain);
 
         const PictureMap& map = mapper.Map();
@@ -176,7 +176,7 @@ TEST(PictureMap, MapDisplayMeasuresOnTheGivenCanvasAndPaintsNothing) {
     vcl::TRecordingCanvas measure(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
     measure.Font.Size = 11;
     measure.Clear();
-    const PictureMap map = MapDisplay({4, 9261000, BuildLevels(9261000), 617, 639, vcl::clRed}, measure);
+    const PictureMap map = MapDisplay({4, 9261000, SharedLevels(9261000), 617, 639, vcl::clRed}, measure);
     EXPECT_EQ(map.Labels(), MapOf(9261000, 4).Labels());
     EXPECT_EQ(map.Lines(), MapOf(9261000, 4).Lines());
     for (const TCanvasOp& op : measure.Ops()) EXPECT_EQ(op.kind, TCanvasOp::FontSize) << FormatCanvasOp(op);
@@ -228,7 +228,7 @@ TEST(PictureMap, ExtentHoldsEverythingDrawnWhereverItFalls) {
     };
     for (const ExtentCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Picture picture{c.display, c.N, BuildLevels(c.N), 617, 639, vcl::clRed, c.lit};
+        Picture picture{c.display, c.N, SharedLevels(c.N), 617, 639, vcl::clRed, c.lit};
         vcl::TRecordingCanvas recorder(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
         DrawPicture(recorder, picture);
         vcl::TRecordingCanvas measure(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
@@ -318,7 +318,7 @@ TEST(PictureMap, LitLabelsKeepTheirBoxesAndCells) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.N << ", display " << c.display << ", " << c.lit.d << "," << c.lit.e);
-        const Picture picture{c.display, c.N, BuildLevels(c.N), 617, 639, vcl::clRed, c.lit};
+        const Picture picture{c.display, c.N, SharedLevels(c.N), 617, 639, vcl::clRed, c.lit};
         vcl::TRecordingCanvas measure(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
         const PictureMap lit = MapPicture(picture, measure), plain = MapDisplay(picture, measure);
         ASSERT_FALSE(plain.Labels().empty());
@@ -329,7 +329,7 @@ TEST(PictureMap, LitLabelsKeepTheirBoxesAndCells) {
 
 // A picture drawn moved onto an image of its own is mapped moved, boxes too.
 TEST(PictureMap, AShiftedDrawingMovesItsLabelsAndBoxes) {
-    const Picture picture{2, 360, BuildLevels(360), 617, 639, vcl::clRed, {}};
+    const Picture picture{2, 360, SharedLevels(360), 617, 639, vcl::clRed, {}};
     const PictureMap plain = MapOf(360, 2);
     MapCanvas mapper(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
     vcl::TShiftedCanvas shifted(mapper, -40, 25);
