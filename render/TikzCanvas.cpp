@@ -14,7 +14,6 @@ using vcl::clWindowText;
 using vcl::ColorToHexString;
 using vcl::ColorToRGB;
 using vcl::Fills;
-using vcl::TCanvas;
 using vcl::TCanvasState;
 using vcl::TColor;
 

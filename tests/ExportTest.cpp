@@ -272,8 +272,9 @@ TEST_F(ExportTest, DotPinsEachLabelAndJoinsEachCoverRelationDrawn) {
         ASSERT_EQ(pinned.size(), labels.size());
         for (const auto& label : labels) {
             ASSERT_EQ(pinned.count(label.text), 1u) << label.text;
-            EXPECT_DOUBLE_EQ(pinned[label.text].first, (label.x + label.w / 2) * 0.75) << label.text;
-            EXPECT_DOUBLE_EQ(pinned[label.text].second, (picture.height - (label.y + label.h / 2)) * 0.75)
+            EXPECT_DOUBLE_EQ(pinned[label.text].first, static_cast<double>(label.x + label.w / 2) * 0.75) << label.text;
+            EXPECT_DOUBLE_EQ(pinned[label.text].second,
+                             static_cast<double>(picture.height - (label.y + label.h / 2)) * 0.75)
                 << label.text;
         }
 

@@ -130,7 +130,8 @@ std::string PixelSha256(const fs::path& path) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + '\n');
     for (int y = 0; y < image.height(); ++y)
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), 4 * image.width()));
+        hash.addData(
+            QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), 4 * qsizetype{image.width()}));
     return hash.result().toHex().toStdString();
 }
 
