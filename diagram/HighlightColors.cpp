@@ -64,7 +64,10 @@ HighlightColors HighlightColorsFor(vcl::TColor screenColor) {
             if (haveAvoid && c == avoid) continue;
             double score = std::min(ColorDistance(c, screenColor), ColorDistance(c, vcl::clBlue));
             if (haveAvoid) score = std::min(score, ColorDistance(c, avoid));
-            if (score > bestScore) bestScore = score, chosen = c;
+            if (score > bestScore) {
+                bestScore = score;
+                chosen = c;
+            }
         }
         return chosen;
     };

@@ -211,7 +211,10 @@ void TControl::SetHeight(int value) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-    left_ = left, top_ = top, width_ = width, height_ = height;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
     Apply();
 }
 
