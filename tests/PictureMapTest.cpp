@@ -184,7 +184,8 @@ TEST(PictureMap, MapDisplayMeasuresOnTheGivenCanvasAndPaintsNothing) {
 
 }  // namespace
 
-void PrintTo(const MapRect& r, std::ostream* os) {
+// Beside MapRect, where GoogleTest looks for it; static, as only this file prints it.
+static void PrintTo(const MapRect& r, std::ostream* os) {
     *os << "(" << r.x1 << ", " << r.y1 << ")-(" << r.x2 << ", " << r.y2 << ")";
 }
 
