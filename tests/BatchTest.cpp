@@ -16,24 +16,15 @@
 #include "render/Batch.h"
 #include "render/Render.h"
 #include "support/Files.h"
+#include "support/RenderRun.h"
 
 namespace hasse {
 namespace {
 
 namespace fs = std::filesystem;
 using test_support::Lines;
-
-struct RenderRun {
-    int status;
-    std::string out, err;
-};
-
-RenderRun Render(const std::vector<std::string>& args, const std::string& input = "") {
-    std::ostringstream out, err;
-    std::istringstream in(input);
-    const int status = RunRender(args, out, err, RenderStreams{&in, false});
-    return {status, out.str(), err.str()};
-}
+using test_support::Render;
+using test_support::RenderRun;
 
 std::string ReadAll(const fs::path& path) { return fs::exists(path) ? test_support::ReadFile(path) : "<missing>"; }
 

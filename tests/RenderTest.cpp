@@ -25,6 +25,7 @@
 #include "render/Render.h"
 #include "render/RenderOptions.h"
 #include "support/Files.h"
+#include "support/RenderRun.h"
 #include "vcl/Graphics.h"
 
 namespace hasse {
@@ -33,17 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::Lines;
 using test_support::ReadFile;
-
-struct RenderRun {
-    int status;
-    std::string out, err;
-};
-
-RenderRun Render(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = RunRender(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using test_support::Render;
+using test_support::RenderRun;
 
 int Count(const std::vector<std::string>& lines, const std::string& prefix) {
     int n = 0;
