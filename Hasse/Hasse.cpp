@@ -184,7 +184,7 @@ void TForm1::FormCreate(vcl::TObject*) {
 
 int TForm1::DrawingAreaWidth() const { return (Width() * 6) / 7; }
 
-std::int32_t TForm1::BuildLevels() {
+std::int32_t TForm1::BuildLevelsFromEntry() {
     const std::int32_t N = vcl::StrToInt(Edit1->Text());
     picture_.levels = hasse::BuildLevels(N);
     return N;
@@ -193,7 +193,7 @@ std::int32_t TForm1::BuildLevels() {
 void TForm1::PressDisplay(int display) {
     // A press counts for Enter even when the entry turns out bad.
     lastDisplay_ = display;
-    const std::int32_t N = BuildLevels();
+    const std::int32_t N = BuildLevelsFromEntry();
     havePicture_ = true;
     wholeView_ = false;
     picture_.display = display;
