@@ -28,13 +28,6 @@ using test_support::RenderRun;
 
 std::string ReadAll(const fs::path& path) { return fs::exists(path) ? test_support::ReadFile(path) : "<missing>"; }
 
-// A PDF says when it was made; the rest must match byte for byte.
-std::string WithoutDate(std::string bytes) {
-    const auto at = bytes.find("/CreationDate (");
-    if (at != std::string::npos) bytes.erase(at, bytes.find(')', at) - at);
-    return bytes;
-}
-
 class BatchTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test_support::EnsureGuiApplication(); }
@@ -83,9 +76,8 @@ TEST_F(BatchTest, SameFilesAsSingleRuns) {
                 ASSERT_EQ(Render(args).status, 0);
                 const std::string name = N + "-d" + std::to_string(display);
                 const std::string what = name + look.extension;
-                EXPECT_TRUE(WithoutDate(ReadAll(dir / "batch" / (name + look.extension))) ==
-                            WithoutDate(ReadAll(single)))
-                    << what;
+                // Every format byte for byte: a PDF carries no date of its own.
+                EXPECT_TRUE(ReadAll(dir / "batch" / (name + look.extension)) == ReadAll(single)) << what;
                 EXPECT_TRUE(ReadAll(dir / "batch" / (name + ".trace")) == ReadAll(trace)) << what;
             }
     }
