@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/Render.h"
+#include "cli/Render.h"
 
 namespace hasse::test_support {
 
