@@ -93,7 +93,12 @@ void HighlightCanvas::TextOut(int X, int Y, const std::string& Text) {
     const vcl::TBrushStyle style = Brush.Style;
     // The area that shows the label's colour: its box, or its text cell.
     int x1 = X, y1 = Y, x2 = X + target.TextWidth(Text), y2 = Y + target.TextHeight(Text);
-    if (box) x1 = box->Left, y1 = box->Top, x2 = box->Right, y2 = box->Bottom;
+    if (box) {
+        x1 = box->Left;
+        y1 = box->Top;
+        x2 = box->Right;
+        y2 = box->Bottom;
+    }
     if (role != LitRole::Both) {
         target.Brush.Color = ColorOf(role);
         if (box) target.Rectangle(x1, y1, x2, y2);
@@ -105,7 +110,10 @@ void HighlightCanvas::TextOut(int X, int Y, const std::string& Text) {
         target.Brush.Color = colors_.divisors;
         if (box) {
             target.Rectangle(x1, y1, x2, y2);
-            ++y1, --x2, --y2;  // keep the box's outline
+            // Keep the box's outline.
+            ++y1;
+            --x2;
+            --y2;
         } else {
             target.Pen.Color = colors_.divisors;
             target.Rectangle(x1, y1, mid, y2);

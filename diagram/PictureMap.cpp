@@ -73,7 +73,12 @@ void MapCanvas::TextOut(int X, int Y, const std::string& Text) {
     if (InLabel()) {
         const std::optional<vcl::TRect>& box = LabelBox();
         MapLabel label{LabelValue(), X, Y, w, h, box.has_value(), 0, 0, 0, 0};
-        if (box) label.bx1 = box->Left, label.by1 = box->Top, label.bx2 = box->Right, label.by2 = box->Bottom;
+        if (box) {
+            label.bx1 = box->Left;
+            label.by1 = box->Top;
+            label.bx2 = box->Right;
+            label.by2 = box->Bottom;
+        }
         map_.byValue_[label.value] = static_cast<int>(map_.labels_.size());
         map_.labels_.push_back(label);
     }
@@ -83,7 +88,10 @@ void MapCanvas::TextOut(int X, int Y, const std::string& Text) {
 
 void MapCanvas::LineTo(int X, int Y) {
     MapLine line{PenX(), PenY(), X, Y, 0, 0};
-    if (LineNoted()) line.from = NotedFrom(), line.to = NotedTo();
+    if (LineNoted()) {
+        line.from = NotedFrom();
+        line.to = NotedTo();
+    }
     map_.lines_.push_back(line);
     map_.Reach(std::min(line.x1, X), std::min(line.y1, Y), std::max(line.x1, X) + 1, std::max(line.y1, Y) + 1);
     TForwardingCanvas::LineTo(X, Y);

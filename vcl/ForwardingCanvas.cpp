@@ -32,12 +32,14 @@ void TForwardingCanvas::StateChanged(TCanvasState which) {
 void TForwardingCanvas::Rectangle(int X1, int Y1, int X2, int Y2) { target_->Rectangle(X1, Y1, X2, Y2); }
 
 void TForwardingCanvas::MoveTo(int X, int Y) {
-    penX_ = X, penY_ = Y;
+    penX_ = X;
+    penY_ = Y;
     target_->MoveTo(X, Y);
 }
 
 void TForwardingCanvas::LineTo(int X, int Y) {
-    penX_ = X, penY_ = Y;
+    penX_ = X;
+    penY_ = Y;
     target_->LineTo(X, Y);
     lineNoted_ = false;
 }
@@ -48,13 +50,15 @@ int TForwardingCanvas::TextHeight(const std::string& Text) { return target_->Tex
 
 void TForwardingCanvas::NoteLine(std::int32_t from, std::int32_t to) {
     lineNoted_ = true;
-    notedFrom_ = from, notedTo_ = to;
+    notedFrom_ = from;
+    notedTo_ = to;
     target_->NoteLine(from, to);
 }
 
 void TForwardingCanvas::BeginLabel(std::int32_t value, const std::optional<TRect>& box) {
     inLabel_ = true;
-    labelValue_ = value, labelBox_ = box;
+    labelValue_ = value;
+    labelBox_ = box;
     target_->BeginLabel(value, box);
 }
 
