@@ -26,7 +26,7 @@ struct ControlDesign {
 // Design-time bounds; FormResize replaces them on every resize.
 constexpr ControlDesign kEdit1 = {568, 24, 89, 33, "210", "N, the number whose divisors are drawn", true};
 // The captions stay as designed; the hints say in English what each button draws.
-constexpr ControlDesign kButtons[7] = {
+constexpr ControlDesign kButtons[TForm1::kButtonCount] = {
     {568, 80, 75, 41, "表示", "Level rows, plain numbers", true},
     {568, 136, 75, 41, "表示２", "Level rows, numbers in boxes", false},
     {568, 200, 75, 41, "表示３", "Prime lattice, oblique projection, plain numbers", true},
@@ -41,17 +41,6 @@ constexpr int kColumnTop = 40;         // Edit1's top, and where the buttons' st
 constexpr int kColumnMargins = 80;     // taken off the form's height before it is shared out
 constexpr int kButtonPitchParts = 15;  // button k is 2k parts down; a short control one part high
 constexpr int kTallParts = 13;         // a tall control is one of these parts high
-
-// The save dialog's choices: each format and the words it is offered by.
-struct SaveChoice {
-    hasse::PictureFormat format;
-    const char* description;
-};
-constexpr SaveChoice kSaveChoices[] = {
-    {hasse::PictureFormat::Png, "PNG image"},      {hasse::PictureFormat::Svg, "SVG drawing"},
-    {hasse::PictureFormat::Pdf, "PDF document"},   {hasse::PictureFormat::Tex, "TeX (TikZ picture)"},
-    {hasse::PictureFormat::Dot, "DOT (Graphviz)"}, {hasse::PictureFormat::Html, "Web page"},
-};
 
 // The form's own words in the user's language; the captions of the design stay as they are.
 std::string T(const char* text) { return vcl::Tr("TForm1", text); }
@@ -89,7 +78,7 @@ TForm1::TForm1()
     Edit1->SetText(kEdit1.caption);
     Edit1->SetHint(T(kEdit1.hint));
     const auto buttons = Buttons();
-    for (int k = 0; k < 7; ++k) {
+    for (int k = 0; k < kButtonCount; ++k) {
         buttons[k]->SetBounds(kButtons[k].left, kButtons[k].top, kButtons[k].width, kButtons[k].height);
         buttons[k]->SetCaption(kButtons[k].caption);
         buttons[k]->SetHint(T(kButtons[k].hint));
@@ -120,9 +109,9 @@ TForm1::TForm1()
     SetPopupMenu(PopupMenu1);
     OnContextPopup = [this](vcl::TObject* s, vcl::TPoint p, bool& handled) { FormContextPopup(s, p, handled); };
     SaveDialog1->Title = T("Save picture as");
-    for (const auto& [format, description] : kSaveChoices)
+    for (const hasse::FormatName& format : hasse::kFormats)
         SaveDialog1->Filter +=
-            (SaveDialog1->Filter.empty() ? "" : "|") + T(description) + "|*" + hasse::ExtensionOf(format);
+            (SaveDialog1->Filter.empty() ? "" : "|") + T(format.description) + "|*" + format.extension;
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
     OnResize = [this](vcl::TObject* s) { FormResize(s); };
 
@@ -173,7 +162,7 @@ TForm1::TForm1()
     SetClientHeight(600);
 }
 
-std::array<vcl::TButton*, 7> TForm1::Buttons() const {
+std::array<vcl::TButton*, TForm1::kButtonCount> TForm1::Buttons() const {
     return {Button1, Button2, Button3, Button4, Button5, Button6, Button7};
 }
 
@@ -336,8 +325,8 @@ void TForm1::SavePictureAs1Click(vcl::TObject*) {
     const int choice = SaveDialog1->FilterIndex;
     const std::string baseName = fileName.substr(fileName.rfind('/') + 1);
     const bool hasExtension = baseName.find('.', 1) != std::string::npos;
-    if (!hasExtension && choice >= 1 && choice <= static_cast<int>(std::size(kSaveChoices)))
-        fileName += hasse::ExtensionOf(kSaveChoices[choice - 1].format);
+    if (!hasExtension && choice >= 1 && choice <= static_cast<int>(std::size(hasse::kFormats)))
+        fileName += hasse::kFormats[choice - 1].extension;
     SavePicture(fileName);
 }
 
@@ -505,7 +494,7 @@ void TForm1::FormResize(vcl::TObject*) {
     Edit1->SetHeight(kEdit1.tall ? tallHeight : shortHeight);
     Edit1->SetWidth(columnWidth);
     const auto buttons = Buttons();
-    for (int k = 1; k <= 7; ++k) {
+    for (int k = 1; k <= kButtonCount; ++k) {
         vcl::TButton* button = buttons[k - 1];
         button->SetLeft(columnLeft);
         button->SetTop((2 * k * formHeight - 2 * kColumnMargins * k) / kButtonPitchParts + kColumnTop);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "diagram/Display.h"
 #include "diagram/Highlight.h"
 #include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
@@ -19,6 +20,9 @@
 
 class TForm1 : public vcl::TForm {
 public:
+    // A button per display, then 画面色設定.
+    static constexpr int kButtonCount = hasse::kDisplayCount + 1;
+
     TForm1();
 
     vcl::TEdit* Edit1;
@@ -67,7 +71,7 @@ public:
     vcl::TColor GetScreenColor() const { return ScreenColor; }
     int LastDisplay() const { return lastDisplay_; }
     // Button1 to Button7, in that order.
-    std::array<vcl::TButton*, 7> Buttons() const;
+    std::array<vcl::TButton*, kButtonCount> Buttons() const;
 
     // The map of the picture on screen (empty when there is none), and what is lit in it.
     const hasse::PictureMap& PictureMap() const { return map_; }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <ostream>
 #include <sstream>
 #include <thread>
@@ -350,7 +351,11 @@ bool NumberList::Many() const {
 }
 
 std::optional<std::vector<int>> ParseDisplayList(const std::string& text) {
-    if (text == "all") return std::vector<int>{1, 2, 3, 4, 5, 6};
+    if (text == "all") {
+        std::vector<int> all(kDisplayCount);
+        std::iota(all.begin(), all.end(), 1);
+        return all;
+    }
     std::vector<int> displays;
     std::size_t start = 0;
     for (;;) {

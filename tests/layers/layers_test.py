@@ -26,7 +26,7 @@ LAYERS = {
     "batch": (["formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
     "cli": (["batch", "formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
     "Hasse": (["formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
-    "app": (["cli", "Hasse", "vcl"], True),
+    "app": (["cli", "formats", "Hasse", "vcl"], True),
     "web": (["page", "diagram", "lattice", "vcl"], False),
 }
 # Folders that may include any layer: the checks and measurements of all of them.

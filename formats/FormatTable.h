@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Every picture format once: its file name extension and the words the save
+// dialog names it by. No Qt, so that the generator of the manual and the
+// completion reads it too; Formats.cpp gives each format its writer.
+
+#include <iterator>
+#include <string>
+
+namespace hasse {
+
+// Tex is a TikZ picture; Dot the divisor graph for Graphviz, pinned where the
+// labels are; Html a self-contained interactive web page.
+enum class PictureFormat { Png, Svg, Pdf, Tex, Dot, Html };
+
+struct FormatName {
+    PictureFormat format;
+    const char* extension;
+    const char* description;  // in the save dialog, translated there
+};
+
+inline constexpr FormatName kFormats[] = {
+    {PictureFormat::Png, ".png", "PNG image"},      {PictureFormat::Svg, ".svg", "SVG drawing"},
+    {PictureFormat::Pdf, ".pdf", "PDF document"},   {PictureFormat::Tex, ".tex", "TeX (TikZ picture)"},
+    {PictureFormat::Dot, ".dot", "DOT (Graphviz)"}, {PictureFormat::Html, ".html", "Web page"},
+};
+
+// The extensions in words, the last two joined by `last`: ".png, .svg, .pdf,
+// .tex, .dot or .html" for " or ".
+inline std::string ExtensionList(const std::string& last) {
+    std::string list;
+    const int count = static_cast<int>(std::size(kFormats));
+    for (int k = 0; k < count; ++k) {
+        if (k > 0) list += k == count - 1 ? last : ", ";
+        list += kFormats[k].extension;
+    }
+    return list;
+}
+
+}  // namespace hasse
