@@ -14,12 +14,15 @@ QByteArray HtmlBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace)
     vcl::TQtCanvas measure;
     const auto ascent = [&measure](int) { return measure.TextAscent(); };
     const WebPicture web = DrawWebPicture(picture, measure, ascent);
+    std::vector<std::string> layouts{web.layout};
+    for (int step = 1; step < kWebZoomStepCount; ++step)
+        layouts.push_back(DrawWebLayout(ZoomedPicture(picture, step), measure, ascent, web.shape));
     if (trace) {
         Picture plain = picture;
         plain.highlight = {};
         *trace = PictureTrace(plain);
     }
-    return QByteArray::fromStdString(HtmlPage(web, TitleOf(picture).toStdString()));
+    return QByteArray::fromStdString(HtmlPage(web, TitleOf(picture).toStdString(), layouts));
 }
 
 }  // namespace hasse

@@ -54,7 +54,7 @@ TEST_P(WebPictureTest, LabelsAndLinesAreThoseOfThePictureMap) {
             chain += (chain.empty() ? "" : ",") + std::to_string(v);
         chains.push_back(chain);
     }
-    EXPECT_EQ(Matches(web.data, ",\\[([0-9,]*)\\]\\]"), chains);
+    EXPECT_EQ(Matches(web.layout, ",\\[([0-9,]*)\\]\\]"), chains);
     // One move and one stroke per line drawn, all in the picture's line groups.
     EXPECT_EQ(Matches(web.svg, "(M)[-0-9.]+ [-0-9.]+L").size(), map.Lines().size());
 }

@@ -50,7 +50,8 @@
       '" viewBox="0 0 ' + WIDTH + ' ' + HEIGHT + '"><rect width="' + WIDTH + '" height="' + HEIGHT + '" fill="#' +
       screenColor.toString(16).padStart(6, '0') + '"/></svg>';
     caption.textContent = '';
-    viewer.data = null;
+    view.setAttribute('aria-label', 'Hasse diagram');
+    viewer.clear();
   }
 
   function showMessage(text) {
@@ -77,9 +78,15 @@
       showMessage(result.message);
       return;
     }
-    stage.innerHTML = result.svg;
     caption.textContent = result.caption;
-    viewer.show(result.data);
+    view.setAttribute('aria-label', 'Hasse diagram of ' + result.data.N);
+    // The zoom steps are laid out by the module when first shown, from this press.
+    const args = [number.value, display, screenColor, framePen];
+    viewer.show(result.data, {
+      get: (step) => step === 0 ? result.layout : module.ccall('hasse_layout', 'string',
+        ['string', 'number', 'number', 'number', 'number', 'number', 'number'],
+        [args[0], args[1], step, WIDTH, HEIGHT, args[2], args[3]]),
+    });
     framePen = BLUE;
   }
 
