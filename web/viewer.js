@@ -45,6 +45,18 @@
     const g = h.g, l = h.l;
     return lower % g === 0 && l % upper === 0 ? 1 : 0;
   }
+  // The lit steps of line item `it`, each between two divisors on it, added
+  // to lit[role] as path data.
+  function litSteps(h, it, lit) {
+    const chain = it[7], n = chain.length - 1;
+    const at = (k, p, q) => p + ((q - p) * k) / n;
+    for (let k = 0; k < n; ++k) {
+      const role = edgeRole(h, chain[k], chain[k + 1]);
+      if (role)
+        lit[role].push('M' + at(k, it[3], it[5]) + ' ' + at(k, it[4], it[6]) + 'L' + at(k + 1, it[3], it[5]) + ' ' +
+          at(k + 1, it[4], it[6]));
+    }
+  }
   const ROLE_WORDS = ['', 'lit as a divisor', 'lit as a multiple', 'lit as a divisor and a multiple'];
 
   function escapeAttribute(text) {
@@ -139,6 +151,9 @@
       this.focused = 0;
       this.info.textContent = '';
       this.hideTip();
+      // The stage keeps the drawing area's size and shape, whatever is drawn in it.
+      this.stage.style.width = data.width + 'px';
+      this.stage.style.aspectRatio = data.width + ' / ' + data.height;
       delete this.root.dataset.ready;
       this.withLayout(0, (layout) => {
         if (this.data !== data) return;
@@ -146,7 +161,16 @@
         this.setHighlight({ d: data.start[0] || 0, e: data.start[1] || 0 });
         this.readyAt = performance.now();
         this.root.dataset.ready = '1';
+        if (layouts.prefetch) this.prefetch(data, 1);
       });
+    }
+
+    // The other steps unpacked one at a time while the page is idle, so
+    // that a zoom finds its layout ready.
+    prefetch(data, step) {
+      if (this.data !== data || step >= ZOOMS.length) return;
+      const later = window.requestIdleCallback || ((f) => setTimeout(f, 50));
+      later(() => this.withLayout(step, () => this.prefetch(data, step + 1)));
     }
 
     // No picture: the stage holds whatever the page put there.
@@ -267,21 +291,28 @@
       const key = this.step + (this.whole ? 'w' : '');
       if (!force && r && this.regionKey === key && view.x >= r.x && view.y >= r.y &&
           view.x + view.w <= r.x + r.w && view.y + view.h <= r.y + r.h) {
-        this.svg.setAttribute('viewBox', view.x + ' ' + view.y + ' ' + view.w + ' ' + view.h);
+        this.slide(view, r);
         this.lastFrameMs = performance.now() - t0;
         return;
       }
-      const region = this.whole ? view : { x: view.x - view.w / 2, y: view.y - view.h / 2, w: 2 * view.w, h: 2 * view.h };
+      // Zoomed, what is drawn reaches a quarter of the view round it once
+      // the view pans, so that a pan redraws only now and then; a new step
+      // draws the view alone first.
+      const zoomed = this.step > 0 && !this.whole;
+      const m = zoomed && this.regionKey === key ? 0.25 : 0.02;
+      const region = zoomed ? { x: view.x - view.w * m, y: view.y - view.h * m, w: view.w * (1 + 2 * m),
+        h: view.h * (1 + 2 * m) } : view;
       const hadFocus = this.svg && this.svg.contains(document.activeElement);
-      this.stage.innerHTML = this.markup(view, region);
+      this.stage.innerHTML = this.markup(region, region);
       this.svg = this.stage.firstChild;
+      this.stage.classList.toggle('hasse-zoomed', zoomed);
+      if (zoomed) this.slide(view, region);
       // Through the style object: the page's policy refuses style attributes.
       this.svg.style.setProperty('--hasse-d', this.data.colors.divisors);
       this.svg.style.setProperty('--hasse-m', this.data.colors.multiples);
       this.region = region;
       this.regionKey = key;
       this.factor.textContent = this.whole ? 'Whole drawing' : zoomText(ZOOMS[this.step]);
-      this.stage.classList.toggle('hasse-zoomed', this.step > 0);
       this.root.dataset.zoom = this.whole ? 'whole' : String(ZOOMS[this.step]);
       if (hadFocus && this.focused) {
         const g = this.labelElement(this.focused);
@@ -290,13 +321,24 @@
       this.lastFrameMs = performance.now() - t0;
     }
 
+    // Zoomed, the drawn region is moved under the view by a transform alone,
+    // which costs no layout: its size and place in per cent of the view.
+    slide(view, region) {
+      if (region === view) return;
+      const st = this.svg.style;
+      st.width = (100 * region.w) / view.w + '%';
+      st.transform = 'translate(' + (100 * (region.x - view.x)) / region.w + '%,' +
+        (100 * (region.y - view.y)) / region.h + '%)';
+    }
+
     markup(view, region) {
       const L = this.layout, h = this.h, data = this.data, colors = data.colors;
       const items = L.items, boxes = L.boxes;
       const tab = this.focused && L.labelAt.has(this.focused) ? this.focused : this.tabStop;
       const classes = ['', ' lit-d', ' lit-m', ' lit-b'];
-      const out = ['<svg xmlns="' + SVGNS + '" class="hasse-svg" width="' + data.width + '" height="' +
-        data.height + '" viewBox="' + view.x + ' ' + view.y + ' ' + view.w + ' ' + view.h + '"><defs><linearGradient id="hasse-both"><stop offset="0.5"' +
+      const zoomed = this.step > 0 && !this.whole;
+      const out = ['<svg xmlns="' + SVGNS + '" class="hasse-svg" width="' + (zoomed ? view.w : data.width) + '" height="' +
+        (zoomed ? view.h : data.height) + '" viewBox="' + view.x + ' ' + view.y + ' ' + view.w + ' ' + view.h + '"><defs><linearGradient id="hasse-both"><stop offset="0.5"' +
         ' stop-color="' + colors.divisors + '"/><stop offset="0.5" stop-color="' + colors.multiples +
         '"/></linearGradient></defs>'];
       // Lines of one group go in one element, a path a pen colour; the lit
@@ -324,7 +366,7 @@
         if (kind === 1) {
           if (it[1] !== run) {
             close();
-            out.push('<g class="r">');
+            out.push('<g class="r" data-run="' + it[1] + '">');
             run = it[1];
             lit = [null, [], []];
           }
@@ -334,16 +376,7 @@
             pen = it[2];
           }
           out.push('M' + it[3] + ' ' + it[4] + 'L' + it[5] + ' ' + it[6]);
-          if (h.d) {
-            const chain = it[7], n = chain.length - 1;
-            const at = (k, p, q) => p + ((q - p) * k) / n;
-            for (let k = 0; k < n; ++k) {
-              const role = edgeRole(h, chain[k], chain[k + 1]);
-              if (role)
-                lit[role].push('M' + at(k, it[3], it[5]) + ' ' + at(k, it[4], it[6]) + 'L' + at(k + 1, it[3], it[5]) +
-                  ' ' + at(k + 1, it[4], it[6]));
-            }
-          }
+          if (h.d) litSteps(h, it, lit);
           continue;
         }
         close();
@@ -352,8 +385,7 @@
           continue;
         }
         const v = it[1], role = labelRole(h, v);
-        const tip = (data.tips[v] || String(v)).split('\n').slice(0, 2).join(', ');
-        const name = role ? tip + ', ' + ROLE_WORDS[role] : tip;
+        const name = this.nameOf(v, role);
         const m = it[6];
         out.push('<g class="n' + classes[role] + '" data-v="' + v + '" role="button" aria-label="' +
           escapeAttribute(name) + '" tabindex="' + (v === tab ? 0 : -1) + '"' +
@@ -371,6 +403,52 @@
       return out.join('');
     }
 
+    // "12 = 2² · 3, 6 divisors", and how it is lit.
+    nameOf(v, role) {
+      const tip = (this.data.tips[v] || String(v)).split('\n').slice(0, 2).join(', ');
+      return role ? tip + ', ' + ROLE_WORDS[role] : tip;
+    }
+
+    // The highlight changed: the labels and lines in the document lit anew in place.
+    relight() {
+      if (!this.svg || !this.region) return this.render(true);
+      const h = this.h, L = this.layout, colors = this.data.colors;
+      const classes = ['n', 'n lit-d', 'n lit-m', 'n lit-b'];
+      for (const g of this.svg.querySelectorAll('g.n')) {
+        const v = Number(g.dataset.v), role = labelRole(h, v);
+        const cls = classes[role];
+        if (g.getAttribute('class') !== cls) {
+          g.setAttribute('class', cls);
+          g.setAttribute('aria-label', this.nameOf(v, role));
+        }
+        if (v === h.d || v === h.e) g.setAttribute('aria-pressed', 'true');
+        else g.removeAttribute('aria-pressed');
+      }
+      for (const p of this.svg.querySelectorAll('path.hasse-lit')) p.remove();
+      if (!h.d) return;
+      const runs = new Map();
+      for (const g of this.svg.querySelectorAll('g.r')) runs.set(Number(g.dataset.run), g);
+      const lit = new Map();
+      for (let i = 0; i < L.items.length; ++i) {
+        const it = L.items[i];
+        if (it[0] !== 1 || !intersects(L.boxes[i], this.region)) continue;
+        if (!lit.has(it[1])) lit.set(it[1], [null, [], []]);
+        litSteps(h, it, lit.get(it[1]));
+      }
+      for (const [run, parts] of lit) {
+        const g = runs.get(run);
+        if (!g) continue;
+        for (const role of [1, 2]) {
+          if (!parts[role].length) continue;
+          const p = document.createElementNS(SVGNS, 'path');
+          p.setAttribute('stroke', role === 2 ? colors.multiples : colors.divisors);
+          p.setAttribute('d', parts[role].join(''));
+          p.setAttribute('class', 'hasse-lit');
+          g.appendChild(p);
+        }
+      }
+    }
+
     labelElement(v) {
       return this.svg ? this.svg.querySelector('g.n[data-v="' + v + '"]') : null;
     }
@@ -383,7 +461,7 @@
       if (h.e) (h.g = gcd(h.d, h.e)), (h.l = lcm(h.d, h.e));
       this.root.dataset.lit = h.d ? h.d + (h.e ? ',' + h.e : '') : '';
       if (this.status) this.status.textContent = this.describe();
-      this.render(true);
+      this.relight();
       this.lastLightMs = performance.now() - t0;
     }
 
@@ -443,7 +521,7 @@
         clientY = r.bottom;
       }
       // Beside the pointer, kept inside the drawing area.
-      const room = Math.max(area.width, this.svg.getBoundingClientRect().width);
+      const room = Math.max(area.width, this.stage.getBoundingClientRect().width);
       const left = Math.min(clientX - area.left + 12, room - this.tip.offsetWidth - 2);
       this.tip.style.left = Math.max(0, left) + 'px';
       this.tip.style.top = clientY - area.top + 16 + 'px';
@@ -458,7 +536,7 @@
 
     // A point of the page in view units: pixels of the drawing area from its top left.
     toView(clientX, clientY) {
-      const r = this.svg.getBoundingClientRect();
+      const r = this.stage.getBoundingClientRect();
       return { x: ((clientX - r.left) / r.width) * this.data.width, y: ((clientY - r.top) / r.height) * this.data.height };
     }
 
@@ -532,27 +610,50 @@
 
     // ---- keyboard -------------------------------------------------------------------
 
+    // The focus on label v: the view moved to it when zoomed, the ring
+    // round it, and the one label Tab reaches.
     focusLabel(v) {
       if (!this.layout.labelAt.has(v)) return;
-      this.focused = v;
-      this.keepInView(v);
-      this.ringShown = true;
-      this.render(true);
+      this.place(v);
       const g = this.labelElement(v);
-      if (g) g.focus({ preventScroll: true });
+      if (g && document.activeElement !== g) g.focus({ preventScroll: true });
+    }
+
+    place(v) {
+      this.focused = v;
+      this.ringShown = true;
+      this.keepInView(v);
+      const L = this.layout;
+      // Not in the document yet: drawn with the next view.
+      if (!this.labelElement(v)) this.region = null;
+      this.render(false);
+      for (const other of this.svg.querySelectorAll('g.n[tabindex="0"]')) other.setAttribute('tabindex', '-1');
+      const g = this.labelElement(v);
+      if (g) g.setAttribute('tabindex', '0');
+      const old = this.svg.querySelector('.hasse-ring');
+      if (old) old.remove();
+      if (!L.labelAt.has(v)) return;
+      const b = L.boxes[L.labelAt.get(v)];
+      const ring = document.createElementNS(SVGNS, 'g');
+      ring.setAttribute('class', 'hasse-ring');
+      ring.setAttribute('visibility', 'visible');
+      for (const cls of ['hasse-ring-light', 'hasse-ring-dark']) {
+        const r = document.createElementNS(SVGNS, 'rect');
+        r.setAttribute('class', cls);
+        r.setAttribute('x', b[0] - 2);
+        r.setAttribute('y', b[1] - 2);
+        r.setAttribute('width', b[2] - b[0] + 4);
+        r.setAttribute('height', b[3] - b[1] + 4);
+        ring.appendChild(r);
+      }
+      this.svg.appendChild(ring);
     }
 
     onFocus(g) {
       const v = Number(g.dataset.v);
-      const moved = v !== this.focused || !this.ringShown;
-      this.focused = v;
       this.tell(v);
-      if (!moved) return;
-      this.ringShown = true;
-      this.keepInView(v);
-      this.render(true);
-      const again = this.labelElement(v);
-      if (again && document.activeElement !== again) again.focus({ preventScroll: true });
+      if (v === this.focused && this.ringShown && this.svg.querySelector('.hasse-ring')) return;
+      this.place(v);
     }
 
     // The neighbour of v along a line up or down, nearest in x; along its
@@ -663,7 +764,7 @@
           else if (this.pinch > 0 && now / this.pinch < 1 / 1.3) (this.pinch = now), this.zoomBy(-1, mid);
           return;
         }
-        const r = this.svg.getBoundingClientRect();
+        const r = this.stage.getBoundingClientRect();
         const dx = e.clientX - p.x, dy = e.clientY - p.y;
         p.x = e.clientX;
         p.y = e.clientY;
@@ -737,7 +838,7 @@
   if (own) {
     const viewer = new Viewer(document.querySelector('.hasse-view'));
     const packed = document.getElementById('hasse-layouts').textContent.split(' ');
-    viewer.show(JSON.parse(own.textContent), { get: (step) => unpack(packed[step]) });
+    viewer.show(JSON.parse(own.textContent), { get: (step) => unpack(packed[step]), prefetch: true });
     window.hasseViewer = viewer;
   }
 })();
