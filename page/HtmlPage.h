@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// A whole self-contained web page of one picture: the SVG, the viewer's
+// style sheet and script, the Tahoma digits, and a security policy that
+// lets the page load nothing from anywhere.
+
+#include <string>
+#include <vector>
+
+#include "page/WebPicture.h"
+
+namespace hasse {
+
+// `packed` are the picture's layouts at the zoom steps, kWebZoomSteps[0]
+// first, each raw deflate in base64 as the page's viewer unpacks them.
+std::string HtmlPage(const WebPicture& picture, const std::string& title, const std::vector<std::string>& packed);
+
+}  // namespace hasse
