@@ -15,7 +15,7 @@ std::string HtmlPage(const WebPicture& picture, const std::string& title, const 
     page += "<meta http-equiv=\"Content-Security-Policy\" content=\"";
     page += page_assets::kPolicy;
     page += "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-            XmlEscaped(title) + "</title>\n<style>";
+            XmlEscaped(title) + "</title>\n<link rel=\"icon\" href=\"" + std::string(page_assets::kIcon) + "\">\n<style>";
     page += page_assets::kStyle;
     page += "</style>\n</head>\n<body>\n<main>\n";
     page += "<div class=\"hasse-view\" role=\"group\" aria-label=\"" + XmlEscaped(title) +

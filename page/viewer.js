@@ -130,7 +130,7 @@
       bar.appendChild(this.factor);
       button('+', 'Zoom in', '+', () => this.zoomBy(1));
       button('Whole drawing', 'Whole drawing', '9', () => this.showWhole());
-      button('1:1', 'Actual size', '0', () => this.resetZoom());
+      button('1:1', '1:1, actual size', '0', () => this.resetZoom());
       this.info = document.createElement('p');
       this.info.className = 'hasse-info';
       this.info.setAttribute('aria-live', 'polite');

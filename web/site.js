@@ -54,15 +54,16 @@
     viewer.clear();
   }
 
+  // The window's message box: modal, nothing behind it answers until OK.
   function showMessage(text) {
     document.getElementById('message-text').textContent = text;
-    message.hidden = false;
+    message.showModal();
     document.getElementById('message-ok').focus();
   }
   function closeMessage() {
-    message.hidden = true;
-    number.focus();
+    if (message.open) message.close();
   }
+  message.addEventListener('close', () => number.focus());
 
   function call(name, text, display) {
     return module.ccall(name, 'string', ['string', 'number', 'number', 'number', 'number', 'number'],
@@ -98,7 +99,18 @@
     press(lastDisplay);
   });
   document.getElementById('controls').addEventListener('submit', (e) => e.preventDefault());
-  document.getElementById('color-button').addEventListener('click', () => colorInput.click());
+  // The picker opens at its input, which lies under the button.
+  document.getElementById('color-button').addEventListener('click', () => {
+    if (colorInput.showPicker) {
+      try {
+        colorInput.showPicker();
+        return;
+      } catch (e) {
+        // not allowed here: the plain click below
+      }
+    }
+    colorInput.click();
+  });
   colorInput.addEventListener('change', () => {
     screenColor = parseInt(colorInput.value.slice(1), 16);
     blank();
@@ -107,9 +119,20 @@
   message.addEventListener('keydown', (e) => {
     if (e.key === 'Escape' || e.key === 'Enter') {
       e.preventDefault();
+      e.stopPropagation();
       closeMessage();
     }
   });
+  // What a button draws, shown too where there is no hover (a touch screen).
+  const hint = document.getElementById('hint');
+  for (const button of document.querySelectorAll('.hasse-controls button')) {
+    const say = () => (hint.textContent = button.title);
+    button.addEventListener('focus', say);
+    button.addEventListener('pointerdown', say);
+  }
+  // Offline once loaded: the service worker keeps the site's files (not on file://).
+  if ('serviceWorker' in navigator && location.protocol !== 'file:')
+    navigator.serviceWorker.register('sw.js').catch(() => {});
 
   blank();
   document.fonts.load(pixels(20) + 'px ' + FONT, '0123456789').then(() =>
