@@ -11,12 +11,15 @@ that page and of the site (node and lighthouse from npm, see docs/web.md).
   bench/web_bench.py HASSE_RENDER [--site SITE_DIR] [--lighthouse LIGHTHOUSE_BIN]
 """
 import argparse
+import functools
+import http.server
 import json
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
@@ -50,6 +53,8 @@ const next = () => new Promise((r) => requestAnimationFrame(() => {
 })();
 """
 
+LIGHTHOUSE_VERSION = "12.2.3"
+
 CLICK = """
 const v = window.hasseViewer;
 const t0 = performance.now();
@@ -80,12 +85,21 @@ def lighthouse(binary, url):
     with tempfile.TemporaryDirectory() as work:
         report = os.path.join(work, "report.json")
         subprocess.run([binary, url, "--preset=desktop", "--output=json", "--output-path=" + report, "--quiet",
-                        "--chrome-flags=--headless --no-sandbox --disable-gpu --allow-file-access-from-files",
+                        "--chrome-flags=--headless --no-sandbox --disable-gpu",
                         "--only-categories=performance,accessibility,best-practices"],
                        check=True, env=dict(os.environ, CHROME_PATH="/usr/bin/chromium"))
         with open(report, encoding="utf-8") as f:
             categories = json.load(f)["categories"]
     return {k: round(100 * c["score"]) for k, c in categories.items()}
+
+
+def serve(folder):
+    """A folder on a local web server, as a static host serves it (Lighthouse wants http)."""
+    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
+    handler.func.log_message = lambda *args: None
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return "http://127.0.0.1:%d/" % server.server_address[1]
 
 
 def main():
@@ -126,11 +140,11 @@ def main():
         finally:
             browser.stop(driver)
         if args.lighthouse:
-            for name, url in (("page of 1745944200", "file://" + page),
-                              ("site", "file://" + os.path.join(os.path.abspath(args.site), "index.html"))
-                              if args.site else (None, None)):
-                if name:
-                    print("Lighthouse, desktop, %s: %s" % (name, lighthouse(args.lighthouse, url)))
+            targets = [("page of 1745944200", serve(work) + os.path.basename(page))]
+            if args.site:
+                targets.append(("site", serve(os.path.abspath(args.site)) + "index.html"))
+            for name, url in targets:
+                print("Lighthouse %s, desktop, %s: %s" % (LIGHTHOUSE_VERSION, name, lighthouse(args.lighthouse, url)))
 
 
 main()

@@ -19,6 +19,7 @@ struct WebPicture {
     std::string caption;  // "N = 360 = 2³ · 3² · 5: 24 divisors on 7 levels"
     std::string layout;   // PageCanvas::LayoutJson of the same drawing
     std::string shape;    // and its Shape()
+    int width = 0, height = 0;  // the drawing area
 };
 
 // The zoom factors of the drawing area, the window's: 1 to 32.

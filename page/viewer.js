@@ -159,10 +159,30 @@
       this.withLayout(0, (layout) => {
         if (this.data !== data) return;
         this.learn(layout);
-        this.setHighlight({ d: data.start[0] || 0, e: data.start[1] || 0 });
-        this.readyAt = performance.now();
-        this.root.dataset.ready = '1';
-        if (layouts.prefetch) this.prefetch(data, 1);
+        const h = { d: data.start[0] || 0, e: data.start[1] || 0 };
+        const ready = () => {
+          this.readyAt = performance.now();
+          this.root.dataset.ready = '1';
+          if (layouts.prefetch) this.prefetch(data, 1);
+        };
+        if (!layouts.progressive) {
+          this.setHighlight(h);
+          return ready();
+        }
+        // A large picture drawn a part a frame, so that the page answers meanwhile.
+        this.h = h;
+        if (h.e) (h.g = gcd(h.d, h.e)), (h.l = lcm(h.d, h.e));
+        this.root.dataset.lit = h.d ? h.d + (h.e ? ',' + h.e : '') : '';
+        if (this.status) this.status.textContent = this.describe();
+        const parts = [];
+        this.render(true, parts);
+        const more = () => {
+          if (this.data !== data) return;
+          if (!parts.length || this.regionKey !== '0') return ready();
+          this.svg.insertAdjacentHTML('beforeend', parts.shift());
+          requestAnimationFrame(more);
+        };
+        requestAnimationFrame(more);
       });
     }
 
@@ -284,7 +304,9 @@
 
     // Puts in the document what lies in and round the view; a view still
     // inside what was put there only moves the viewBox.
-    render(force) {
+    // With `later`, only the first part of a large view goes in now, the
+    // others into `later` to add in order.
+    render(force, later) {
       if (!this.data || !this.layout) return;
       const t0 = performance.now();
       const view = this.viewRect();
@@ -304,7 +326,13 @@
       const region = zoomed ? { x: view.x - view.w * m, y: view.y - view.h * m, w: view.w * (1 + 2 * m),
         h: view.h * (1 + 2 * m) } : view;
       const hadFocus = this.svg && this.svg.contains(document.activeElement);
-      this.stage.innerHTML = this.markup(region, region);
+      if (later) {
+        const pieces = this.markup(region, region, 300);
+        later.push(...pieces.slice(1));
+        this.stage.innerHTML = pieces[0];
+      } else {
+        this.stage.innerHTML = this.markup(region, region, 0);
+      }
       this.svg = this.stage.firstChild;
       this.stage.classList.toggle('hasse-zoomed', zoomed);
       if (zoomed) this.slide(view, region);
@@ -332,11 +360,15 @@
         (100 * (region.y - view.y)) / region.h + '%)';
     }
 
-    markup(view, region) {
+    // The SVG of what lies in `region`, in pieces of `split` labels each when
+    // `split` is given: the first piece the whole element, then its further children.
+    markup(view, region, split) {
       const L = this.layout, h = this.h, data = this.data, colors = data.colors;
       const items = L.items, boxes = L.boxes;
       const tab = this.focused && L.labelAt.has(this.focused) ? this.focused : this.tabStop;
       const classes = ['', ' lit-d', ' lit-m', ' lit-b'];
+      const pieces = [];
+      let count = 0;
       const zoomed = this.step > 0 && !this.whole;
       const out = ['<svg xmlns="' + SVGNS + '" class="hasse-svg" width="' + (zoomed ? view.w : data.width) + '" height="' +
         (zoomed ? view.h : data.height) + '" viewBox="' + view.x + ' ' + view.y + ' ' + view.w + ' ' + view.h + '"><defs><linearGradient id="hasse-both"><stop offset="0.5"' +
@@ -381,6 +413,7 @@
           continue;
         }
         close();
+        if (split && kind === 0 && ++count % split === 0) pieces.push(out.splice(1).join(''));
         if (kind === 2) {
           out.push(it[5]);
           continue;
@@ -401,7 +434,10 @@
           rect('hasse-ring-dark', 2) + '</g>');
       }
       out.push('</svg>');
-      return out.join('');
+      if (!split) return out.join('');
+      pieces.push(out.splice(1).join('').slice(0, -'</svg>'.length));
+      // The first piece opens and closes the element; the others go into it.
+      return [out[0] + pieces[0] + '</svg>', ...pieces.slice(1)];
     }
 
     // "12 = 2² · 3, 6 divisors", and how it is lit.
@@ -839,7 +875,7 @@
   if (own) {
     const viewer = new Viewer(document.querySelector('.hasse-view'));
     const packed = document.getElementById('hasse-layouts').textContent.split(' ');
-    viewer.show(JSON.parse(own.textContent), { get: (step) => unpack(packed[step]), prefetch: true });
+    viewer.show(JSON.parse(own.textContent), { get: (step) => unpack(packed[step]), prefetch: true, progressive: true });
     window.hasseViewer = viewer;
   }
 })();

@@ -69,7 +69,7 @@ class ViewTest(unittest.TestCase):
 
     def open(self, page):
         self.driver.get("file://" + page)
-        self.driver.find_element(By.CSS_SELECTOR, '.hasse-view[data-ready="1"]')
+        browser.wait_ready(self.driver)
         self.driver.execute_script("window.scrollTo(0, 0)")
 
     def state(self):
