@@ -69,7 +69,8 @@ return t1 - t0;
 def wait_ready(driver):
     while not driver.execute_script("return window.hasseViewer && window.hasseViewer.readyAt"):
         time.sleep(0.02)
-    # Every zoom step unpacked (the page does it while idle).
+    # Every zoom step unpacked (the page does it while idle once the pointer comes near).
+    driver.execute_script("const v = window.hasseViewer; if (v.wanted) v.wanted(), (v.wanted = null)")
     while not driver.execute_script("return window.hasseViewer.cache.every(Boolean)"):
         time.sleep(0.05)
     return driver.execute_script("return window.hasseViewer.readyAt")
@@ -89,8 +90,13 @@ def lighthouse(binary, url):
                         "--only-categories=performance,accessibility,best-practices"],
                        check=True, env=dict(os.environ, CHROME_PATH="/usr/bin/chromium"))
         with open(report, encoding="utf-8") as f:
-            categories = json.load(f)["categories"]
-    return {k: round(100 * c["score"]) for k, c in categories.items()}
+            result = json.load(f)
+    scores = {k: round(100 * c["score"]) for k, c in result["categories"].items()}
+    audits = result["audits"]
+    for key in ("first-contentful-paint", "largest-contentful-paint", "total-blocking-time", "cumulative-layout-shift",
+                "speed-index"):
+        scores[key] = audits[key]["displayValue"].replace("\u00a0", " ")
+    return scores
 
 
 def serve(folder):

@@ -163,7 +163,8 @@
         const ready = () => {
           this.readyAt = performance.now();
           this.root.dataset.ready = '1';
-          if (layouts.prefetch) this.prefetch(data, 1);
+          // The other steps unpacked once someone comes near the picture.
+          if (layouts.prefetch) this.wanted = () => this.prefetch(data, 1);
         };
         if (!layouts.progressive) {
           this.setHighlight(h);
@@ -187,7 +188,7 @@
     }
 
     // The other steps unpacked one at a time while the page is idle, so
-    // that a zoom finds its layout ready.
+    // that a zoom finds its layout ready; a zoom before that unpacks its own.
     prefetch(data, step) {
       if (this.data !== data || step >= ZOOMS.length) return;
       const later = window.requestIdleCallback || ((f) => setTimeout(f, 50));
@@ -327,7 +328,7 @@
         h: view.h * (1 + 2 * m) } : view;
       const hadFocus = this.svg && this.svg.contains(document.activeElement);
       if (later) {
-        const pieces = this.markup(region, region, 300);
+        const pieces = this.markup(region, region, 150);
         later.push(...pieces.slice(1));
         this.stage.innerHTML = pieces[0];
       } else {
@@ -757,6 +758,12 @@
 
     listen() {
       const stage = this.stage;
+      const near = () => {
+        const wanted = this.wanted;
+        this.wanted = null;
+        if (wanted) wanted();
+      };
+      for (const type of ['pointerenter', 'focusin', 'keydown']) this.root.addEventListener(type, near);
       stage.addEventListener('pointerover', (e) => {
         const v = this.labelOf(e.target);
         if (v && e.pointerType === 'mouse') this.showTip(v, e.clientX, e.clientY);
