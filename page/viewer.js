@@ -179,7 +179,20 @@
         this.render(true, parts);
         const more = () => {
           if (this.data !== data) return;
-          if (!parts.length || this.regionKey !== '0') return ready();
+          if (!parts.length || this.regionKey !== '0') {
+            // Painted once more whole, in a layer of its own for two frames:
+            // the parts rastered as they came in differ by a shade at tile
+            // edges from the picture painted at once.
+            const st = this.svg.style;
+            const frames = (n, then) => (n ? requestAnimationFrame(() => frames(n - 1, then)) : then());
+            return frames(2, () => {
+              st.transform = 'translateZ(0)';
+              frames(2, () => {
+                st.removeProperty('transform');
+                ready();
+              });
+            });
+          }
           this.svg.insertAdjacentHTML('beforeend', parts.shift());
           requestAnimationFrame(more);
         };
