@@ -114,6 +114,7 @@ def main():
     parser.add_argument("--site")
     parser.add_argument("--lighthouse")
     args = parser.parse_args()
+    print("load average at the start: %.1f on %d cores" % (os.getloadavg()[0], os.cpu_count()))
     with tempfile.TemporaryDirectory() as work:
         pages = {}
         for N in ("360", "1745944200"):
@@ -137,6 +138,13 @@ def main():
             frames = driver.execute_async_script(FRAMES, zoom * 3)
             print("zoom frames, 1x to 32x and back, three times: work %s; paint %s" % (
                 summary([f[1] for f in frames]), summary([f[2] for f in frames])))
+            # A step's frame costs what its view holds: the low steps show most of the labels.
+            by_step = {}
+            for (_, step), f in zip(zoom * 3, frames):
+                by_step.setdefault(step, []).append(f[1] + f[2])
+            print("zoom frames by the step reached, work and paint, median: " + ", ".join(
+                "%sx %.0f ms" % ("%g" % [1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24, 32][k], statistics.median(v))
+                for k, v in sorted(by_step.items())))
             for step, name in ((10, "32x"), (5, "6x"), (1, "1.5x")):
                 driver.execute_async_script(FRAMES, [["zoom", step]])
                 pan = [["pan", 40, 0]] * 30 + [["pan", 0, 40]] * 30 + [["pan", -40, -40]] * 30

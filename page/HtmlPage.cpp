@@ -15,7 +15,8 @@ std::string HtmlPage(const WebPicture& picture, const std::string& title, const 
     page += "<meta http-equiv=\"Content-Security-Policy\" content=\"";
     page += page_assets::kPolicy;
     page += "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-            XmlEscaped(title) + "</title>\n<link rel=\"icon\" href=\"" + std::string(page_assets::kIcon) + "\">\n<style>";
+            XmlEscaped(title) + "</title>\n<link rel=\"icon\" href=\"" + std::string(page_assets::kIcon) +
+            "\">\n<style>";
     page += page_assets::kStyle;
     page += "</style>\n</head>\n<body>\n<main>\n";
     page += "<div class=\"hasse-view\" role=\"group\" aria-label=\"" + XmlEscaped(title) +
@@ -23,7 +24,8 @@ std::string HtmlPage(const WebPicture& picture, const std::string& title, const 
     // An empty picture of the drawing area's size until the viewer draws, so that nothing moves then.
     const std::string w = std::to_string(picture.width), h = std::to_string(picture.height);
     page += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"hasse-svg\" width=\"" + w + "\" height=\"" + h +
-            "\" viewBox=\"0 0 " + w + " " + h + "\"></svg></div>\n<div class=\"hasse-tip\" role=\"tooltip\" hidden></div>\n";
+            "\" viewBox=\"0 0 " + w + " " + h +
+            "\"></svg></div>\n<div class=\"hasse-tip\" role=\"tooltip\" hidden></div>\n";
     // The line under the picture is the page's heading.
     page += "<h1 class=\"hasse-caption\">" + XmlEscaped(picture.caption) + "</h1>\n";
     page += "<p class=\"hasse-status\" aria-live=\"polite\"></p>\n</div>\n</main>\n";

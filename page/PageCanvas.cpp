@@ -155,12 +155,9 @@ void PageCanvas::LineTo(int X, int Y) {
         pathPen_ = Pen.Color;
     }
     body_ += "M" + x1 + " " + y1 + "L" + x2 + " " + y2;
-    if (!lines_.empty()) lines_ += ',';
-    lines_ += "[" + std::to_string(run_) + "," + x1 + "," + y1 + "," + x2 + "," + y2 + ",[";
     const std::vector<std::int32_t> chain = LineChain(from, to);
     std::string divisors;
     for (std::size_t k = 0; k < chain.size(); ++k) divisors += (k ? "," : "") + std::to_string(chain[k]);
-    lines_ += divisors + "]]";
     // The stroke's pixels: a pixel round its ends either way.
     Cover(std::min(penX0, X) - 1, std::min(penY0, Y) - 1, std::max(penX0, X) + 2, std::max(penY0, Y) + 2);
     if (!items_.empty()) items_ += ',';
@@ -229,8 +226,6 @@ std::string PageCanvas::Svg() {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"hasse-svg\" width=\"" + w + "\" height=\"" + h +
            "\" viewBox=\"0 0 " + w + " " + h + "\">" + body_ + "</svg>";
 }
-
-std::string PageCanvas::LinesJson() const { return "[" + lines_ + "]"; }
 
 std::string PageCanvas::LayoutJson(bool divisors) {
     CloseRun();

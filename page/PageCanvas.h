@@ -38,10 +38,6 @@ public:
 
     // The <svg> element, ready to place in a page.
     std::string Svg();
-    // The lines as the viewer reads them, a JSON array of
-    // [group, x1, y1, x2, y2, [divisors along it, top end first]] in SVG
-    // units; the list is empty when the layout noted no divisors for it.
-    std::string LinesJson() const;
     // The divisors labelled, in drawing order.
     const std::vector<std::int32_t>& Labels() const { return labels_; }
     // The drawing as pieces the viewer can show a part of, a JSON object
@@ -85,7 +81,6 @@ private:
     int clips_ = 0;
     bool clipped_ = false;
     std::string body_;
-    std::string lines_;
     std::vector<std::int32_t> labels_;
     // The layout's items, and where the open label's markup starts in body_
     // with the box it covers.

@@ -146,6 +146,7 @@
       this.source = layouts;
       this.cache = new Array(ZOOMS.length);
       this.region = null;
+      this.base = null;
       this.step = 0;
       this.whole = false;
       this.sx = this.sy = 0;
@@ -211,6 +212,7 @@
     // No picture: the stage holds whatever the page put there.
     clear() {
       this.data = null;
+      this.base = null;
       this.cache = null;
       this.region = null;
       this.svg = this.stage.querySelector('svg');
@@ -340,14 +342,36 @@
       const region = zoomed ? { x: view.x - view.w * m, y: view.y - view.h * m, w: view.w * (1 + 2 * m),
         h: view.h * (1 + 2 * m) } : view;
       const hadFocus = this.svg && this.svg.contains(document.activeElement);
-      if (later) {
-        const pieces = this.markup(region, region, 150);
-        later.push(...pieces.slice(1));
-        this.stage.innerHTML = pieces[0];
+      // The plain picture, laid out once, stays in the document hidden under
+      // a zoomed view or the whole drawing, so that coming back to 1× costs
+      // no layout.
+      const kept = this.base && this.base.isConnected ? this.base : null;
+      const reuse = key === '0' && kept && !force && !later;
+      if (reuse) {
+        if (this.svg !== kept) this.svg.remove();
+        kept.classList.remove('hasse-kept');
+        this.svg = kept;
+        this.base = null;
       } else {
-        this.stage.innerHTML = this.markup(region, region, 0);
+        if (this.svg && this.regionKey === '0' && key !== '0' && !later) {
+          this.base = this.svg;
+          this.base.classList.add('hasse-kept');
+        } else if (key === '0') {
+          this.base = null;
+        }
+        for (const child of Array.from(this.stage.children)) if (child !== this.base) child.remove();
+        let markup;
+        if (later) {
+          const pieces = this.markup(region, region, 150);
+          later.push(...pieces.slice(1));
+          markup = pieces[0];
+        } else {
+          markup = this.markup(region, region, 0);
+        }
+        this.stage.insertAdjacentHTML('beforeend', markup);
+        this.svg = this.stage.lastElementChild;
+        this.svg.classList.toggle('hasse-over', !!this.base);
       }
-      this.svg = this.stage.firstChild;
       this.stage.classList.toggle('hasse-zoomed', zoomed);
       if (zoomed) this.slide(view, region);
       // Through the style object: the page's policy refuses style attributes.
@@ -355,6 +379,7 @@
       this.svg.style.setProperty('--hasse-m', this.data.colors.multiples);
       this.region = region;
       this.regionKey = key;
+      if (reuse) this.relight();
       this.factor.textContent = this.whole ? 'Whole drawing' : zoomText(ZOOMS[this.step]);
       this.root.dataset.zoom = this.whole ? 'whole' : String(ZOOMS[this.step]);
       if (hadFocus && this.focused) {

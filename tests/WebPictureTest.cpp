@@ -72,7 +72,8 @@ TEST(WebPictureText, FontSizesArePointsInPixels) {
     } cases[] = {{7, "9.333"}, {10, "13.333"}, {20, "26.667"}, {12, "16"}, {8, "10.667"}};
     for (const auto& c : cases) {
         vcl::TRecordingCanvas measure(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
-        PageCanvas canvas(measure, [](int) { return 16; }, 100, 100);
+        PageCanvas canvas(
+            measure, [](int) { return 16; }, 100, 100);
         canvas.Font.Size = c.points;
         canvas.TextOut(0, 0, "1");
         EXPECT_NE(canvas.Svg().find(std::string("font-size=\"") + c.pixels + "\""), std::string::npos) << c.points;
@@ -99,7 +100,8 @@ TEST(WebPictureText, LayoutGivesLabelsTheirBoxAndTheExtent) {
     ASSERT_NE(at, std::string::npos);
     EXPECT_LE(std::stoi(web.layout.substr(at + 10)), extent.x1);
     // Another size draws the same labels and lines, so it may leave the lines' divisors out.
-    const std::string zoomed = DrawWebLayout(ZoomedPicture(picture, 4), measure, [](int) { return 16; }, web.shape);
+    const std::string zoomed = DrawWebLayout(
+        ZoomedPicture(picture, 4), measure, [](int) { return 16; }, web.shape);
     EXPECT_EQ(zoomed.find(",[360,"), std::string::npos);
     EXPECT_NE(zoomed.find("\"w\":2468,\"h\":2556"), std::string::npos);
 }

@@ -74,8 +74,8 @@ EMSCRIPTEN_KEEPALIVE const char* hasse_press(const char* text, int display, int 
 // The layout of the same press at zoom step `step` (PageCanvas::LayoutJson),
 // the display laid out anew on a drawing area that many times larger; empty
 // for a bad entry.
-EMSCRIPTEN_KEEPALIVE const char* hasse_layout(const char* text, int display, int step, int width, int height,
-                                              int color, int framePen) {
+EMSCRIPTEN_KEEPALIVE const char* hasse_layout(const char* text, int display, int step, int width, int height, int color,
+                                              int framePen) {
     result.clear();
     try {
         const hasse::Picture picture = Read(text, display, width, height, color, framePen);

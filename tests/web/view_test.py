@@ -30,7 +30,7 @@ ZOOMS = [1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24, 32]
 # Where each label shown is on the screen, in the stage's pixels.
 SHOWN = """
 const s = document.querySelector('.hasse-stage').getBoundingClientRect();
-return Array.from(document.querySelectorAll('g.n')).map(g => {
+return Array.from(window.hasseViewer.svg.querySelectorAll('g.n')).map(g => {
   const r = g.querySelector('rect').getBoundingClientRect();
   return [Number(g.dataset.v), r.left - s.left, r.top - s.top, r.right - s.left, r.bottom - s.top];
 });
@@ -112,7 +112,7 @@ class ViewTest(unittest.TestCase):
             self.driver.execute_script("const v = window.hasseViewer; v.focusLabel(v.rows.get(7)[60])")
             self.settle()
             texts = self.driver.execute_script(
-                "return Array.from(document.querySelectorAll('g.n text')).map(t =>"
+                "return Array.from(window.hasseViewer.svg.querySelectorAll('g.n text')).map(t =>"
                 " [t.textContent, Number(t.getAttribute('x')), Number(t.getAttribute('textLength')),"
                 " Number(t.getAttribute('y'))])")
             self.assertGreater(len(texts), 3)
@@ -168,11 +168,18 @@ class ViewTest(unittest.TestCase):
             self.assertTrue(x1 >= 0 and y1 >= 0 and x2 <= 617 and y2 <= 639, "label %d in the whole drawing" % v)
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-factor").text, "Whole drawing")
         # A label can be lit in it, and + gives the plain picture back.
-        self.driver.find_element(By.CSS_SELECTOR, 'g.n[data-v="40"] rect').click()
+        self.driver.execute_script(
+            "return window.hasseViewer.svg.querySelector('g.n[data-v=\"40\"] rect')").click()
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), "40")
         self.keys("+")
         self.settle()
         self.assertEqual(self.state()[:4], [0, 0, 0, False])
+        # The plain picture shown again is lit as the highlight is now, and alone.
+        self.assertEqual(self.driver.execute_script(
+            "return [document.querySelectorAll('.hasse-stage svg').length,"
+            " window.hasseViewer.svg.querySelector('g.n[data-v=\"40\"]').getAttribute('class'),"
+            " window.hasseViewer.svg.querySelector('g.n[data-v=\"8\"]').getAttribute('class')]"),
+            [1, "n lit-b", "n lit-d"])
         # Zoomed, the view pans as far as the labels left of the area.
         self.zoom_to(2)
         self.driver.execute_script("window.hasseViewer.panBy(-100000, 0)")
@@ -205,7 +212,8 @@ class ViewTest(unittest.TestCase):
         self.assertTrue(info.text.startswith("%d = " % v), info.text)
         # The ring: white outside, black inside.
         strokes = self.driver.execute_script(
-            "return Array.from(document.querySelectorAll('.hasse-ring rect')).map(r => getComputedStyle(r).stroke)")
+            "return Array.from(window.hasseViewer.svg.querySelectorAll('.hasse-ring rect'))"
+            ".map(r => getComputedStyle(r).stroke)")
         self.assertEqual(strokes, ["rgb(255, 255, 255)", "rgb(0, 0, 0)"])
 
     def test_arrow_right_moves_right_along_the_level(self):
