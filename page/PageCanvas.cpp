@@ -92,8 +92,12 @@ void PageCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     CloseRun();
     if (labelOpen_) {
         boxed_ = true;
-        boxBrush_ = Brush.Color, boxStyle_ = Brush.Style;
-        lx1_ = std::min(X1, X2), ly1_ = std::min(Y1, Y2), lx2_ = std::max(X1, X2), ly2_ = std::max(Y1, Y2);
+        boxBrush_ = Brush.Color;
+        boxStyle_ = Brush.Style;
+        lx1_ = std::min(X1, X2);
+        ly1_ = std::min(Y1, Y2);
+        lx2_ = std::max(X1, X2);
+        ly2_ = std::max(Y1, Y2);
         body_ += RectElement(X1, Y1, X2, Y2, true, Brush.Color, Brush.Style, Pen.Color);
         return;
     }
@@ -107,11 +111,17 @@ void PageCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
 
 void PageCanvas::Cover(int X1, int Y1, int X2, int Y2) {
     if (!covered_) {
-        ex1_ = X1, ey1_ = Y1, ex2_ = X2, ey2_ = Y2;
+        ex1_ = X1;
+        ey1_ = Y1;
+        ex2_ = X2;
+        ey2_ = Y2;
         covered_ = true;
         return;
     }
-    ex1_ = std::min(ex1_, X1), ey1_ = std::min(ey1_, Y1), ex2_ = std::max(ex2_, X2), ey2_ = std::max(ey2_, Y2);
+    ex1_ = std::min(ex1_, X1);
+    ey1_ = std::min(ey1_, Y1);
+    ex2_ = std::max(ex2_, X2);
+    ey2_ = std::max(ey2_, Y2);
 }
 
 void PageCanvas::AddItem(int X1, int Y1, int X2, int Y2, std::size_t start) {
@@ -122,11 +132,15 @@ void PageCanvas::AddItem(int X1, int Y1, int X2, int Y2, std::size_t start) {
               std::to_string(Y2) + "," + MarkupString(body_.substr(start)) + "]";
 }
 
-void PageCanvas::MoveTo(int X, int Y) { penX_ = X, penY_ = Y; }
+void PageCanvas::MoveTo(int X, int Y) {
+    penX_ = X;
+    penY_ = Y;
+}
 
 void PageCanvas::NoteLine(std::int32_t from, std::int32_t to) {
     notePending_ = true;
-    noteFrom_ = from, noteTo_ = to;
+    noteFrom_ = from;
+    noteTo_ = to;
 }
 
 void PageCanvas::LineTo(int X, int Y) {
@@ -138,7 +152,8 @@ void PageCanvas::LineTo(int X, int Y) {
     const std::string x1 = Half(2 * penX_ + dx), y1 = Half(2 * penY_ + dy), x2 = Half(2 * X + dx),
                       y2 = Half(2 * Y + dy);
     const int penX0 = penX_, penY0 = penY_;
-    penX_ = X, penY_ = Y;
+    penX_ = X;
+    penY_ = Y;
     if (!vcl::Fills(Pen.Color)) return;
     if (!runOpen_) {
         body_ += "<g class=\"r\">";
@@ -173,7 +188,12 @@ void PageCanvas::TextOut(int X, int Y, const std::string& Text) {
     const bool label = labelOpen_, boxed = labelOpen_ && boxed_;
     labelOpen_ = boxed_ = false;
     const std::size_t start = label ? labelStart_ : body_.size();
-    if (!boxed) lx1_ = X, ly1_ = Y, lx2_ = X + w, ly2_ = Y + h;
+    if (!boxed) {
+        lx1_ = X;
+        ly1_ = Y;
+        lx2_ = X + w;
+        ly2_ = Y + h;
+    }
     // The text cell: painted when the brush fills, and always there for a
     // label, so that the viewer has its area to light.
     const bool cellFills = Brush.Style == vcl::bsSolid && vcl::Fills(Brush.Color);
