@@ -5,7 +5,7 @@
 'use strict';
 const CACHE = 'hasse-site';
 const FILES = ['./', 'index.html', 'site.js', 'site.css', 'viewer.js', 'viewer.css', 'font.css', 'hasse.js', 'icon.svg',
-  'icon-192.png', 'icon-512.png', 'manifest.webmanifest'];
+  'icon-192.png', 'icon-512.png', 'manifest.json'];
 
 self.addEventListener('install', (e) => {
   e.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
