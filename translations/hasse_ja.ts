@@ -1,7 +1,13 @@
 <?xml version="1.0" encoding="utf-8"?>
-<!-- SPDX-License-Identifier: MIT -->
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP" sourcelanguage="en">
+<context>
+    <name>TDrawingArea</name>
+    <message>
+        <source>lit</source>
+        <translation>強調表示中</translation>
+    </message>
+</context>
 <context>
     <name>TForm1</name>
     <message>
@@ -119,13 +125,6 @@
     <message>
         <source>gcd(%1, %2) = %3, lcm(%1, %2) = %4</source>
         <translation>最大公約数 gcd(%1, %2) = %3、最小公倍数 lcm(%1, %2) = %4</translation>
-    </message>
-</context>
-<context>
-    <name>TDrawingArea</name>
-    <message>
-        <source>lit</source>
-        <translation>強調表示中</translation>
     </message>
 </context>
 </TS>
