@@ -388,7 +388,9 @@ TEST_F(RenderTest, HelpAndVersion) {
     EXPECT_EQ(help.out.rfind("usage: hasse-render", 0), 0u);
     const RenderRun version = Render({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "hasse-render 1.0.0\n");
+    EXPECT_EQ(version.out,
+              "hasse-render 1.0.0\nCopyright (C) 2026 The Hasse developers\n"
+              "License MIT: <https://opensource.org/licenses/MIT>\n");
 }
 
 // The option table that --help and the manual page are made from names only
