@@ -390,7 +390,8 @@ TEST_F(RenderTest, HelpAndVersion) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out,
               "hasse-render 1.0.0\nCopyright (C) 2026 The Hasse developers\n"
-              "License MIT: <https://opensource.org/licenses/MIT>\n");
+              "License MIT: <https://opensource.org/licenses/MIT>\n"
+              "The web pages it writes carry a subset of Wine's Tahoma, under the LGPL 2.1 or later.\n");
 }
 
 // The option table that --help and the manual page are made from names only

@@ -83,7 +83,9 @@ for args in --help --version; do
 done
 if [ -n "$render" ]; then
   [ "$("$render" --version)" = "hasse-render $version
-$notice" ] || check "hasse-render --version: $("$render" --version)"
+$notice
+The web pages it writes carry a subset of Wine's Tahoma, under the LGPL 2.1 or later." ] ||
+    check "hasse-render --version: $("$render" --version)"
 fi
 run 1 "" "$no_display" --
 run 1 "" "$no_display" QT_QPA_PLATFORM=xcb --
