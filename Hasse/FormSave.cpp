@@ -5,7 +5,7 @@
 
 #include "Hasse/FormWords.h"
 #include "Hasse/Hasse.h"
-#include "render/Formats.h"
+#include "formats/Formats.h"
 #include "vcl/Clipbrd.h"
 #include "vcl/SysUtils.h"
 
