@@ -60,8 +60,15 @@ for program in hasse hasse-render; do
   [[ $symbols == *_chk@* ]] || check "$program: no fortified functions"
   [[ $(readelf -d "$binary") == *FLAGS*BIND_NOW* ]] || check "$program: not bound now"
   [[ $(readelf -h "$binary") == *"DYN (Position-Independent Executable"* ]] || check "$program: not PIE"
-  # Every feature hardening-check knows, stack clash and control-flow protection included.
-  hardening-check "$binary" >"$work/hardening.txt" 2>&1 || { cat "$work/hardening.txt"; check "$program: hardening-check"; }
+  # Every feature hardening-check knows, stack clash protection included. Its
+  # control-flow check reads the IBT/SHSTK mark, which the linker gives only
+  # when every object has it, and Debian 12's C start files (Scrt1.o, crti.o)
+  # have not; so that check is left out, and the code itself is checked for
+  # the landing pads -fcf-protection puts at its functions.
+  hardening-check --nocfprotection "$binary" >"$work/hardening.txt" 2>&1 ||
+    { cat "$work/hardening.txt"; check "$program: hardening-check"; }
+  grep -q "Stack clash protection: yes" "$work/hardening.txt" || check "$program: no stack clash protection"
+  [ "$(objdump -d --no-show-raw-insn "$binary" | grep -c endbr64)" -gt 100 ] || check "$program: no -fcf-protection"
   id=$(readelf -n "$binary" | sed -n 's/.*Build ID: //p')
   [ -f "$work/root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] || check "$program: no debug symbols"
 done
@@ -79,7 +86,7 @@ if [ "$(id -u)" = 0 ] && ! dpkg-query -W hasse >/dev/null 2>&1; then
   apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -q "$@"; }
   apt_get install --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; check "apt-get install"; }
   dpkg-query -L hasse | sort >"$work/installed"
-  [ "$(hasse --version)" = "hasse $version" ] || check "installed hasse --version"
+  [ "$(hasse --version | head -n 1)" = "hasse $version" ] || check "installed hasse --version"
   hasse-render --help | head -n 1 | grep -q "^usage: hasse-render" || check "installed hasse-render --help"
   (cd "$work" && hasse-render --display 4 --out installed.png 210) || check "installed hasse-render"
   [ "$(identify -format "%wx%h" "$work/installed.png" 2>/dev/null)" = "617x639" ] || check "installed renderer's PNG"
