@@ -50,7 +50,10 @@ std::int32_t TForm1::CentreLabel() const {
     long long bestDistance = -1;
     for (const hasse::MapLabel& label : map_.Labels()) {
         const long long dx = label.CentreX() - cx, dy = label.CentreY() - cy;
-        if (bestDistance < 0 || dx * dx + dy * dy < bestDistance) best = label.value, bestDistance = dx * dx + dy * dy;
+        if (bestDistance < 0 || dx * dx + dy * dy < bestDistance) {
+            best = label.value;
+            bestDistance = dx * dx + dy * dy;
+        }
     }
     return best;
 }

@@ -38,7 +38,7 @@ appstreamcli validate --no-net "$root/share/metainfo/$app_id.metainfo.xml" || ch
 metainfo="$root/share/metainfo/$app_id.metainfo.xml"
 want=$(grep -o '<release version="[^"]*" date="[^"]*"' "$source/data/releases.xml" | tr '\n' ' ')
 got=$(grep -o '<release version="[^"]*" date="[^"]*"' "$metainfo" | tr '\n' ' ')
-[ -n "$got" ] && [ "$got" = "$want" ] || check "metainfo releases '$got', release notes '$want'"
+if [ -z "$got" ] || [ "$got" != "$want" ]; then check "metainfo releases '$got', release notes '$want'"; fi
 [[ $want == "<release version=\"$(sed -n 's/^project(hasse VERSION \([^ ]*\) .*/\1/p' "$source/CMakeLists.txt")\""* ]] \
   || check "the newest release is not the project's version: $want"
 grep -q "<project_license>MIT</project_license>" "$metainfo" || check "no project licence"
