@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/RenderArgs.h"
 #include "diagram/Display.h"
 #include "diagram/Highlight.h"
 #include "diagram/Picture.h"
+#include "formats/Formats.h"
 #include "lattice/DivisorLevels.h"
-#include "render/Formats.h"
-#include "render/RenderArgs.h"
-#include "render/StagedOutputs.h"
+#include "outputs/StagedOutputs.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/RecordingCanvas.h"
 #include "vcl/SysUtils.h"
