@@ -10,6 +10,7 @@ draw, through the same layouts. In Jupyter or Sage's notebook it shows itself
 as the interactive page (hover text, a click lights divisors and multiples,
 zoom, keyboard), with SVG and PNG for front ends that show only pictures.
 """
+import base64
 import html as _html
 import operator
 import os
@@ -178,12 +179,17 @@ class Diagram:
     def _repr_html_(self) -> str:
         # The page runs in a sandboxed frame of its own (scripts, but no
         # origin): its policy holds inside, and it neither needs nor touches
-        # the notebook's scripts.
+        # the notebook's scripts. A front end that sanitises the HTML of a
+        # notebook it does not trust drops the frame and keeps what it holds,
+        # the PNG, which a browser showing the frame never shows.
         width, height = self._size
-        title = f"Hasse diagram of {self._n}"
-        return (f'<iframe class="hasse-diagram" title="{_html.escape(title)}" sandbox="allow-scripts" '
+        title = _html.escape(f"Hasse diagram of {self._n}")
+        picture = base64.b64encode(self.png()).decode("ascii")
+        return (f'<iframe class="hasse-diagram" title="{title}" sandbox="allow-scripts" '
                 f'width="{width + 20}" height="{height + 80}" style="border: 0; max-width: 100%" '
-                f'srcdoc="{_html.escape(self.html(), quote=True)}"></iframe>')
+                f'srcdoc="{_html.escape(self.html(), quote=True)}">'
+                f'<img alt="{title}" width="{width}" height="{height}" src="data:image/png;base64,{picture}">'
+                '</iframe>')
 
     def _repr_svg_(self) -> str:
         return self.svg()

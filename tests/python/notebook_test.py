@@ -5,16 +5,22 @@ python3 kernel: its output holds the page, the SVG and the PNG. Then the
 notebook exported by `jupyter nbconvert --to html`, opened in headless
 Chromium: inside the output's frame a click on 12 lights its divisors and
 multiples, and the notebook's own page is untouched by the frame's script.
+Last, the notebook opened in the classic Jupyter Notebook, which does not
+trust it: the PNG shows where the frame was sanitised away; run again, the
+frame is back and lights 12.
 
   notebook_test.py        (PYTHONPATH at the built package)
 """
 import base64
-import html
 import os
+import secrets
+import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+import urllib.request
 
 import nbformat
 from nbclient import NotebookClient
@@ -103,6 +109,55 @@ class NotebookTest(unittest.TestCase):
             self.assertEqual(errors, [])
         finally:
             browser.stop(driver)
+
+    def test_3_classic_notebook_untrusted_then_run(self):
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            port = probe.getsockname()[1]
+        token = secrets.token_hex(16)
+        home = os.path.join(self.work, "jupyter")
+        env = dict(os.environ, JUPYTER_DATA_DIR=os.path.join(home, "data"),
+                   JUPYTER_RUNTIME_DIR=os.path.join(home, "runtime"), JUPYTER_CONFIG_DIR=os.path.join(home, "config"))
+        server = subprocess.Popen(
+            [sys.executable, "-m", "notebook", "--no-browser", "--ip=127.0.0.1", "--port=%d" % port,
+             "--port-retries=0", "--NotebookApp.token=" + token, "--notebook-dir=" + self.work, "--allow-root"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        driver = browser.start(1000, 900)
+        try:
+            base = "http://127.0.0.1:%d/" % port
+            for _ in range(120):
+                try:
+                    urllib.request.urlopen(base + "api/status?token=" + token, timeout=5).close()
+                    break
+                except OSError:
+                    time.sleep(0.5)
+            driver.get(base + "notebooks/diagram.ipynb?token=" + token)
+            WebDriverWait(driver, 60).until(lambda d: d.execute_script(
+                "return !!(window.Jupyter && Jupyter.notebook && Jupyter.notebook._fully_loaded)"))
+            self.assertFalse(driver.execute_script("return Jupyter.notebook.trusted"))
+            shown = driver.find_elements(By.CSS_SELECTOR, ".output_html img")
+            self.assertEqual(driver.find_elements(By.CSS_SELECTOR, ".output_html iframe"), [])
+            self.assertEqual(len(shown), 1)
+            self.assertEqual(shown[0].get_attribute("alt"), "Hasse diagram of 360")
+            self.assertEqual(driver.execute_script("return arguments[0].naturalWidth", shown[0]), 617)
+            driver.execute_script("Jupyter.notebook.kernel ? Jupyter.notebook.execute_all_cells() : "
+                                  "Jupyter.notebook.events.one('kernel_ready.Kernel', "
+                                  "() => Jupyter.notebook.execute_all_cells())")
+            frame = WebDriverWait(driver, 60).until(
+                lambda d: d.find_elements(By.CSS_SELECTOR, ".output_html iframe.hasse-diagram"))[0]
+            self.assertEqual(driver.find_elements(By.CSS_SELECTOR, ".output_html img"), [])
+            driver.execute_script("arguments[0].scrollIntoView()", frame)
+            driver.switch_to.frame(frame)
+            WebDriverWait(driver, 30).until(
+                lambda d: d.find_elements(By.CSS_SELECTOR, '.hasse-view[data-ready="1"]'))
+            ActionChains(driver).move_to_element(
+                driver.find_element(By.CSS_SELECTOR, 'g.n[data-v="12"] rect')).click().perform()
+            self.assertEqual(driver.find_element(By.CSS_SELECTOR, ".hasse-status").text,
+                             "Lit: the divisors and multiples of 12.")
+        finally:
+            browser.stop(driver)
+            server.terminate()
+            server.wait(timeout=30)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@ the window's rules for N, and the notebook representations.
 
 Run by CTest with PYTHONPATH at the built package and HASSE_RENDER naming
 the renderer."""
+import base64
 import html
 import io
 import math
@@ -202,11 +203,15 @@ def test_notebook_representations():
     assert diagram._repr_png_() == diagram.png() and diagram._repr_png_().startswith(b"\x89PNG")
     assert diagram._repr_svg_() == diagram.svg()
     frame = diagram._repr_html_()
-    match = re.fullmatch(r'<iframe ([^>]*) srcdoc="([^"]*)"></iframe>', frame)
+    match = re.fullmatch(r'<iframe ([^>]*) srcdoc="([^"]*)"><img ([^>]*)></iframe>', frame)
     assert match, frame[:300]
     assert 'sandbox="allow-scripts"' in match.group(1) and "allow-same-origin" not in frame
     assert 'title="Hasse diagram of 360"' in match.group(1)
     assert html.unescape(match.group(2)) == diagram.html()
+    # What a sanitiser that drops the frame leaves: the PNG.
+    picture = re.fullmatch(r'alt="Hasse diagram of 360" width="617" height="639" src="data:image/png;base64,(.*)"',
+                           match.group(3))
+    assert picture and base64.b64decode(picture.group(1)) == diagram.png()
     assert "Content-Security-Policy" in diagram.html()
     assert repr(diagram) == "Diagram(360, display=2, highlight=12)"
     assert repr(hasse.Diagram(-3, size=(10, 20), color=None)) == "Diagram(-3, size=(10, 20), color=None)"
