@@ -64,11 +64,18 @@ TForm1::TForm1()
     : edit1_(*this), button1_(*this), button2_(*this), button3_(*this), button4_(*this), button5_(*this),
       button6_(*this), button7_(*this), colorDialog1_(*this), drawingArea1_(*this), saveDialog1_(*this) {
     Edit1 = &edit1_;
-    Button1 = &button1_, Button2 = &button2_, Button3 = &button3_, Button4 = &button4_;
-    Button5 = &button5_, Button6 = &button6_, Button7 = &button7_;
+    Button1 = &button1_;
+    Button2 = &button2_;
+    Button3 = &button3_;
+    Button4 = &button4_;
+    Button5 = &button5_;
+    Button6 = &button6_;
+    Button7 = &button7_;
     ColorDialog1 = &colorDialog1_;
     DrawingArea1 = &drawingArea1_;
-    PopupMenu1 = &popupMenu1_, SavePictureAs1 = &savePictureAs1_, CopyPicture1 = &copyPicture1_;
+    PopupMenu1 = &popupMenu1_;
+    SavePictureAs1 = &savePictureAs1_;
+    CopyPicture1 = &copyPicture1_;
     WholeDrawing1 = &wholeDrawing1_;
     SaveDialog1 = &saveDialog1_;
 
@@ -177,7 +184,7 @@ void TForm1::FormCreate(vcl::TObject*) {
 
 int TForm1::DrawingAreaWidth() const { return (Width() * 6) / 7; }
 
-std::int32_t TForm1::BuildLevels() {
+std::int32_t TForm1::BuildLevelsFromEntry() {
     const std::int32_t N = vcl::StrToInt(Edit1->Text());
     picture_.levels = hasse::BuildLevels(N);
     return N;
@@ -186,7 +193,7 @@ std::int32_t TForm1::BuildLevels() {
 void TForm1::PressDisplay(int display) {
     // A press counts for Enter even when the entry turns out bad.
     lastDisplay_ = display;
-    const std::int32_t N = BuildLevels();
+    const std::int32_t N = BuildLevelsFromEntry();
     havePicture_ = true;
     wholeView_ = false;
     picture_.display = display;
@@ -275,7 +282,10 @@ std::int32_t TForm1::CentreLabel() const {
     long long bestDistance = -1;
     for (const hasse::MapLabel& label : map_.Labels()) {
         const long long dx = label.CentreX() - cx, dy = label.CentreY() - cy;
-        if (bestDistance < 0 || dx * dx + dy * dy < bestDistance) best = label.value, bestDistance = dx * dx + dy * dy;
+        if (bestDistance < 0 || dx * dx + dy * dy < bestDistance) {
+            best = label.value;
+            bestDistance = dx * dx + dy * dy;
+        }
     }
     return best;
 }

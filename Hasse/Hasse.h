@@ -97,7 +97,7 @@ public:
 private:
     // Reads N from Edit1 and rebuilds the levels; a bad entry throws
     // EConvertError before anything has changed.
-    std::int32_t BuildLevels();
+    std::int32_t BuildLevelsFromEntry();
     void PressDisplay(int display);
     // Draws the picture of the last press anew, at the current zoom and with
     // the current highlight, and keeps its map.

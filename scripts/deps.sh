@@ -13,10 +13,10 @@ packages=(
   xvfb xdotool imagemagick                          # the real-window smoke test
   dbus at-spi2-core python3-pyatspi                 # the window read through the accessibility bus
   graphviz                                          # dot, the benchmarks' yardstick
-  clang libclang-rt-dev                             # the fuzzer
+  clang libclang-rt-dev clang-tidy                  # the fuzzer, the clang build and its checks
   texlive-latex-base texlive-latex-recommended texlive-pictures  # TikZ pictures compiled
   poppler-utils librsvg2-bin fontconfig fonts-dejavu-core        # PDF and SVG read back
-  clang-format git                                  # the format check
+  clang-format git shellcheck                       # the format check, the shell scripts' check
   scdoc librsvg2-bin                                # manual pages and icons
   desktop-file-utils appstream man-db               # checks of the installed files
   dpkg-dev debhelper lintian                        # the Debian package

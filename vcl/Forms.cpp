@@ -19,6 +19,7 @@
 #include <QTranslator>
 #include <QtMath>
 #include <algorithm>
+#include <utility>
 
 #include "vcl/Menus.h"
 
@@ -177,7 +178,7 @@ void TForm::SetPopupMenu(TPopupMenu* menu) {
 void TForm::AddShortcut(const std::string& keys, std::function<void()> action) {
     auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(keys)), window_.get());
     shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, [action] { Application->Dispatch(action); });
+    QObject::connect(shortcut, &QShortcut::activated, [action = std::move(action)] { Application->Dispatch(action); });
 }
 
 void TForm::DoCreate() {
@@ -210,7 +211,10 @@ void TControl::SetHeight(int value) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-    left_ = left, top_ = top, width_ = width, height_ = height;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
     Apply();
 }
 

@@ -37,7 +37,7 @@ appstreamcli validate --no-net "$root/share/metainfo/$app_id.metainfo.xml" || ch
 metainfo="$root/share/metainfo/$app_id.metainfo.xml"
 want=$(dpkg-parsechangelog -l "$source/debian/changelog" --all -S Version | sed 's/-[^-]*$//' | uniq | tr '\n' ' ')
 got=$(grep -o '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2 | tr '\n' ' ')
-[ -n "$got" ] && [ "$got" = "$want" ] || check "metainfo releases '$got', changelog '$want'"
+if [ -z "$got" ] || [ "$got" != "$want" ]; then check "metainfo releases '$got', changelog '$want'"; fi
 date=$(date -u -d "$(dpkg-parsechangelog -l "$source/debian/changelog" -S Date)" +%F)
 grep -q "<release version=\"${want%% *}\" date=\"$date\">" "$metainfo" || check "release date is not $date"
 grep -q "<project_license>MIT</project_license>" "$metainfo" || check "no project licence"

@@ -19,7 +19,11 @@ debian_version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
 [ "${debian_version%-*}" = "$version" ] || check "debian/changelog is at $debian_version, the project at $version"
 deb="$work/out/hasse_${debian_version}_amd64.deb"
 dbgsym="$work/out/hasse-dbgsym_${debian_version}_amd64.deb"
-[ -f "$deb" ] && [ -f "$dbgsym" ] || { ls "$work/out"; echo "FAIL: no $deb and $dbgsym"; exit 1; }
+if [ ! -f "$deb" ] || [ ! -f "$dbgsym" ]; then
+  ls "$work/out"
+  echo "FAIL: no $deb and $dbgsym"
+  exit 1
+fi
 
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = hasse ] || check "Package is $(field Package)"
