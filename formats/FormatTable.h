@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Every picture format once: its file name extension and the words the save
-// dialog names it by. No Qt, so that the generator of the manual and the
-// completion reads it too; Formats.cpp gives each format its writer.
+// Every picture format once, with its file name extension. No Qt, so that the
+// generator of the manual and the completion reads it too; Formats.cpp gives
+// each format its writer, and the form the words its save dialog offers it by.
 
 #include <iterator>
 #include <string>
@@ -16,13 +16,11 @@ enum class PictureFormat { Png, Svg, Pdf, Tex, Dot, Html };
 struct FormatName {
     PictureFormat format;
     const char* extension;
-    const char* description;  // in the save dialog, translated there
 };
 
 inline constexpr FormatName kFormats[] = {
-    {PictureFormat::Png, ".png", "PNG image"},      {PictureFormat::Svg, ".svg", "SVG drawing"},
-    {PictureFormat::Pdf, ".pdf", "PDF document"},   {PictureFormat::Tex, ".tex", "TeX (TikZ picture)"},
-    {PictureFormat::Dot, ".dot", "DOT (Graphviz)"}, {PictureFormat::Html, ".html", "Web page"},
+    {PictureFormat::Png, ".png"}, {PictureFormat::Svg, ".svg"}, {PictureFormat::Pdf, ".pdf"},
+    {PictureFormat::Tex, ".tex"}, {PictureFormat::Dot, ".dot"}, {PictureFormat::Html, ".html"},
 };
 
 // The extensions in words, the last two joined by `last`: ".png, .svg, .pdf,

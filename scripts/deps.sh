@@ -15,22 +15,39 @@ packages=(
   graphviz                                          # dot, the benchmarks' yardstick
   clang libclang-rt-dev clang-tidy                  # the fuzzer, the clang build and its checks
   texlive-latex-base texlive-latex-recommended texlive-pictures  # TikZ pictures compiled
-  poppler-utils librsvg2-bin fontconfig fonts-dejavu-core        # PDF and SVG read back
+  poppler-utils librsvg2-bin fontconfig fonts-dejavu-core fonts-dejavu-extra  # PDF and SVG read back
   clang-format git shellcheck                       # the format check, the shell scripts' check
   scdoc librsvg2-bin                                # manual pages and icons
   desktop-file-utils appstream man-db               # checks of the installed files
   dpkg-dev debhelper lintian                        # the Debian package
+  autopkgtest devscripts reuse                      # its installed tests, hardening-check, the licence lint
+  mmdebstrap sbuild uidmap                          # scripts/sbuild: the package built in a clean chroot
+  qt6-translations-l10n                             # Qt's own words of the dialogs in Japanese
   fonttools python3-brotli                          # the Tahoma digits of the web page
   chromium chromium-driver python3-selenium python3-pil  # the web page in a real browser
   emscripten node-acorn                             # the program built for the browser
+  python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pytest  # the Python module and its tests
+  python3-nbclient python3-ipykernel jupyter-nbconvert python3-notebook   # the module in a notebook
+  python3-setuptools python3-wheel python3-venv python3-pip python3-build dh-python  # pip install, the package
 )
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# npm, for the accessibility checker below; Debian's unless one is there.
+command -v npm >/dev/null || missing+=(npm)
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# axe-core, which the browser tests run on the web pages: from npm, at one
+# version, in the build tree's tools (no Debian package has it).
+root=$(cd "$(dirname "$0")/.." && pwd)
+axe=$root/build-tools/npm
+if [ ! -f "$axe/node_modules/axe-core/axe.min.js" ]; then
+  mkdir -p "$axe"
+  npm install --prefix "$axe" --save-exact --no-audit --no-fund --silent axe-core@4.14.0
+fi
