@@ -6,12 +6,15 @@
 
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diagram/Display.h"
 #include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
+#include "render/PageCanvas.h"
 #include "render/WebPicture.h"
+#include "vcl/MeasureCanvas.h"
 #include "vcl/RecordingCanvas.h"
 
 namespace hasse {
@@ -62,6 +65,22 @@ TEST_P(WebPictureTest, LabelsAndLinesAreThoseOfThePictureMap) {
 INSTANTIATE_TEST_SUITE_P(Displays, WebPictureTest,
                          ::testing::Values(Case{360, 1}, Case{360, 2}, Case{360, 4}, Case{9261000, 3}, Case{9261000, 6},
                                            Case{210, 5}, Case{1, 2}, Case{27000, 6}));
+
+// Font sizes are points at 96 pixels per inch, in pixels rounded to the
+// nearest thousandth: 7 pt is 9.333 px, 8 pt 10.667 px.
+TEST(WebPictureText, FontSizesInPixelsRoundToTheNearestThousandth) {
+    const std::pair<int, const char*> sizes[] = {{7, "9.333"},   {8, "10.667"},  {9, "12"},
+                                                 {10, "13.333"}, {11, "14.667"}, {18, "24"}};
+    for (const auto& [points, pixels] : sizes) {
+        vcl::TMeasureCanvas measure(vcl::FixedWidthPerChar(8), vcl::FixedExtent(10));
+        PageCanvas page(
+            measure, [](int) { return 8; }, 100, 100);
+        page.Font.Size = points;
+        page.TextOut(10, 10, "12");
+        EXPECT_NE(page.Svg().find("font-size=\"" + std::string(pixels) + "\""), std::string::npos)
+            << points << " pt: " << page.Svg();
+    }
+}
 
 TEST(WebPictureText, CaptionCountsTheLabelsAndLevels) {
     EXPECT_EQ(CaptionOf(360, BuildLevels(360)), "N = 360 = 2³ · 3² · 5: 24 divisors on 7 levels");
