@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The command-line renderer: draws one display into a PNG, SVG or PDF file
-// and/or prints the canvas operations as a trace. Needs a Qt GUI application.
+// The command-line renderer: draws displays into picture files of every
+// format and/or prints their canvas operations as traces, one picture or
+// many. Needs a Qt GUI application.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -15,10 +17,13 @@ namespace hasse {
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Where a run reads N for "-" and whether its standard error is a terminal,
-// on which a batch shows its progress.
+// on which a batch shows its progress: one that can redraw a line, or a
+// plain one (TERM=dumb), and its width.
 struct RenderStreams {
     std::istream* in = nullptr;
     bool errIsTerminal = false;
+    bool errIsPlain = false;
+    std::function<int()> errColumns;
 };
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const RenderStreams& streams);
 

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "diagram/Display.h"
-#include "render/Batch.h"
+#include "render/NumberList.h"
 
 namespace hasse {
 namespace {
