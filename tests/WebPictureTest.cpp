@@ -12,8 +12,8 @@
 #include "diagram/Display.h"
 #include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
-#include "render/PageCanvas.h"
-#include "render/WebPicture.h"
+#include "page/PageCanvas.h"
+#include "page/WebPicture.h"
 #include "vcl/MeasureCanvas.h"
 #include "vcl/RecordingCanvas.h"
 

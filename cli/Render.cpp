@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#include "cli/Render.h"
+
+#include <filesystem>
+#include <iostream>
+#include <ostream>
+
+#include "batch/Batch.h"
+#include "batch/Progress.h"
+#include "cli/RenderArgs.h"
+#include "cli/RenderOptions.h"
+#include "formats/Formats.h"
+
+namespace hasse {
+namespace {
+
+// Two names of one file, whether it exists yet or not.
+bool SameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) return true;
+    const fs::path ca = fs::weakly_canonical(fs::absolute(a, ec), ec).lexically_normal();
+    if (ec) return a == b;
+    const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec).lexically_normal();
+    return ec ? a == b : ca == cb;
+}
+
+}  // namespace
+
+int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return RunRender(args, out, err, RenderStreams{&std::cin, false});
+}
+
+int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              const RenderStreams& streams) {
+    return RunRender(ParseRenderArgs(args), out, err, streams);
+}
+
+int RunRender(const ParsedArgs& parsed, std::ostream& out, std::ostream& err, const RenderStreams& streams) {
+    switch (parsed.action) {
+        case ParsedArgs::Action::Help: out << RenderUsage(); return 0;
+        case ParsedArgs::Action::Version: out << "hasse-render " HASSE_VERSION "\n"; return 0;
+        case ParsedArgs::Action::UsageError:
+            err << "hasse-render: " << Printable(parsed.message) << '\n' << RenderUsage();
+            return 2;
+        case ParsedArgs::Action::Draw: break;
+    }
+    const RenderRequest& options = parsed.request;
+    if (options.out && options.trace && *options.trace != "-" && SameFile(*options.out, *options.trace)) {
+        err << "hasse-render: --out and --trace name the same file\n" << RenderUsage();
+        return 2;
+    }
+    // One picture is a list of one: the same reading, drawing and messages.
+    BatchOptions batch;
+    batch.numbers = options.numbers;
+    batch.input = streams.in;
+    batch.displays = options.displays;
+    batch.look.width = options.width;
+    batch.look.height = options.height;
+    batch.look.screenColor = options.screenColor;
+    batch.look.highlight = options.highlight;
+    batch.out = options.out;
+    batch.trace = options.trace;
+    batch.format = options.format;
+    batch.jobs = options.jobs;
+    batch.progress = streams.errIsTerminal && !options.quiet;
+    batch.plainProgress = streams.errIsPlain;
+    batch.terminalColumns = streams.errColumns;
+    batch.usage = RenderUsage();
+    if (const std::string problem = BatchNamingProblem(batch); !problem.empty()) {
+        err << "hasse-render: " << Printable(problem) << '\n' << RenderUsage();
+        return 2;
+    }
+    return RunBatch(batch, out, err);
+}
+
+}  // namespace hasse

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+#include "cli/RenderArgs.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "batch/NumberList.h"
+#include "diagram/Display.h"
+
+namespace hasse {
+namespace {
+
+struct UsageError {
+    std::string message;
+};
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Locale-free: std::isdigit and std::isxdigit take no plain char above 127.
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) { return IsDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The value of plain decimal digits, leading zeros allowed as N allows them;
+// -1 for anything else, and past `high` for a value too large to hold.
+long long DigitsValue(const std::string& text, long long high) {
+    if (text.empty() || !std::all_of(text.begin(), text.end(), IsDecimalDigit)) return -1;
+    long long value = 0;
+    for (const char c : text) value = std::min(high + 1, value * 10 + (c - '0'));
+    return value;
+}
+
+int ParseInt(const std::string& text, int low, int high, const std::string& what) {
+    const long long value = DigitsValue(text, high);
+    if (value < low || value > high)
+        throw UsageError{what + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high)};
+    return static_cast<int>(value);
+}
+
+vcl::TColor ParseColor(std::string text) {
+    if (Lower(text) == "none") return vcl::clNone;
+    if (!text.empty() && text.front() == '#') text.erase(0, 1);
+    if (text.size() != 6 || !std::all_of(text.begin(), text.end(), IsHexDigit))
+        throw UsageError{"--color takes six hex digits, RRGGBB, or none"};
+    const unsigned long rgb = std::stoul(text, nullptr, 16);
+    return vcl::RGB(static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF));
+}
+
+std::int32_t ParseDivisor(const std::string& text) {
+    const long long value = DigitsValue(text, 2147483647);
+    if (value < 1 || value > 2147483647)
+        throw UsageError{"--highlight takes D or D,E: whole numbers from 1 to 2147483647"};
+    return static_cast<std::int32_t>(value);
+}
+
+Highlight ParseHighlight(const std::string& text) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos) return {ParseDivisor(text), 0};
+    return {ParseDivisor(text.substr(0, comma)), ParseDivisor(text.substr(comma + 1))};
+}
+
+PictureFormat FormatOf(const std::string& file) {
+    if (const auto format = PictureFormatOf(file)) return *format;
+    throw UsageError{"--out must name a .png, .svg, .pdf, .tex, .dot or .html file"};
+}
+
+RenderRequest Parse(const std::vector<std::string>& args) {
+    // CLI11 splits the arguments; each value is then read here, so that every
+    // message and limit stays this program's own. A repeated option keeps its last value.
+    CLI::App app{"", "hasse-render"};
+    app.set_help_flag();  // answered before parsing, from the option table
+    std::map<std::string, std::string> given;
+    for (const char* name : {"--display", "--size", "--color", "--highlight", "--out", "--trace", "--jobs"})
+        app.add_option(name, given[name])->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    bool quiet = false;
+    app.add_flag("--quiet", quiet);
+    std::vector<std::string> numbers;
+    app.add_option("N", numbers);
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        // In the words hasse-render has always used.
+        std::string message = error.what();
+        const auto colon = message.find(": ");
+        if (dynamic_cast<const CLI::ExtrasError*>(&error) && colon != std::string::npos)
+            message = "unknown option " + message.substr(colon + 2);
+        else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) && colon != std::string::npos &&
+                 message.ends_with("missing"))
+            message = message.substr(0, colon) + " needs a value";
+        throw UsageError{message};
+    }
+    // Before "--", an argument that starts with - is an option, never N.
+    const auto dashes = std::find(args.begin(), args.end(), std::string("--"));
+    const auto afterDashes = static_cast<std::size_t>(dashes == args.end() ? 0 : args.end() - dashes - 1);
+    for (std::size_t i = 0; i + afterDashes < numbers.size(); ++i)
+        if (numbers[i].size() > 1 && numbers[i][0] == '-') throw UsageError{"unknown option " + numbers[i]};
+
+    RenderRequest options;
+    options.numbers = numbers;
+    options.quiet = quiet;
+    const auto has = [&app](const char* name) { return app.count(name) > 0; };
+    if (has("--display")) {
+        const std::string& text = given["--display"];
+        if (text.empty() || !std::all_of(text.begin(), text.end(), IsDecimalDigit)) {
+            const auto list = ParseDisplayList(text);
+            // Text that is no list at all is read as one display, with that message.
+            if (!list && text.find_first_of(",-") == std::string::npos && Lower(text) != "all")
+                ParseInt(text, 1, kDisplayCount, "--display");
+            if (!list)
+                throw UsageError{"--display takes K from 1 to 6, a list such as 2,4,6, a range such as 1-6, or all"};
+            options.displays = *list;
+            options.displayList = true;
+        } else {
+            options.display = ParseInt(text, 1, kDisplayCount, "--display");
+            options.displays = {options.display};
+        }
+    }
+    if (has("--jobs")) options.jobs = ParseInt(given["--jobs"], 1, kMaxJobs, "--jobs");
+    if (has("--size")) {
+        const std::string size = Lower(given["--size"]);
+        const auto x = size.find('x');
+        if (x == std::string::npos) throw UsageError{"--size takes WxH, such as 617x639"};
+        options.width = ParseInt(size.substr(0, x), 1, kMaxSide, "the width");
+        options.height = ParseInt(size.substr(x + 1), 1, kMaxSide, "the height");
+    }
+    if (has("--color")) options.screenColor = ParseColor(given["--color"]);
+    if (has("--out")) {
+        options.out = given["--out"];
+        options.format = FormatOf(*options.out);
+    }
+    if (has("--highlight")) options.highlight = ParseHighlight(given["--highlight"]);
+    if (has("--trace")) {
+        options.trace = given["--trace"];
+        if (options.trace->empty()) throw UsageError{"--trace needs a file name, or - for standard output"};
+    }
+    if (options.numbers.empty()) throw UsageError{"N is missing"};
+    if (options.numbers.size() == 1 && !options.displayList && options.numbers[0] != "-" &&
+        !NumberList::IsRange(options.numbers[0]))
+        options.number = options.numbers[0];
+    if (!options.out && !options.trace) throw UsageError{"nothing to do: give --out FILE, --trace FILE or both"};
+    return options;
+}
+
+}  // namespace
+
+ParsedArgs ParseRenderArgs(const std::vector<std::string>& args) {
+    ParsedArgs parsed;
+    for (const auto& arg : args) {
+        if (arg == "--") break;
+        if (arg == "--help" || arg == "-h") {
+            parsed.action = ParsedArgs::Action::Help;
+            return parsed;
+        }
+        if (arg == "--version") {
+            parsed.action = ParsedArgs::Action::Version;
+            return parsed;
+        }
+    }
+    try {
+        parsed.request = Parse(args);
+    } catch (const UsageError& error) {
+        parsed.action = ParsedArgs::Action::UsageError;
+        parsed.message = error.message;
+    }
+    return parsed;
+}
+
+}  // namespace hasse

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#include "formats/Formats.h"
+
+#include <cctype>
+#include <string_view>
+
+#include "formats/Writers.h"
+#include "outputs/StagedOutputs.h"
+#include "vcl/QtCanvas.h"
+
+namespace hasse {
+
+QString TitleOf(const Picture& picture) { return QString("Hasse diagram of %1").arg(picture.N); }
+
+void DrawOnDevice(QPaintDevice* device, const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
+    vcl::TQtCanvas canvas(device);
+    DrawPicture(canvas, picture, trace);
+    canvas.Flush();
+}
+
+namespace {
+
+// Each format once: its file name extension and its writer.
+struct FormatEntry {
+    PictureFormat format;
+    const char* extension;
+    QByteArray (*bytes)(const Picture&, std::vector<vcl::TCanvasOp>*);
+};
+constexpr FormatEntry kFormats[] = {
+    {PictureFormat::Png, ".png", PngBytes}, {PictureFormat::Svg, ".svg", SvgBytes},
+    {PictureFormat::Pdf, ".pdf", PdfBytes}, {PictureFormat::Tex, ".tex", TexBytes},
+    {PictureFormat::Dot, ".dot", DotBytes}, {PictureFormat::Html, ".html", HtmlBytes},
+};
+
+const FormatEntry* EntryOf(PictureFormat format) {
+    for (const FormatEntry& entry : kFormats)
+        if (entry.format == format) return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<PictureFormat> PictureFormatOf(const std::string& fileName) {
+    std::string name = fileName;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const FormatEntry& entry : kFormats) {
+        const std::string_view ext = entry.extension;
+        if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
+            return entry.format;
+    }
+    return std::nullopt;
+}
+
+const char* ExtensionOf(PictureFormat format) {
+    const FormatEntry* entry = EntryOf(format);
+    return entry ? entry->extension : "";
+}
+
+std::vector<vcl::TCanvasOp> PictureTrace(const Picture& picture) {
+    std::vector<vcl::TCanvasOp> trace;
+    DrawOnDevice(nullptr, picture, &trace);
+    return trace;
+}
+
+QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vector<vcl::TCanvasOp>* trace) {
+    const FormatEntry* entry = EntryOf(format);
+    return entry ? entry->bytes(picture, trace) : QByteArray();
+}
+
+bool WriteWholeFile(const std::string& fileName, const QByteArray& bytes, std::string* reason) {
+    StagedOutputs output;
+    const bool written =
+        output.Stage(fileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), nullptr) &&
+        output.Commit(nullptr);
+    if (!written && reason) *reason = output.Reason();
+    return written;
+}
+
+}  // namespace hasse

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// PNG: the picture painted at 96 dpi, as the window paints it.
+#include "formats/Formats.h"
+#include "formats/PngEncoder.h"
+#include "formats/Writers.h"
+#include "vcl/QtCanvas.h"
+
+namespace hasse {
+
+QImage PictureImage(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
+    QImage image;
+    if (vcl::Fills(picture.screenColor)) {
+        // The window's background under the drawing area, as on screen.
+        image = vcl::MakeImage(picture.width, picture.height);
+        image.fill(vcl::ToQColor(vcl::clBtnFace));
+    } else {
+        image = vcl::MakeImage(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+    }
+    DrawOnDevice(&image, picture, trace);
+    return image;
+}
+
+QByteArray PngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
+    return EncodePng(PictureImage(picture, trace));
+}
+
+}  // namespace hasse

@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: MIT
+#include "formats/PngEncoder.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "vcl/LargeMemory.h"
+#include "vcl/SysUtils.h"
+
+namespace hasse {
+namespace {
+
+// Level 4 keeps the files within a few percent of zlib's default with
+// adaptive filters, at a quarter of its time or less; transparent pictures,
+// four bytes a pixel, need level 6 for that.
+constexpr int kDeflateLevel = 4, kDeflateLevelAlpha = 6;
+// An indexed picture is a quarter or a third of the bytes, mostly long runs of
+// one index, which the fastest level packs smaller than level 6 packs the colours.
+constexpr int kDeflateLevelIndexed = 1;
+
+void PutU32(std::vector<unsigned char>& out, std::uint32_t value) {
+    for (const int shift : {24, 16, 8, 0}) out.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+void PutChunk(std::vector<unsigned char>& out, const char type[5], const unsigned char* data, std::size_t size) {
+    PutU32(out, static_cast<std::uint32_t>(size));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data, data + size);
+    PutU32(out, static_cast<std::uint32_t>(libdeflate_crc32(0, out.data() + start, size + 4)));
+}
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+struct FreeDeleter {
+    void operator()(unsigned char* p) const { std::free(p); }
+};
+
+// A buffer left unwritten until it is filled: a picture's rows are written
+// whole, and deflate writes only the start of its worst-case room, so neither
+// is cleared first (clearing would touch every page of it). Rows are large
+// memory (see LargeMemory.h); deflate's room is not, being mostly untouched.
+struct Bytes {
+    enum class Use { WrittenThrough, Room };
+    Bytes(std::size_t n, Use use)
+        : data(static_cast<unsigned char*>(use == Use::WrittenThrough ? vcl::AllocateLarge(n) : std::malloc(n))),
+          size(n) {
+        if (!data) throw std::bad_alloc();
+    }
+    std::unique_ptr<unsigned char[], FreeDeleter> data;
+    std::size_t size;
+};
+
+// The PNG rows of a picture of at most 256 colours, one index a pixel after
+// each row's filter byte, with its colours in the order met; none when it has
+// more. A background, a line colour and a few hundred antialiased label
+// pixels usually are all. Pixels are unpremultiplied ARGB32.
+struct Palette {
+    std::vector<QRgb> colours;
+    Bytes rows;
+};
+
+std::optional<Palette> PaletteOf(const QImage& image) {
+    // Open addressing over 512 entries; an entry holds index + 1, 0 when free.
+    std::array<QRgb, 512> keys{};
+    std::array<std::uint16_t, 512> entries{};
+    std::vector<QRgb> colours;
+    const int width = image.width(), height = image.height();
+    const std::size_t rowBytes = static_cast<std::size_t>(width) + 1;
+    Bytes rows(rowBytes * height, Bytes::Use::WrittenThrough);
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        unsigned char* out = rows.data.get() + rowBytes * y;
+        *out++ = 0;  // filter: none
+        for (int x = 0; x < width;) {
+            const QRgb c = in[x];
+            std::uint32_t h = (c * 2654435761u) >> 23;
+            while (entries[h] != 0 && keys[h] != c) h = (h + 1) & 511;
+            if (entries[h] == 0) {
+                if (colours.size() == 256) return std::nullopt;
+                colours.push_back(c);
+                keys[h] = c;
+                entries[h] = static_cast<std::uint16_t>(colours.size());
+            }
+            // Most of a row is runs of one colour: the background, a line, a box.
+            int end = x + 1;
+            while (end < width && in[end] == c) ++end;
+            std::fill(out + x, out + end, static_cast<unsigned char>(entries[h] - 1));
+            x = end;
+        }
+    }
+    return Palette{std::move(colours), std::move(rows)};
+}
+
+// The rows of a picture of any colours: a filter byte (none), then R, G, B[, A].
+Bytes TrueColourRows(const QImage& image, bool alpha) {
+    const int width = image.width(), height = image.height();
+    const std::size_t channels = alpha ? 4 : 3, rowBytes = channels * width + 1;
+    Bytes rows(rowBytes * height, Bytes::Use::WrittenThrough);
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        unsigned char* out = rows.data.get() + rowBytes * y;
+        *out++ = 0;
+        for (int x = 0; x < width; ++x) {
+            *out++ = static_cast<unsigned char>(qRed(in[x]));
+            *out++ = static_cast<unsigned char>(qGreen(in[x]));
+            *out++ = static_cast<unsigned char>(qBlue(in[x]));
+            if (alpha) *out++ = static_cast<unsigned char>(qAlpha(in[x]));
+        }
+    }
+    return rows;
+}
+
+// The zlib stream of `rows`; `size` is how much of the result holds it.
+Bytes Deflated(const Bytes& rows, int level, std::size_t& size) {
+    // The compressor's tables are a few hundred kilobytes, written through
+    // once a picture like the rows.
+    static std::once_flag allocator;
+    std::call_once(allocator, [] { libdeflate_set_memory_allocator(vcl::AllocateLarge, std::free); });
+    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(level));
+    if (!compressor) throw vcl::Exception("cannot encode the PNG picture");
+    Bytes deflated(libdeflate_zlib_compress_bound(compressor.get(), rows.size), Bytes::Use::Room);
+    size = libdeflate_zlib_compress(compressor.get(), rows.data.get(), rows.size, deflated.data.get(), deflated.size);
+    if (size == 0) throw vcl::Exception("cannot encode the PNG picture");
+    return deflated;
+}
+
+}  // namespace
+
+QByteArray EncodePng(const QImage& source) {
+    const bool alpha = source.hasAlphaChannel();
+    const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull()) throw vcl::Exception("cannot encode the PNG picture");
+    const int width = image.width(), height = image.height();
+
+    std::optional<Palette> palette = PaletteOf(image);
+    // A picture drawn without a background stays one with an alpha channel
+    // even where every pixel came out opaque.
+    if (palette && alpha &&
+        std::none_of(palette->colours.begin(), palette->colours.end(), [](QRgb c) { return qAlpha(c) < 255; }))
+        palette.reset();
+    // Colour type 3: one index a pixel, the colours in PLTE, their alpha in tRNS.
+    const unsigned char colourType = palette ? 3 : alpha ? 6 : 2;
+    std::vector<unsigned char> plte, trns;
+    if (palette) {
+        for (const QRgb c : palette->colours) {
+            plte.insert(plte.end(), {static_cast<unsigned char>(qRed(c)), static_cast<unsigned char>(qGreen(c)),
+                                     static_cast<unsigned char>(qBlue(c))});
+            trns.push_back(static_cast<unsigned char>(alpha ? qAlpha(c) : 255));
+        }
+        // tRNS may stop after the last colour that is not opaque.
+        while (!trns.empty() && trns.back() == 255) trns.pop_back();
+    }
+    std::size_t deflatedSize = 0;
+    const Bytes deflated =
+        palette ? Deflated(palette->rows, kDeflateLevelIndexed, deflatedSize)
+                : Deflated(TrueColourRows(image, alpha), alpha ? kDeflateLevelAlpha : kDeflateLevel, deflatedSize);
+
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    png.reserve(png.size() + deflatedSize + plte.size() + trns.size() + 96);
+    std::vector<unsigned char> header;
+    PutU32(header, static_cast<std::uint32_t>(width));
+    PutU32(header, static_cast<std::uint32_t>(height));
+    // 8 bits a sample or an index; deflate, adaptive filtering, no interlace.
+    header.insert(header.end(), {8, colourType, 0, 0, 0});
+    PutChunk(png, "IHDR", header.data(), header.size());
+    if (!plte.empty()) PutChunk(png, "PLTE", plte.data(), plte.size());
+    if (!trns.empty()) PutChunk(png, "tRNS", trns.data(), trns.size());
+    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
+        std::vector<unsigned char> phys;
+        PutU32(phys, static_cast<std::uint32_t>(image.dotsPerMeterX()));
+        PutU32(phys, static_cast<std::uint32_t>(image.dotsPerMeterY()));
+        phys.push_back(1);  // per metre
+        PutChunk(png, "pHYs", phys.data(), phys.size());
+    }
+    PutChunk(png, "IDAT", deflated.data.get(), deflatedSize);
+    PutChunk(png, "IEND", nullptr, 0);
+    return QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
+}
+
+}  // namespace hasse

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+// SVG: Qt's generator, drawn anew through the layout, made portable.
+#include <QBuffer>
+#include <QSvgGenerator>
+#include <string>
+
+#include "formats/Writers.h"
+#include "page/Points.h"
+#include "vcl/QtCanvas.h"
+
+namespace hasse {
+namespace {
+
+// Faces whose digits are nearly as wide as Tahoma's, nearest first, for
+// viewers that lack it: each label then still fits its box.
+constexpr const char* kSvgFallbackFaces = "Arial, 'Liberation Sans', Helvetica, 'DejaVu Sans Condensed', sans-serif";
+
+// What the SVG generator leaves for other viewers to guess: the size in
+// pixels instead of millimetres, faces to fall back on (a style sheet rule
+// outranks the generator's font attributes), and each label centred on its
+// cell at its width as drawn, which browsers then keep in any face.
+QByteArray PortableSvg(const QByteArray& generated, const Picture& picture, const std::vector<vcl::TCanvasOp>& ops) {
+    std::string svg = generated.toStdString();
+    if (const auto at = svg.find("<svg width=\""); at != std::string::npos) {
+        const auto end = svg.find('\n', at);
+        svg.replace(
+            at, end - at,
+            "<svg width=\"" + std::to_string(picture.width) + "\" height=\"" + std::to_string(picture.height) + "\"");
+    }
+    if (const auto at = svg.find("<defs>\n"); at != std::string::npos)
+        svg.insert(at + 7, "<style>text { font-family: '" + vcl::CanvasBaseFont().family().toStdString() + "', " +
+                               kSvgFallbackFaces + "; }</style>\n");
+    // Each label is centred on its cell, so a face a little wider or narrower
+    // than the one measured spreads evenly to both sides. The file is copied
+    // once, the labels' attributes written in on the way: editing it in place
+    // would move the rest of it for every label.
+    std::string out;
+    out.reserve(svg.size() + 80 * ops.size());
+    std::size_t at = 0, copied = 0;
+    for (const vcl::TCanvasOp& op : ops) {
+        if (op.kind != vcl::TCanvasOp::TextOut) continue;
+        at = svg.find("<text ", at);
+        if (at == std::string::npos) break;
+        const auto end = svg.find('>', at);
+        const std::string x = "x=\"" + std::to_string(op.a) + "\"";
+        const auto xAt = svg.find(" " + x, at);
+        out.append(svg, copied, at + 6 - copied);
+        out += "textLength=\"" + std::to_string(op.c) + "\" lengthAdjust=\"spacingAndGlyphs\" ";
+        copied = at + 6;
+        if (xAt != std::string::npos && xAt < end) {
+            out.append(svg, copied, xAt + 1 - copied);
+            out += "x=\"" + Half(2 * op.a + op.c) + "\" text-anchor=\"middle\"";
+            copied = xAt + 1 + x.size();
+        }
+        at += 6;
+    }
+    out.append(svg, copied);
+    return QByteArray::fromStdString(out);
+}
+
+}  // namespace
+
+QByteArray SvgBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(QSize(picture.width, picture.height));
+    svg.setViewBox(QRect(0, 0, picture.width, picture.height));
+    svg.setResolution(96);
+    svg.setTitle(TitleOf(picture));
+    std::vector<vcl::TCanvasOp> ops;
+    DrawOnDevice(&svg, picture, &ops);
+    if (trace) *trace = ops;
+    return PortableSvg(bytes, picture, ops);
+}
+
+}  // namespace hasse

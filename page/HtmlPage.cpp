@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#include "page/HtmlPage.h"
+
+#include "page/PageCanvas.h"
+#include "page/page_assets.h"
+
+namespace hasse {
+
+std::string HtmlPage(const WebPicture& picture, const std::string& title) {
+    // The style and the script are the ones hashed in the policy, byte for
+    // byte; everything that varies is in the SVG and the inert data block.
+    std::string page = "<!DOCTYPE html>\n<!-- SPDX-License-Identifier: MIT -->\n<!-- ";
+    page += page_assets::kFontNotice;
+    page += " -->\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    page += "<meta http-equiv=\"Content-Security-Policy\" content=\"";
+    page += page_assets::kPolicy;
+    page += "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+            XmlEscaped(title) + "</title>\n<style>";
+    page += page_assets::kStyle;
+    page += "</style>\n</head>\n<body>\n<main>\n";
+    page += "<div class=\"hasse-view\" role=\"group\" aria-label=\"" + XmlEscaped(title) +
+            "\">\n<div class=\"hasse-stage\">";
+    page += picture.svg;
+    page += "</div>\n<div class=\"hasse-tip\" role=\"tooltip\" hidden></div>\n";
+    page += "<p class=\"hasse-caption\">" + XmlEscaped(picture.caption) + "</p>\n";
+    page += "<p class=\"hasse-status\" aria-live=\"polite\"></p>\n</div>\n</main>\n";
+    page += "<script type=\"application/json\" id=\"hasse-data\">" + picture.data + "</script>\n<script>";
+    page += page_assets::kScript;
+    page += "</script>\n</body>\n</html>\n";
+    return page;
+}
+
+}  // namespace hasse
