@@ -6,6 +6,11 @@
 
 #include "GuiApplication.h"
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -278,6 +283,37 @@ TEST_F(BatchTest, OneRunPathForOnePictureAndMany) {
     EXPECT_EQ(many.status, 1);
     EXPECT_EQ(Lines(many.err).at(0), "hasse-render: item 1 of the list: --highlight: only 1 is drawn for N = 0");
     EXPECT_EQ(Render({"--display", "ALL", "--trace", (dir / "batch" / "{display}").string(), "6"}).status, 0);
+}
+
+// No more pictures are drawn at once than there are cores, whatever --jobs
+// says, and no more than the memory left holds: under an address-space
+// limit of 2 GB more than the process has mapped, one 16384 x 16384 PNG at a time.
+TEST(Concurrency, BoundedByTheCoresAndTheMemoryFree) {
+    cpu_set_t set;
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    const int cores = CPU_COUNT(&set);
+    BatchOptions small;
+    small.out = "{n}.png";
+    small.jobs = 256;
+    EXPECT_LE(ConcurrentPictures(small), cores);
+    EXPECT_GE(ConcurrentPictures(small), 1);
+    BatchOptions large = small;
+    large.jobs = 8;
+    large.look.width = large.look.height = 16384;
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit tight = old;
+    tight.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{2} << 30);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    const int concurrent = ConcurrentPictures(large);
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_EQ(concurrent, 1);
+    BatchOptions trace = large;
+    trace.out.reset();
+    trace.trace = "{n}.txt";
+    EXPECT_EQ(ConcurrentPictures(trace), std::min(8, cores)) << "a trace alone paints nothing";
 }
 
 TEST(DisplayList, ReadsListsRangesAndAll) {
