@@ -226,6 +226,7 @@ TEST_F(RenderTest, Messages) {
         {{"--trace"}, 2, "hasse-render: --trace needs a value"},
         {{"--trace", "", "210"}, 2, "hasse-render: --trace needs a file name, or - for standard output"},
         {{"--frobnicate", "--trace", "-", "210"}, 2, "hasse-render: unknown option --frobnicate"},
+        {{"--\x1b]0;x\x07", "--trace", "-", "210"}, 2, "hasse-render: unknown option --\\x1b]0;x\\x07"},
         {{"--display", "7", "--trace", "-", "210"}, 2, "hasse-render: --display must be a whole number from 1 to 6"},
         {{"--display", "0000007", "--trace", "-", "210"},
          2,
