@@ -17,11 +17,12 @@ import sys
 # vcl_core's Qt-free build is held by its link, which has no Qt).
 LAYERS = {
     "lattice": ([], False),
-    "vcl": ([], True),
+    "raster": ([], False),
+    "vcl": (["raster"], True),
     "diagram": (["lattice", "vcl"], False),
     "page": (["diagram", "lattice", "vcl"], False),
     "outputs": ([], False),
-    "formats": (["page", "outputs", "diagram", "lattice", "vcl"], True),
+    "formats": (["page", "outputs", "diagram", "lattice", "vcl", "raster"], True),
     "batch": (["formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
     "cli": (["batch", "formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
     "Hasse": (["formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
