@@ -47,11 +47,14 @@ int main(int argc, char** argv) {
     // directory and warns on standard error when there is none; outside a
     // session (cron, ssh, containers) give it an empty private one.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // In TMPDIR, or in /tmp when TMPDIR is not ours to write.
         const char* tmp = std::getenv("TMPDIR");
-        std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/hasse-render-XXXXXX";
-        if (::mkdtemp(folder.data())) {
+        for (const std::string& base : {std::string(tmp && *tmp ? tmp : "/tmp"), std::string("/tmp")}) {
+            std::string folder = base + "/hasse-render-XXXXXX";
+            if (!::mkdtemp(folder.data())) continue;
             hasse::SetRuntimeFolder(folder);
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QString::fromStdString(folder)));
+            break;
         }
     }
     vcl::UseFileFontConfig();
