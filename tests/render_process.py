@@ -12,6 +12,9 @@ import tempfile
 import time
 
 render = sys.argv[1]
+# AddressSanitizer reserves terabytes of shadow memory, so a sanitized build
+# cannot start under an address-space limit at all.
+sanitized = "--sanitized" in sys.argv[2:]
 failures = []
 
 
@@ -64,7 +67,7 @@ with tempfile.TemporaryDirectory() as root:
         failures.append(f"file size limit left {os.listdir(out) + leftovers(tmp)}")
 
     # Too little address space for the picture: one line, no abort, no Qt warnings.
-    for limit in (1200000, 600000):
+    for limit in () if sanitized else (1200000, 600000):
         def little_memory(limit=limit):
             resource.setrlimit(resource.RLIMIT_AS, (limit * 1024, resource.RLIM_INFINITY))
 
