@@ -2,6 +2,7 @@
 #include "batch/Progress.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <utility>
@@ -10,7 +11,7 @@ namespace hasse {
 namespace {
 
 std::string Duration(double seconds) {
-    const long long s = static_cast<long long>(seconds + 0.5);
+    const long long s = std::llround(seconds);
     char text[32];
     if (s >= 3600) std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
     else std::snprintf(text, sizeof text, "%lld:%02lld", s / 60, s % 60);

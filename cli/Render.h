@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The command-line renderer: draws displays into picture files of every
-// format and/or prints their canvas operations as traces, one picture or
-// many. Needs a Qt GUI application.
+// The command-line renderer: draws displays of one N or of many into files of
+// any format of formats/Formats.h, and/or prints their canvas operations as
+// traces. Needs a Qt GUI application.
 
 #include <functional>
 #include <iosfwd>

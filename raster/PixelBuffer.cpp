@@ -30,8 +30,10 @@ PixelBuffer::PixelBuffer(std::uint32_t* pixels, int width, int height, std::ptrd
       stride_(stride), clip_{0, 0, width, height} {}
 
 void PixelBuffer::SetWindow(int originX, int originY, int pictureWidth, int pictureHeight) {
-    originX_ = originX, originY_ = originY;
-    pictureWidth_ = pictureWidth, pictureHeight_ = pictureHeight;
+    originX_ = originX;
+    originY_ = originY;
+    pictureWidth_ = pictureWidth;
+    pictureHeight_ = pictureHeight;
     ResetClip();
 }
 

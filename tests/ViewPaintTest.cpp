@@ -76,7 +76,10 @@ TEST(ViewPaint, EqualsThatPartOfTheWholePicture) {
             int differ = 0, fx = -1, fy = -1;
             for (int y = 0; y < size.height(); ++y)
                 for (int x = 0; x < size.width(); ++x)
-                    if (part.pixel(x, y) != expected.pixel(x, y) && differ++ == 0) fx = x, fy = y;
+                    if (part.pixel(x, y) != expected.pixel(x, y) && differ++ == 0) {
+                        fx = x;
+                        fy = y;
+                    }
             ASSERT_TRUE(part == expected)
                 << z.N << " display " << z.display << " at " << W << "x" << H << " lit " << z.highlight.d << ","
                 << z.highlight.e << ", view at " << origin.x() << "," << origin.y() << ": " << differ

@@ -334,7 +334,11 @@ TDrawingArea::TDrawingArea(TForm& owner) : TControl(owner, new Scroller) {
     QScrollArea* scroll = Scroll();
     scroll->setFrameShape(QFrame::NoFrame);
     Areas().push_back({scroll, this});
-    static const bool factory = (QAccessible::installFactory(AreaFactory), true);
+    // Installed once, by the first drawing area.
+    static const bool factory = [] {
+        QAccessible::installFactory(AreaFactory);
+        return true;
+    }();
     (void)factory;
     // Tab reaches the drawing: the arrows then walk its labels.
     scroll->setFocusPolicy(Qt::StrongFocus);

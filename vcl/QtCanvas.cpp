@@ -129,6 +129,8 @@ QFont CanvasBaseFont() {
     return font;
 }
 
+namespace {
+
 // A label's glyphs as QPainter::drawText would find them, on the baseline at x = 0.
 QGlyphRun LayoutGlyphs(const std::string& text, const QFont& font) {
     QTextLayout layout(QString::fromStdString(text), font, const_cast<QImage*>(&MeasureDevice()));
@@ -195,6 +197,8 @@ std::string DigitPairs() {
         for (char b = '0'; b <= '9'; ++b) pairs += {a, b};
     return pairs;
 }
+
+}  // namespace
 
 // Labels are a few hundred decimal numbers at one size per press: each is
 // measured and shaped once, and a raster image is then given the glyphs
