@@ -26,6 +26,9 @@ packages=(
   fonttools python3-brotli                          # the Tahoma digits of the web page
   chromium chromium-driver python3-selenium python3-pil  # the web page in a real browser
   emscripten node-acorn                             # the program built for the browser
+  python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pytest  # the Python module and its tests
+  python3-nbclient python3-ipykernel jupyter-nbconvert python3-notebook   # the module in a notebook
+  python3-setuptools python3-wheel python3-venv python3-pip python3-build dh-python  # pip install, the package
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -84,6 +84,26 @@ status=0
 timeout 3 "$work/root/usr/bin/hasse" >"$work/hasse.log" 2>&1 || status=$?
 [ "$status" = 124 ] || { cat "$work/hasse.log"; check "packaged hasse exited with $status"; }
 
+# The Python module's package: in Debian's folder for Python 3, and drawing
+# what the packaged renderer draws.
+python_deb="$work/out/python3-hasse_${debian_version}_amd64.deb"
+if [ -f "$python_deb" ]; then
+  [ "$(dpkg-deb --field "$python_deb" Section)" = python ] || check "python3-hasse's section"
+  python_depends=$(dpkg-deb --field "$python_deb" Depends)
+  for needed in fonts-wine python3 libqt6gui6; do
+    [[ ", $python_depends," == *", $needed"[\ ,]* ]] || check "python3-hasse's Depends lacks $needed: $python_depends"
+  done
+  dpkg-deb -x "$python_deb" "$work/python"
+  site="$work/python/usr/lib/python3/dist-packages"
+  (cd "$work" && PYTHONPATH="$site" /usr/bin/python3 -c "import hasse, sys
+assert hasse.__file__.startswith(sys.argv[1]), hasse.__file__
+hasse.Diagram(360, display=6).save('python.png')" "$site") || check "packaged Python module failed"
+  "$work/root/usr/bin/hasse-render" --display 6 --out "$work/render.png" 360
+  cmp -s "$work/python.png" "$work/render.png" || check "the packaged module's PNG is not the renderer's"
+else
+  check "no $python_deb"
+fi
+
 # A real install and purge, where the test may change the system; an
 # installed hasse of another version is left alone.
 if [ "$(id -u)" = 0 ] && ! dpkg-query -W hasse >/dev/null 2>&1; then
