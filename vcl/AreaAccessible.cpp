@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+#include "vcl/AreaAccessible.h"
+
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <utility>
+
+namespace vcl {
+namespace {
+
+class LabelAccessible : public QAccessibleInterface {
+public:
+    LabelAccessible(AreaAccessible& area, int index) : area_(area), index_(index) {}
+    bool isValid() const override { return index_ < static_cast<int>(area_.Items().size()); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return area_.window(); }
+    QAccessibleInterface* parent() const override { return &area_; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (!isValid()) return {};
+        const auto& item = area_.Items()[index_];
+        if (t == QAccessible::Name) return QString::fromStdString(item.name);
+        if (t == QAccessible::Description && item.lit) return QCoreApplication::translate("TDrawingArea", "lit");
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const auto& item = area_.Items()[index_];
+        const QRect shown = area_.Area().ShownRect(item.x1, item.y1, item.x2, item.y2);
+        const QWidget* viewport = static_cast<QScrollArea*>(area_.Widget())->viewport();
+        return QRect(viewport->mapToGlobal(shown.topLeft()), shown.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.focusable = true;
+        state.focused = area_.focus_ == index_ && area_.Widget()->hasFocus();
+        state.selectable = true;
+        state.selected = isValid() && area_.Items()[index_].lit;
+        return state;
+    }
+
+private:
+    AreaAccessible& area_;
+    int index_;
+};
+
+}  // namespace
+
+QAccessibleInterface* AreaAccessible::child(int index) const {
+    if (index < 0 || index >= static_cast<int>(ids_.size())) return nullptr;
+    if (!ids_[index])
+        ids_[index] =
+            QAccessible::registerAccessibleInterface(new LabelAccessible(const_cast<AreaAccessible&>(*this), index));
+    return QAccessible::accessibleInterface(ids_[index]);
+}
+
+namespace {
+
+// Which drawing area a scroller belongs to, for the accessibility factory.
+std::vector<std::pair<QObject*, TDrawingArea*>>& Areas() {
+    static std::vector<std::pair<QObject*, TDrawingArea*>> areas;
+    return areas;
+}
+
+QAccessibleInterface* AreaFactory(const QString&, QObject* object) {
+    for (const auto& [widget, area] : Areas())
+        if (widget == object) return new AreaAccessible(static_cast<QWidget*>(object), *area);
+    return nullptr;
+}
+
+}  // namespace
+
+void RegisterArea(QObject* widget, TDrawingArea* area) {
+    Areas().push_back({widget, area});
+    static const bool factory = (QAccessible::installFactory(AreaFactory), true);
+    (void)factory;
+}
+
+void ForgetArea(TDrawingArea* area) {
+    std::erase_if(Areas(), [area](const auto& entry) { return entry.second == area; });
+}
+
+AreaAccessible* AccessibleOf(QWidget* widget) {
+    if (!QAccessible::isActive()) return nullptr;
+    return dynamic_cast<AreaAccessible*>(QAccessible::queryAccessibleInterface(widget));
+}
+
+}  // namespace vcl
