@@ -74,9 +74,24 @@ QAccessibleInterface* AreaFactory(const QString&, QObject* object) {
     return nullptr;
 }
 
+// Whether assistive technology listens: what the platform's bridge says when
+// it starts, and what it (or a program) sets since.
+class Listening : public QAccessible::ActivationObserver {
+public:
+    Listening() : active(QAccessible::isActive()) { QAccessible::installActivationObserver(this); }
+    void accessibilityActiveChanged(bool on) override { active = on; }
+    bool active;
+};
+
 }  // namespace
 
+bool ScreenReaderListening() {
+    static Listening* listening = new Listening;  // observed for the process's life
+    return listening->active || QAccessible::isActive();
+}
+
 void RegisterArea(QObject* widget, TDrawingArea* area) {
+    (void)ScreenReaderListening();  // observed from the first area on
     Areas().push_back({widget, area});
     static const bool factory = (QAccessible::installFactory(AreaFactory), true);
     (void)factory;
@@ -87,7 +102,7 @@ void ForgetArea(TDrawingArea* area) {
 }
 
 AreaAccessible* AccessibleOf(QWidget* widget) {
-    if (!QAccessible::isActive()) return nullptr;
+    if (!ScreenReaderListening()) return nullptr;
     return dynamic_cast<AreaAccessible*>(QAccessible::queryAccessibleInterface(widget));
 }
 

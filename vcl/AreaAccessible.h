@@ -57,7 +57,10 @@ private:
 // Makes the accessible interface of `widget` an AreaAccessible of `area`, until ForgetArea.
 void RegisterArea(QObject* widget, TDrawingArea* area);
 void ForgetArea(TDrawingArea* area);
-// The interface of the area's widget while a screen reader is active, else null.
+// Whether assistive technology listens to the program: the platform's bridge
+// is active, or QAccessible::setActive said so (a test, a benchmark).
+bool ScreenReaderListening();
+// The interface of the area's widget while a screen reader listens, else null.
 AreaAccessible* AccessibleOf(QWidget* widget);
 
 }  // namespace vcl
