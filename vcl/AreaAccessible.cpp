@@ -11,7 +11,7 @@ namespace {
 class LabelAccessible : public QAccessibleInterface {
 public:
     LabelAccessible(AreaAccessible& area, int index) : area_(area), index_(index) {}
-    bool isValid() const override { return index_ < static_cast<int>(area_.Items().size()); }
+    bool isValid() const override { return index_ < area_.childCount(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return area_.window(); }
     QAccessibleInterface* parent() const override { return &area_; }
@@ -22,15 +22,15 @@ public:
     QAccessibleInterface* focusChild() const override { return nullptr; }
     QString text(QAccessible::Text t) const override {
         if (!isValid()) return {};
-        const auto& item = area_.Items()[index_];
-        if (t == QAccessible::Name) return QString::fromStdString(item.name);
-        if (t == QAccessible::Description && item.lit) return QCoreApplication::translate("TDrawingArea", "lit");
+        if (t == QAccessible::Name && area_.Area().OnAccessibleItemName)
+            return QString::fromStdString(area_.Area().OnAccessibleItemName(index_));
+        if (t == QAccessible::Description && Item().lit) return QCoreApplication::translate("TDrawingArea", "lit");
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         if (!isValid()) return {};
-        const auto& item = area_.Items()[index_];
+        const TDrawingArea::TAccessibleItem item = Item();
         const QRect shown = area_.Area().ShownRect(item.x1, item.y1, item.x2, item.y2);
         const QWidget* viewport = static_cast<QScrollArea*>(area_.Widget())->viewport();
         return QRect(viewport->mapToGlobal(shown.topLeft()), shown.size());
@@ -41,23 +41,65 @@ public:
         state.focusable = true;
         state.focused = area_.focus_ == index_ && area_.Widget()->hasFocus();
         state.selectable = true;
-        state.selected = isValid() && area_.Items()[index_].lit;
+        state.selected = isValid() && Item().lit;
         return state;
     }
+    int Index() const { return index_; }
+    const AreaAccessible* Area() const { return &area_; }
 
 private:
+    TDrawingArea::TAccessibleItem Item() const {
+        return area_.Area().OnAccessibleItem ? area_.Area().OnAccessibleItem(index_) : TDrawingArea::TAccessibleItem{};
+    }
     AreaAccessible& area_;
     int index_;
 };
 
 }  // namespace
 
+AreaAccessible::AreaAccessible(QWidget* widget, TDrawingArea& area)
+    : QAccessibleWidget(widget, QAccessible::Graphic), area_(area) {}
+
+AreaAccessible::~AreaAccessible() { ForgetLabels(); }
+
+void AreaAccessible::ForgetLabels() {
+    for (const QAccessible::Id id : ids_)
+        if (id) QAccessible::deleteAccessibleInterface(id);
+    ids_.clear();
+    focus_ = -1;
+}
+
+QAccessibleInterface* AreaAccessible::MadeChild(int index) const {
+    if (index < 0 || index >= static_cast<int>(ids_.size()) || !ids_[index]) return nullptr;
+    return QAccessible::accessibleInterface(ids_[index]);
+}
+
+bool AreaAccessible::NameChanged() {
+    std::string name = area_.OnAccessibleName ? area_.OnAccessibleName() : std::string();
+    if (name == toldName_) return false;
+    toldName_ = std::move(name);
+    return true;
+}
+
+QString AreaAccessible::text(QAccessible::Text t) const {
+    if (t == QAccessible::Name && area_.OnAccessibleName) return QString::fromStdString(area_.OnAccessibleName());
+    return QAccessibleWidget::text(t);
+}
+
+int AreaAccessible::childCount() const { return area_.OnAccessibleCount ? area_.OnAccessibleCount() : 0; }
+
 QAccessibleInterface* AreaAccessible::child(int index) const {
-    if (index < 0 || index >= static_cast<int>(ids_.size())) return nullptr;
+    if (index < 0 || index >= childCount()) return nullptr;
+    if (static_cast<int>(ids_.size()) <= index) ids_.resize(static_cast<std::size_t>(childCount()), 0);
     if (!ids_[index])
         ids_[index] =
             QAccessible::registerAccessibleInterface(new LabelAccessible(const_cast<AreaAccessible&>(*this), index));
     return QAccessible::accessibleInterface(ids_[index]);
+}
+
+int AreaAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    const auto* label = dynamic_cast<const LabelAccessible*>(child);
+    return label && label->Area() == this && MadeChild(label->Index()) == child ? label->Index() : -1;
 }
 
 namespace {

@@ -1,57 +1,46 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Inside vcl only: the drawing area as screen readers see it, a named graphic
-// whose children are its labels.
+// whose children are its labels. A label's interface is made when a screen
+// reader first asks for it, and asks the area for its name, place and state
+// each time, so a redraw builds nothing here.
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <string>
 #include <vector>
 
 #include "vcl/DrawingArea.h"
 
 namespace vcl {
 
-// The drawing for screen readers: a named graphic whose children are its labels.
 class AreaAccessible : public QAccessibleWidget {
 public:
-    AreaAccessible(QWidget* widget, TDrawingArea& area)
-        : QAccessibleWidget(widget, QAccessible::Graphic), area_(area) {}
-    ~AreaAccessible() override { Forget(); }
+    AreaAccessible(QWidget* widget, TDrawingArea& area);
+    ~AreaAccessible() override;
 
-    void Forget() {
-        for (const QAccessible::Id id : ids_) QAccessible::deleteAccessibleInterface(id);
-        ids_.clear();
-        items_.clear();
-    }
-    void Refresh() {
-        Forget();
-        if (area_.OnAccessibleItems) items_ = area_.OnAccessibleItems();
-        ids_.assign(items_.size(), 0);
-    }
+    // The labels are others now: the interfaces made for the old ones go.
+    void ForgetLabels();
+    // The interface of label `index` if a screen reader has asked for it, else null.
+    QAccessibleInterface* MadeChild(int index) const;
+    // The area's name changed since it was last told (and remembers it as told).
+    bool NameChanged();
 
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && area_.OnAccessibleName) return QString::fromStdString(area_.OnAccessibleName());
-        return QAccessibleWidget::text(t);
-    }
-    int childCount() const override { return static_cast<int>(items_.size()); }
+    QString text(QAccessible::Text t) const override;
+    int childCount() const override;
     QAccessibleInterface* child(int index) const override;
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        for (std::size_t i = 0; i < ids_.size(); ++i)
-            if (ids_[i] && QAccessible::accessibleInterface(ids_[i]) == child) return static_cast<int>(i);
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* focusChild() const override { return focus_ >= 0 ? child(focus_) : nullptr; }
 
-    const std::vector<TDrawingArea::TAccessibleItem>& Items() const { return items_; }
     const TDrawingArea& Area() const { return area_; }
-    int focus_ = -1;
     QWidget* Widget() const { return widget(); }
+    int focus_ = -1;
 
 private:
     TDrawingArea& area_;
-    std::vector<TDrawingArea::TAccessibleItem> items_;
-    mutable std::vector<QAccessible::Id> ids_;
+    std::string toldName_;
+    mutable std::vector<QAccessible::Id> ids_;  // by label, 0 until asked for
 };
 
 // Makes the accessible interface of `widget` an AreaAccessible of `area`, until ForgetArea.

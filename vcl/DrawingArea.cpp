@@ -153,7 +153,9 @@ TQtCanvas* TDrawingArea::UseView(int width, int height, TColor background) {
     surface_->origin = origin;
     surface_->background = background;
     surface_->canvas.SetView(surface_->picture.get(), origin, size);
-    surface_->canvas.SetOnDraw([this] { surface_->update(); });
+    surface_->ForgetAsked();
+    surface_->SetOpaque(true);
+    surface_->canvas.SetOnDraw([this] { surface_->Changed(); });
     surface_->update();
     return &surface_->canvas;
 }
@@ -174,6 +176,8 @@ TCanvas* TDrawingArea::UseWholeView(int x1, int y1, int x2, int y2, TColor backg
     placing_ = false;
     surface_->Fit(Scroll()->maximumViewportSize());
     surface_->canvas.SetDevice(surface_->picture.get());
+    surface_->ForgetAsked();
+    surface_->SetOpaque(true);
     surface_->canvas.SetOnDraw([this] { surface_->Drawn(); });
     surface_->shifted = std::make_unique<TShiftedCanvas>(surface_->canvas, -x1, -y1);
     return surface_->shifted.get();
@@ -199,6 +203,7 @@ void TDrawingArea::DropPicture() {
     surface_->picture.reset();
     surface_->whole = false;
     surface_->pictureSize = {};
+    surface_->SetOpaque(false);  // the form's canvas shows through
     surface_->resize(Scroll()->viewport()->size());
     surface_->update();
 }
@@ -247,15 +252,31 @@ void TDrawingArea::ScrollIntoView(int x1, int y1, int x2, int y2, int margin) {
     if (x != ScrollX() || y != ScrollY()) ScrollTo(x, y);
 }
 
-void TDrawingArea::AccessibleChanged() {
+void TDrawingArea::AccessibleLabelsChanged() {
     AreaAccessible* accessible = AccessibleOf(Widget());
     if (!accessible) return;
-    accessible->Refresh();
-    accessible->focus_ = -1;
-    QAccessibleEvent named(Widget(), QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&named);
+    accessible->ForgetLabels();
+    if (accessible->NameChanged()) {
+        QAccessibleEvent named(Widget(), QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
     QAccessibleEvent reordered(Widget(), QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&reordered);
+}
+
+void TDrawingArea::AccessibleSelectionChanged() {
+    if (!AccessibleOf(Widget())) return;
+    QAccessibleEvent selection(Widget(), QAccessible::SelectionWithin);
+    QAccessible::updateAccessibility(&selection);
+}
+
+void TDrawingArea::AccessibleItemNameChanged(int index) {
+    AreaAccessible* accessible = AccessibleOf(Widget());
+    // A label no screen reader has asked for has no name to correct.
+    if (!accessible || !accessible->MadeChild(index)) return;
+    QAccessibleEvent named(Widget(), QAccessible::NameChanged);
+    named.setChild(index);
+    QAccessible::updateAccessibility(&named);
 }
 
 void TDrawingArea::AccessibleFocus(int index) {

@@ -67,11 +67,23 @@ public:
     }
     void Drawn() {
         shown_ = {};
+        Changed();
+    }
+    // The picture changed: one repaint is asked for however many operations
+    // drew, since asking costs what drawing a short line does.
+    void Changed() {
+        if (repaintAsked_) return;
+        repaintAsked_ = true;
         update();
     }
+    // A new drawing starts: a repaint asked for earlier and never given is asked again.
+    void ForgetAsked() { repaintAsked_ = false; }
+    // A surface with a picture paints every pixel of it, so nothing under it is painted first.
+    void SetOpaque(bool opaque) { setAttribute(Qt::WA_OpaquePaintEvent, opaque); }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
+        repaintAsked_ = false;
         if (picture) PaintPicture(event);
         if (focused && !focusRing.isNull()) {
             const QRect ring = ToSurface(focusRing);
@@ -181,6 +193,7 @@ private:
     bool leftDown_ = false, onItem_ = false, dragging_ = false, panning_ = false;
     QPoint pressGlobal_, pressScroll_;
     int wheel_ = 0;
+    bool repaintAsked_ = false;
     QImage shown_;  // the whole drawing at its scale
 };
 

@@ -182,6 +182,16 @@ void TQtCanvas::TextOut(int X, int Y, const std::string& Text) {
     Label& label = LabelOf(Text);
     const bool filled = Brush.Style == bsSolid && Fills(Brush.Color);
     const QColor brush = ToQColor(Brush.Color);
+    // A label far outside the clip (a cell height around the cell, as far as
+    // glyphs are looked for) paints nothing: most labels of a zoomed view.
+    if (raster_.Valid()) {
+        const int margin = face.cellHeight;
+        const TPixelRect reach{X - margin, Y - margin, X + label.width + margin, Y + 2 * margin};
+        if (Intersect(reach, raster_.Clip()).Empty()) {
+            Drawn();
+            return;
+        }
+    }
     // An opaque cell on a plain image is the same pixels wherever it lands.
     if (raster_.Valid() && filled && Opaque(brush)) {
         if (const QImage* tile = CellTile(label, Text, brush.rgba())) {
