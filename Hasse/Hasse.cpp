@@ -355,11 +355,15 @@ void TForm1::SavePictureAs1Click(vcl::TObject*) {
 
 void TForm1::CopyPicture1Click(vcl::TObject*) {
     if (!havePicture_) return;
-    if (!FitsAnImage(ShownPicture()))
-        throw vcl::Exception(
-            T("Cannot copy the picture: at this zoom it is too large for an image (at most 16384 "
-              "pixels a side). Zoom out first."));
-    const hasse::Picture picture = ShownPicture();
+    const hasse::Picture& picture = ShownPicture();
+    // Zoomed or scaled, what the drawing area shows, at the screen's
+    // resolution: the whole zoomed picture may be far larger than any image.
+    QRect part;
+    const QImage shown = DrawingArea1->ShownImage(&part);
+    if (!shown.isNull()) {
+        vcl::CopyPictureToClipboard(shown, hasse::PictureSvgOfPart(picture, part, shown.size()));
+        return;
+    }
     vcl::CopyPictureToClipboard(hasse::PictureImage(picture), hasse::PictureBytes(picture, hasse::PictureFormat::Svg));
 }
 

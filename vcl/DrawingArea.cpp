@@ -219,6 +219,30 @@ const QImage* TDrawingArea::View() {
 
 QPoint TDrawingArea::ViewOrigin() const { return surface_->origin; }
 
+QImage TDrawingArea::ShownImage(QRect* part) {
+    surface_->canvas.Flush();
+    if (!surface_->picture) return {};
+    const QSize view(ViewWidth(), ViewHeight());
+    QImage shown = MakeImage(view.width(), view.height());
+    shown.fill(ToQColor(surface_->background));
+    QPainter painter(&shown);
+    if (surface_->whole) {
+        const QImage& scaled = surface_->Scaled();
+        const QPoint at(static_cast<int>(std::lround(surface_->offset.x())),
+                        static_cast<int>(std::lround(surface_->offset.y())));
+        painter.drawImage(at, scaled);
+        painter.end();
+        if (part) *part = QRect(surface_->origin, surface_->picture->size());
+        return shown;
+    }
+    const QRect inView = QRect(QPoint(ScrollX(), ScrollY()), view) & QRect(QPoint(0, 0), surface_->pictureSize);
+    const QRect painted = inView & QRect(surface_->origin, surface_->picture->size());
+    painter.drawImage(painted.topLeft() - inView.topLeft(), *surface_->picture, painted.translated(-surface_->origin));
+    painter.end();
+    if (part) *part = inView;
+    return shown.copy(QRect(QPoint(0, 0), inView.size()));
+}
+
 bool TDrawingArea::ViewPainted() const {
     if (!surface_->picture || surface_->whole) return true;
     const QRect view(ScrollX(), ScrollY(), ViewWidth(), ViewHeight());

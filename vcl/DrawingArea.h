@@ -59,6 +59,11 @@ public:
     // lies in the picture; in the whole view, the whole drawing unscaled.
     const QImage* View();
     QPoint ViewOrigin() const;
+    // What the area shows of the picture now, at the screen's resolution and
+    // without the focus ring: the part in view of a zoomed picture, or the
+    // whole drawing as scaled; `part` is the picture rectangle it shows.
+    // Null without a picture of the area's own.
+    QImage ShownImage(QRect* part);
     // Scrolling showed a part of the picture that is not painted: the handler
     // draws the picture again on UseView's canvas.
     std::function<void()> OnViewMoved;

@@ -98,14 +98,22 @@ protected:
         }
     }
 
+public:
+    // The whole drawing at its scale, scaled once per drawing, averaging the pixels each one covers.
+    const QImage& Scaled() {
+        canvas.Flush();
+        const QSize size(std::max(1, static_cast<int>(std::lround(picture->width() * scale))),
+                         std::max(1, static_cast<int>(std::lround(picture->height() * scale))));
+        if (shown_.size() != size) shown_ = picture->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return shown_;
+    }
+
+protected:
     void PaintPicture(QPaintEvent* event) {
         canvas.Flush();
         QPainter painter(this);
         if (whole) {
-            // Scaled once per drawing, averaging the pixels each one covers.
-            const QSize size(std::max(1, static_cast<int>(std::lround(picture->width() * scale))),
-                             std::max(1, static_cast<int>(std::lround(picture->height() * scale))));
-            if (shown_.size() != size) shown_ = picture->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            Scaled();
             painter.fillRect(event->rect(), ToQColor(background));
             painter.drawImage(
                 QPoint(static_cast<int>(std::lround(offset.x())), static_cast<int>(std::lround(offset.y()))), shown_);
