@@ -9,6 +9,7 @@
 #include "diagram/Display.h"
 #include "diagram/KeyWalk.h"
 #include "render/Formats.h"
+#include "vcl/Background.h"
 #include "vcl/Clipbrd.h"
 #include "vcl/SysUtils.h"
 
@@ -214,6 +215,9 @@ int Zoomed(int side, double zoom) { return std::max(side, static_cast<int>(side 
 // a PNG or a clipboard image holds the whole zoomed picture.
 constexpr int kMaxImageSide = 16384;
 
+// Past this many pixels an image takes the window's thread too long to paint and write.
+constexpr long long kLargeImagePixels = 4'000'000;
+
 bool FitsAnImage(const hasse::Picture& picture) {
     return picture.width <= kMaxImageSide && picture.height <= kMaxImageSide;
 }
@@ -350,7 +354,24 @@ void TForm1::SavePictureAs1Click(vcl::TObject*) {
     const bool hasExtension = baseName.find('.', 1) != std::string::npos;
     if (!hasExtension && choice >= 1 && choice <= static_cast<int>(std::size(kSaveChoices)))
         fileName += hasse::ExtensionOf(kSaveChoices[choice - 1].format);
-    SavePicture(fileName);
+    // A large image is painted and written off the window's thread; the rest takes a moment.
+    const hasse::Picture& picture = ShownPicture();
+    const bool large = static_cast<long long>(picture.width) * picture.height > kLargeImagePixels;
+    if (!large || hasse::PictureFormatOf(fileName) != hasse::PictureFormat::Png || !FitsAnImage(picture)) {
+        SavePicture(fileName);
+        return;
+    }
+    vcl::RunInBackground(
+        *this, Format(T("Saving \"%1\"…"), {fileName}),
+        [picture, fileName](const std::function<bool()>& cancelled) -> std::function<void()> {
+            const QByteArray bytes = hasse::PictureBytes(picture, hasse::PictureFormat::Png);
+            std::string reason;
+            // A cancelled save leaves the old file as it was.
+            if (cancelled() || hasse::WriteWholeFile(fileName, bytes, &reason)) return {};
+            return [fileName, reason] {
+                throw vcl::Exception(Format(T("Cannot save the picture as \"%1\": %2"), {fileName, reason}));
+            };
+        });
 }
 
 void TForm1::CopyPicture1Click(vcl::TObject*) {

@@ -322,6 +322,32 @@ TEST_F(SaveTest, CopyAtDeepZoomPutsTheViewOnTheClipboardAtOnce) {
     EXPECT_LT(ResidentKilobytes() - before, 40 * 1024) << "before " << before << " kB";
 }
 
+// A large image chosen in the save dialog is painted and written off the
+// window's thread: the window's events go on meanwhile, and the file is the
+// one a save on the window's thread writes.
+TEST_F(SaveTest, LargeImageIsSavedWhileTheWindowAnswers) {
+    SetOuterSize(720, 639);
+    Form1->Edit1->SetText("360");
+    Form1->Button2->Click();
+    while (Form1->Zoom() < 4) Form1->ZoomIn();  // 2468 x 2556
+    const fs::path file = dir / "large.png";
+    AnswerSaveDialog(QString::fromStdString(file.string()), 0);
+    Form1->SavePictureAs1->Click();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline) QCoreApplication::processEvents();
+    ASSERT_TRUE(fs::exists(file)) << "not saved within a minute";
+    EXPECT_GT(ticks, 0) << "the window's events waited for the save";
+    hasse::test_support::Settle();
+    EXPECT_TRUE(g_errors.empty());
+    Save(dir / "here.png");
+    EXPECT_EQ(ReadFile(file), ReadFile(dir / "here.png"));
+    EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), QSize(2468, 2556));
+}
+
 TEST_F(SaveTest, MenuBelongsToTheDrawingAreaAndItsShortcutsToTheWindow) {
     SetOuterSize(720, 639);
     bool handled = true;
