@@ -8,7 +8,7 @@
 
 #include "diagram/Display.h"
 #include "diagram/KeyWalk.h"
-#include "render/Formats.h"
+#include "formats/Formats.h"
 #include "vcl/Background.h"
 #include "vcl/Clipbrd.h"
 #include "vcl/SysUtils.h"

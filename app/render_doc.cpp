@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "render/RenderOptions.h"
+#include "cli/RenderOptions.h"
 
 namespace {
 

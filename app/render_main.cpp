@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "render/Render.h"
-#include "render/RenderArgs.h"
+#include "cli/Render.h"
+#include "cli/RenderArgs.h"
 #include "vcl/QtCanvas.h"
 
 int main(int argc, char** argv) {

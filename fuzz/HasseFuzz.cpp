@@ -26,11 +26,11 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/RenderArgs.h"
 #include "diagram/Display.h"
 #include "diagram/Highlight.h"
+#include "formats/Formats.h"
 #include "lattice/DivisorLevels.h"
-#include "render/Formats.h"
-#include "render/RenderArgs.h"
 #include "vcl/RecordingCanvas.h"
 #include "vcl/SysUtils.h"
 

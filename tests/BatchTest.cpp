@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "render/Batch.h"
-#include "render/Render.h"
+#include "batch/Batch.h"
+#include "cli/Render.h"
 #include "support/Files.h"
 
 namespace hasse {

@@ -20,7 +20,7 @@
 
 #include "CanvasOps.h"
 #include "diagram/Highlight.h"
-#include "render/Formats.h"
+#include "formats/Formats.h"
 #include "support/Files.h"
 
 namespace hasse {

@@ -18,11 +18,11 @@
 #include <tuple>
 #include <vector>
 
+#include "cli/Render.h"
 #include "diagram/Display.h"
 #include "diagram/Highlight.h"
 #include "diagram/HighlightCanvas.h"
 #include "lattice/DivisorLevels.h"
-#include "render/Render.h"
 #include "support/Files.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/RecordingCanvas.h"

@@ -9,9 +9,9 @@
 #include <QImage>
 #include <string>
 
+#include "formats/Formats.h"
+#include "formats/PngEncoder.h"
 #include "lattice/DivisorLevels.h"
-#include "render/Formats.h"
-#include "render/PngEncoder.h"
 
 namespace hasse {
 namespace {

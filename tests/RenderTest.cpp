@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "cli/Render.h"
+#include "cli/RenderOptions.h"
 #include "diagram/Highlight.h"
-#include "render/Render.h"
-#include "render/RenderOptions.h"
 #include "support/Files.h"
 #include "vcl/Graphics.h"
 

@@ -11,7 +11,7 @@
 #include "diagram/Display.h"
 #include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
-#include "render/WebPicture.h"
+#include "page/WebPicture.h"
 #include "vcl/RecordingCanvas.h"
 
 namespace hasse {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "diagram/Picture.h"
-#include "render/WebPicture.h"
+#include "page/WebPicture.h"
 #include "vcl/RecordingCanvas.h"
 #include "vcl/SysUtils.h"
 

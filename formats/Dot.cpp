@@ -7,8 +7,8 @@
 
 #include "diagram/Highlight.h"
 #include "diagram/PictureMap.h"
-#include "render/Points.h"
-#include "render/Writers.h"
+#include "formats/Writers.h"
+#include "page/Points.h"
 #include "vcl/QtCanvas.h"
 
 namespace hasse {

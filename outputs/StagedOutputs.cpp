@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "render/StagedOutputs.h"
+#include "outputs/StagedOutputs.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

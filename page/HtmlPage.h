@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "render/WebPicture.h"
+#include "page/WebPicture.h"
 
 namespace hasse {
 

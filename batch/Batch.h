@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "render/Formats.h"
+#include "formats/Formats.h"
 
 namespace hasse {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // TeX: a TikZ picture in a document that compiles on its own.
-#include "render/TikzCanvas.h"
-#include "render/Writers.h"
+#include "formats/TikzCanvas.h"
+#include "formats/Writers.h"
 #include "vcl/QtCanvas.h"
 
 namespace hasse {

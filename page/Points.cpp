@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "render/Points.h"
+#include "page/Points.h"
 
 namespace hasse {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "render/PdfPage.h"
+#include "formats/PdfPage.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // PNG: the picture painted at 96 dpi, as the window paints it.
-#include "render/Formats.h"
-#include "render/PngEncoder.h"
-#include "render/Writers.h"
+#include "formats/Formats.h"
+#include "formats/PngEncoder.h"
+#include "formats/Writers.h"
 #include "vcl/QtCanvas.h"
 
 namespace hasse {

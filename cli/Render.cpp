@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "render/Render.h"
+#include "cli/Render.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -9,14 +9,14 @@
 #include <sstream>
 #include <thread>
 
+#include "batch/Batch.h"
+#include "cli/RenderArgs.h"
+#include "cli/RenderOptions.h"
 #include "diagram/Display.h"
 #include "diagram/Highlight.h"
+#include "formats/Formats.h"
 #include "lattice/DivisorLevels.h"
-#include "render/Batch.h"
-#include "render/Formats.h"
-#include "render/RenderArgs.h"
-#include "render/RenderOptions.h"
-#include "render/StagedOutputs.h"
+#include "outputs/StagedOutputs.h"
 #include "vcl/RecordingCanvas.h"
 #include "vcl/SysUtils.h"
 

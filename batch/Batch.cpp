@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "render/Batch.h"
+#include "batch/Batch.h"
 
 #include <QByteArray>
 #include <algorithm>

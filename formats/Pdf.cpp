@@ -5,8 +5,8 @@
 #include <QPageSize>
 #include <QPdfWriter>
 
-#include "render/PdfPage.h"
-#include "render/Writers.h"
+#include "formats/PdfPage.h"
+#include "formats/Writers.h"
 #include "vcl/SysUtils.h"
 
 namespace hasse {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "render/WebPicture.h"
+#include "page/WebPicture.h"
 
 #include <set>
 
 #include "diagram/Display.h"
-#include "render/PageCanvas.h"
+#include "page/PageCanvas.h"
 #include "vcl/SysUtils.h"
 
 namespace hasse {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // HTML: a self-contained page with the picture's SVG and its viewer.
-#include "render/Formats.h"
-#include "render/HtmlPage.h"
-#include "render/WebPicture.h"
-#include "render/Writers.h"
+#include "formats/Formats.h"
+#include "formats/Writers.h"
+#include "page/HtmlPage.h"
+#include "page/WebPicture.h"
 #include "vcl/QtCanvas.h"
 
 namespace hasse {

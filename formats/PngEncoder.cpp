@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "render/PngEncoder.h"
+#include "formats/PngEncoder.h"
 
 #include <libdeflate.h>
 

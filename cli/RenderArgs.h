@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "diagram/Highlight.h"
-#include "render/Formats.h"
+#include "formats/Formats.h"
 #include "vcl/Graphics.h"
 
 namespace hasse {

@@ -4,8 +4,8 @@
 #include <QSvgGenerator>
 #include <string>
 
-#include "render/Points.h"
-#include "render/Writers.h"
+#include "formats/Writers.h"
+#include "page/Points.h"
 #include "vcl/QtCanvas.h"
 
 namespace hasse {

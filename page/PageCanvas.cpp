@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "render/PageCanvas.h"
+#include "page/PageCanvas.h"
 
 #include <utility>
 
 #include "diagram/PictureMap.h"
-#include "render/Points.h"
+#include "page/Points.h"
 
 namespace hasse {
 namespace {

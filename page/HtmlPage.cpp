@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "render/HtmlPage.h"
+#include "page/HtmlPage.h"
 
-#include "render/PageCanvas.h"
-#include "render/page_assets.h"
+#include "page/PageCanvas.h"
+#include "page/page_assets.h"
 
 namespace hasse {
 

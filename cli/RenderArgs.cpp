@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "render/RenderArgs.h"
+#include "cli/RenderArgs.h"
 
 #include <CLI/CLI.hpp>
 
@@ -7,8 +7,8 @@
 #include <cctype>
 #include <map>
 
+#include "batch/Batch.h"
 #include "diagram/Display.h"
-#include "render/Batch.h"
 
 namespace hasse {
 namespace {

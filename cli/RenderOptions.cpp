@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "render/RenderOptions.h"
+#include "cli/RenderOptions.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "render/Formats.h"
+#include "formats/Formats.h"
 
 #include <cctype>
 #include <string_view>
 
-#include "render/StagedOutputs.h"
-#include "render/Writers.h"
+#include "formats/Writers.h"
+#include "outputs/StagedOutputs.h"
 #include "vcl/QtCanvas.h"
 
 namespace hasse {

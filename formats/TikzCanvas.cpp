@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "render/TikzCanvas.h"
+#include "formats/TikzCanvas.h"
 
 #include <cctype>
 #include <utility>
 
-#include "render/Points.h"
+#include "page/Points.h"
 
 namespace hasse {
 namespace {
