@@ -25,8 +25,10 @@ namespace {
 // four bytes a pixel, need level 6 for that.
 constexpr int kDeflateLevel = 4, kDeflateLevelAlpha = 6;
 // An indexed picture is a quarter or a third of the bytes, mostly long runs of
-// one index, which the fastest level packs smaller than level 6 packs the colours.
-constexpr int kDeflateLevelIndexed = 1;
+// one index. On the index streams of the batch's pictures (Debian 12's
+// libdeflate 1.14) levels 1, 4 and 5 take the same time, level 5 for files
+// 1.4 % smaller; level 6 takes a fifth longer.
+constexpr int kDeflateLevelIndexed = 5;
 
 void PutU32(std::vector<unsigned char>& out, std::uint32_t value) {
     for (const int shift : {24, 16, 8, 0}) out.push_back(static_cast<unsigned char>(value >> shift));
