@@ -25,10 +25,10 @@ namespace {
 // four bytes a pixel, need level 6 for that.
 constexpr int kDeflateLevel = 4, kDeflateLevelAlpha = 6;
 // An indexed picture is a quarter or a third of the bytes, mostly long runs of
-// one index. On the index streams of the batch's pictures (Debian 12's
-// libdeflate 1.14) levels 1, 4 and 5 take the same time, level 5 for files
-// 1.4 % smaller; level 6 takes a fifth longer.
-constexpr int kDeflateLevelIndexed = 5;
+// one index. Measured on the batch of 6000 pictures (Debian 12's libdeflate
+// 1.14), level 5 makes files 1.4 % smaller for an eighth more of the whole
+// run's time; level 4 is no faster than 1: the fastest level it is.
+constexpr int kDeflateLevelIndexed = 1;
 
 void PutU32(std::vector<unsigned char>& out, std::uint32_t value) {
     for (const int shift : {24, 16, 8, 0}) out.push_back(static_cast<unsigned char>(value >> shift));
@@ -131,7 +131,11 @@ Bytes Deflated(const Bytes& rows, int level, std::size_t& size) {
     // once a picture like the rows.
     static std::once_flag allocator;
     std::call_once(allocator, [] { libdeflate_set_memory_allocator(vcl::AllocateLarge, std::free); });
-    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(level));
+    // One compressor of each level per thread, kept: setting up its tables
+    // costs what compressing a small picture does.
+    thread_local std::array<std::unique_ptr<libdeflate_compressor, CompressorDeleter>, 13> kept;
+    auto& compressor = kept.at(static_cast<std::size_t>(level));
+    if (!compressor) compressor.reset(libdeflate_alloc_compressor(level));
     if (!compressor) throw vcl::Exception("cannot encode the PNG picture");
     Bytes deflated(libdeflate_zlib_compress_bound(compressor.get(), rows.size), Bytes::Use::Room);
     size = libdeflate_zlib_compress(compressor.get(), rows.data.get(), rows.size, deflated.data.get(), deflated.size);
