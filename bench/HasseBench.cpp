@@ -262,6 +262,7 @@ BENCHMARK(BM_LiteralBuildLevels)
 // Runs a program to its end and fails the benchmark unless it exits 0.
 void RunProcess(benchmark::State& state, std::vector<std::string> args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
@@ -324,6 +325,7 @@ void BM_BatchProcess(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<std::string> args = {HASSE_RENDER_PATH, "--quiet", "--display", "all", "--out", pattern, "1-1000"};
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
         const auto start = std::chrono::steady_clock::now();

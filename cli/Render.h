@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The command-line renderer: draws one display into a PNG, SVG or PDF file
-// and/or prints the canvas operations as a trace. Needs a Qt GUI application.
+// The command-line renderer: draws displays of one N or of many into files of
+// any format of formats/Formats.h, and/or prints their canvas operations as
+// traces. Needs a Qt GUI application.
 
 #include <iosfwd>
 #include <string>

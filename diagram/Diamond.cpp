@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "diagram/Lattice.h"
+#include "diagram/Diamond.h"
+
 #include "diagram/LatticeGeometry.h"
 
 namespace hasse {

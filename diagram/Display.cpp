@@ -13,19 +13,17 @@ namespace {
 // Displays 1 and 2 are the level rows; 3 and 4 the style A lattices, 5 and 6
 // the style B ones. Odd displays write plain numbers, even ones boxed.
 constexpr std::array<DisplayProperties, kDisplayCount> kDisplays{{
-    {LabelStyle::Plain, false, LatticeStyle::A},
-    {LabelStyle::Boxed, false, LatticeStyle::A},
-    {LabelStyle::Plain, true, LatticeStyle::A},
-    {LabelStyle::Boxed, true, LatticeStyle::A},
-    {LabelStyle::Plain, true, LatticeStyle::B},
-    {LabelStyle::Boxed, true, LatticeStyle::B},
+    {LabelStyle::Plain, false, LatticeStyle::Oblique},
+    {LabelStyle::Boxed, false, LatticeStyle::Oblique},
+    {LabelStyle::Plain, true, LatticeStyle::Oblique},
+    {LabelStyle::Boxed, true, LatticeStyle::Oblique},
+    {LabelStyle::Plain, true, LatticeStyle::FortyFiveDegree},
+    {LabelStyle::Boxed, true, LatticeStyle::FortyFiveDegree},
 }};
 
 }  // namespace
 
 const DisplayProperties& PropertiesOf(int display) { return kDisplays.at(static_cast<std::size_t>(display - 1)); }
-
-LabelStyle LabelStyleOf(int display) { return PropertiesOf(display).label; }
 
 void DrawDisplay(vcl::TCanvas& canvas, const Picture& picture) {
     const DisplayProperties& properties = PropertiesOf(picture.display);

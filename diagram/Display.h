@@ -26,9 +26,6 @@ struct DisplayProperties {
 // any other number.
 const DisplayProperties& PropertiesOf(int display);
 
-// Displays 1, 3 and 5 write plain numbers, 2, 4 and 6 boxed ones.
-LabelStyle LabelStyleOf(int display);
-
 // Draws the picture's display (1 to 6) of its levels into its drawing area,
 // on its screen colour, in the pen the canvas holds; its highlight is left to
 // DrawHighlightedDisplay.

@@ -26,7 +26,8 @@ vcl::TColor HighlightCanvas::ColorOf(LitRole role) const {
 
 void HighlightCanvas::NoteLine(std::int32_t from, std::int32_t to) {
     linePending_ = true;
-    lineFrom_ = from, lineTo_ = to;
+    lineFrom_ = from;
+    lineTo_ = to;
     TForwardingCanvas::NoteLine(from, to);
 }
 
@@ -91,7 +92,10 @@ void HighlightCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
         return;
     }
     boxed_ = true;
-    box_[0] = X1, box_[1] = Y1, box_[2] = X2, box_[3] = Y2;
+    box_[0] = X1;
+    box_[1] = Y1;
+    box_[2] = X2;
+    box_[3] = Y2;
 }
 
 void HighlightCanvas::TextOut(int X, int Y, const std::string& Text) {
@@ -106,7 +110,12 @@ void HighlightCanvas::TextOut(int X, int Y, const std::string& Text) {
     const vcl::TBrushStyle style = Brush.Style;
     // The area that shows the label's colour: its box, or its text cell.
     int x1 = X, y1 = Y, x2 = X + target.TextWidth(Text), y2 = Y + target.TextHeight(Text);
-    if (boxed_) x1 = box_[0], y1 = box_[1], x2 = box_[2], y2 = box_[3];
+    if (boxed_) {
+        x1 = box_[0];
+        y1 = box_[1];
+        x2 = box_[2];
+        y2 = box_[3];
+    }
     if (role != LitRole::Both) {
         target.Brush.Color = ColorOf(role);
         target.NoteLabel(labelValue_);
@@ -120,7 +129,10 @@ void HighlightCanvas::TextOut(int X, int Y, const std::string& Text) {
         if (boxed_) {
             target.NoteLabel(labelValue_);
             target.Rectangle(x1, y1, x2, y2);
-            ++y1, --x2, --y2;  // keep the box's outline
+            // Keep the box's outline.
+            ++y1;
+            --x2;
+            --y2;
         } else {
             target.Pen.Color = colors_.divisors;
             target.Rectangle(x1, y1, mid, y2);

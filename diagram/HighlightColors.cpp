@@ -13,7 +13,7 @@ struct Lab {
     double L, a, b;
 };
 
-double Linear(int channel) {
+double Linear(std::uint32_t channel) {
     const double c = channel / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
@@ -64,7 +64,10 @@ HighlightColors HighlightColorsFor(vcl::TColor screenColor) {
             if (haveAvoid && c == avoid) continue;
             double score = std::min(ColorDistance(c, screenColor), ColorDistance(c, vcl::clBlue));
             if (haveAvoid) score = std::min(score, ColorDistance(c, avoid));
-            if (score > bestScore) bestScore = score, chosen = c;
+            if (score > bestScore) {
+                bestScore = score;
+                chosen = c;
+            }
         }
         return chosen;
     };

@@ -67,7 +67,9 @@ std::int32_t WalkFrom(const PictureMap& map, const DivisorLevels& levels, std::i
         if (key[0] < bestKey[0] ||
             (key[0] == bestKey[0] && (key[1] < bestKey[1] || (key[1] == bestKey[1] && key[2] < bestKey[2])))) {
             best = v;
-            bestKey[0] = key[0], bestKey[1] = key[1], bestKey[2] = key[2];
+            bestKey[0] = key[0];
+            bestKey[1] = key[1];
+            bestKey[2] = key[2];
         }
     }
     return best;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "diagram/Lattice.h"
 
+#include "diagram/Diamond.h"
+
 namespace hasse {
 
 bool DrawLattice(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t N, int W, int H, LabelStyle style,
@@ -15,11 +17,11 @@ bool DrawLattice(vcl::TCanvas& canvas, const DivisorLevels& levels, std::int32_t
     PrimeAxes axes = ReadPrimeAxes(levels, N);
     OrderPrimeAxes(axes);
     if (k == 3) {
-        if (lattice == LatticeStyle::B) return DrawThreePrimeLatticeB(canvas, N, axes, W, H, style);
+        if (lattice == LatticeStyle::FortyFiveDegree) return DrawThreePrimeLatticeB(canvas, N, axes, W, H, style);
         DrawThreePrimeLatticeA(canvas, N, axes, W, H, style);
         return true;
     }
-    if (lattice == LatticeStyle::B) DrawFourPrimeLatticeB(canvas, N, axes, W, H, style);
+    if (lattice == LatticeStyle::FortyFiveDegree) DrawFourPrimeLatticeB(canvas, N, axes, W, H, style);
     else DrawFourPrimeLatticeA(canvas, N, axes, W, H, style);
     return true;
 }

@@ -2,7 +2,8 @@
 #pragma once
 // What a press of a display button draws, as one value, and the one entry
 // point that draws it: the window, the renderer and every file format draw
-// through DrawPicture.
+// through DrawPicture, but the web page, which draws the plain display
+// (DrawDisplay) and lights its highlight in the browser.
 
 #include <cstdint>
 #include <vector>

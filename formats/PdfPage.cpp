@@ -64,7 +64,7 @@ std::string Apply(const std::string& pdf, const std::vector<Edit>& edits) {
 
 }  // namespace
 
-std::string ExactPdfPage(std::string pdf, int width, int height, std::optional<long long> epoch) {
+std::string ExactPdfPage(const std::string& pdf, int width, int height, std::optional<long long> epoch) {
     std::vector<Edit> edits;
     if (const std::size_t date = pdf.find("/CreationDate ("); date != std::string::npos) {
         const std::size_t end = pdf.find('\n', date);

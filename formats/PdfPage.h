@@ -13,7 +13,7 @@ namespace hasse {
 // The PDF with its page box made exactly W x H pixels around the drawing, and
 // its creation date taken from `epoch` (seconds since 1970, UTC) or left out
 // without one. The cross-reference table follows the bytes that move.
-std::string ExactPdfPage(std::string pdf, int width, int height, std::optional<long long> epoch);
+std::string ExactPdfPage(const std::string& pdf, int width, int height, std::optional<long long> epoch);
 
 // SOURCE_DATE_EPOCH when it is set to a whole number of seconds.
 std::optional<long long> SourceDateEpoch();

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "vcl/LargeMemory.h"
+#include "raster/LargeMemory.h"
 #include "vcl/SysUtils.h"
 
 namespace hasse {
@@ -57,8 +57,7 @@ struct FreeDeleter {
 struct Bytes {
     enum class Use { WrittenThrough, Room };
     Bytes(std::size_t n, Use use)
-        : data(static_cast<unsigned char*>(use == Use::WrittenThrough ? vcl::AllocateLarge(n) : std::malloc(n))),
-          size(n) {
+        : data(static_cast<unsigned char*>(use == Use::WrittenThrough ? AllocateLarge(n) : std::malloc(n))), size(n) {
         if (!data) throw std::bad_alloc();
     }
     std::unique_ptr<unsigned char[], FreeDeleter> data;
@@ -130,7 +129,7 @@ Bytes Deflated(const Bytes& rows, int level, std::size_t& size) {
     // The compressor's tables are a few hundred kilobytes, written through
     // once a picture like the rows.
     static std::once_flag allocator;
-    std::call_once(allocator, [] { libdeflate_set_memory_allocator(vcl::AllocateLarge, std::free); });
+    std::call_once(allocator, [] { libdeflate_set_memory_allocator(AllocateLarge, std::free); });
     // One compressor of each level per thread, kept: setting up its tables
     // costs what compressing a small picture does.
     thread_local std::array<std::unique_ptr<libdeflate_compressor, CompressorDeleter>, 13> kept;

@@ -4,6 +4,7 @@
 #include <QSvgGenerator>
 #include <string>
 
+#include "formats/Formats.h"
 #include "formats/Writers.h"
 #include "page/Points.h"
 #include "vcl/QtCanvas.h"

@@ -14,7 +14,6 @@ using vcl::clWindowText;
 using vcl::ColorToHexString;
 using vcl::ColorToRGB;
 using vcl::Fills;
-using vcl::TCanvas;
 using vcl::TCanvasState;
 using vcl::TColor;
 
@@ -75,7 +74,10 @@ void TikzCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
           << ") rectangle (" << Half(2 * X2 - 1) << ',' << Half(2 * (height_ - Y2) + 1) << ");\n";
 }
 
-void TikzCanvas::MoveTo(int X, int Y) { penX_ = X, penY_ = Y; }
+void TikzCanvas::MoveTo(int X, int Y) {
+    penX_ = X;
+    penY_ = Y;
+}
 
 void TikzCanvas::LineTo(int X, int Y) {
     // The painter canvas sets the pixels whose centres lie nearest the line
@@ -86,7 +88,8 @@ void TikzCanvas::LineTo(int X, int Y) {
         body_ << "  \\draw[" << ColorName(Pen.Color) << "] (" << Half(2 * penX_ + dx) << ','
               << Half(2 * (height_ - penY_) - dy) << ") -- (" << Half(2 * X + dx) << ',' << Half(2 * (height_ - Y) - dy)
               << ");\n";
-    penX_ = X, penY_ = Y;
+    penX_ = X;
+    penY_ = Y;
 }
 
 void TikzCanvas::TextOut(int X, int Y, const std::string& Text) {

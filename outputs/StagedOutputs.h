@@ -31,8 +31,11 @@ public:
     bool Stage(const std::string& path, std::string_view bytes, std::string* error);
 
     // Writes the outputs that are written into, then renames every staged
-    // file over its target. On failure returns false with the message as
-    // above, and no staged file has replaced its target yet.
+    // file over its target, in the order staged. On failure returns false
+    // with the message as above and goes no further: outputs written or
+    // renamed before the one that failed keep their new content (a second
+    // rename that fails leaves the first target replaced), and the staged
+    // files not yet renamed are removed.
     bool Commit(std::string* error);
 
     // Drops everything staged.

@@ -79,7 +79,8 @@ void PageCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     CloseRun();
     if (labelOpen_) {
         boxed_ = true;
-        boxBrush_ = Brush.Color, boxStyle_ = Brush.Style;
+        boxBrush_ = Brush.Color;
+        boxStyle_ = Brush.Style;
         body_ += RectElement(X1, Y1, X2, Y2, true, Brush.Color, Brush.Style, Pen.Color);
         return;
     }
@@ -89,11 +90,15 @@ void PageCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     body_ += RectElement(X1, Y1, X2, Y2, true, Brush.Color, Brush.Style, Pen.Color);
 }
 
-void PageCanvas::MoveTo(int X, int Y) { penX_ = X, penY_ = Y; }
+void PageCanvas::MoveTo(int X, int Y) {
+    penX_ = X;
+    penY_ = Y;
+}
 
 void PageCanvas::NoteLine(std::int32_t from, std::int32_t to) {
     notePending_ = true;
-    noteFrom_ = from, noteTo_ = to;
+    noteFrom_ = from;
+    noteTo_ = to;
 }
 
 void PageCanvas::LineTo(int X, int Y) {
@@ -104,7 +109,8 @@ void PageCanvas::LineTo(int X, int Y) {
     const int dx = X == penX_ ? 1 : 0, dy = Y == penY_ ? 1 : 0;
     const std::string x1 = Half(2 * penX_ + dx), y1 = Half(2 * penY_ + dy), x2 = Half(2 * X + dx),
                       y2 = Half(2 * Y + dy);
-    penX_ = X, penY_ = Y;
+    penX_ = X;
+    penY_ = Y;
     if (!vcl::Fills(Pen.Color)) return;
     if (!runOpen_) {
         body_ += "<g class=\"r\">";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lattice/Arithmetic.h"
+#include "support/Divisors.h"
 
 namespace hasse {
 namespace {
@@ -18,20 +19,8 @@ struct Number {
 
 void PrintTo(const Number& n, std::ostream* os) { *os << n.name << " (" << n.value << ")"; }
 
-// Trial division up to the square root, each pair of divisors counted once.
-int CountedDivisors(std::int32_t value) {
-    int count = 0;
-    for (std::int64_t d = 1; d * d <= value; ++d)
-        if (value % d == 0) count += d * d == value ? 1 : 2;
-    return count;
-}
-
-bool PlainIsPrime(std::int64_t n) {
-    if (n < 2) return false;
-    for (std::int64_t d = 2; d * d <= n; ++d)
-        if (n % d == 0) return false;
-    return true;
-}
+using test_support::DivisorsByTrial;
+using test_support::IsPrimeByTrial;
 
 class Arithmetic : public ::testing::TestWithParam<Number> {};
 
@@ -41,7 +30,7 @@ TEST_P(Arithmetic, FactorizationMultipliesBack) {
     const Factorization f = Factorize(value);
     std::int64_t product = 1;
     for (int i = 0; i < f.count; ++i) {
-        EXPECT_TRUE(PlainIsPrime(f.prime[i])) << f.prime[i];
+        EXPECT_TRUE(IsPrimeByTrial(f.prime[i])) << f.prime[i];
         EXPECT_GE(f.exponent[i], 1) << f.prime[i];
         if (i > 0) {
             EXPECT_LT(f.prime[i - 1], f.prime[i]);
@@ -52,7 +41,7 @@ TEST_P(Arithmetic, FactorizationMultipliesBack) {
 }
 
 TEST_P(Arithmetic, DivisorCountByTrialDivision) {
-    EXPECT_EQ(DivisorCount(GetParam().value), CountedDivisors(GetParam().value));
+    EXPECT_EQ(DivisorCount(GetParam().value), static_cast<int>(DivisorsByTrial(GetParam().value).size()));
 }
 
 // Gcd and lcm with each divisor the table holds, against the standard library.

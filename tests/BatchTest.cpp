@@ -16,33 +16,17 @@
 #include "batch/Batch.h"
 #include "cli/Render.h"
 #include "support/Files.h"
+#include "support/RenderRun.h"
 
 namespace hasse {
 namespace {
 
 namespace fs = std::filesystem;
 using test_support::Lines;
-
-struct RenderRun {
-    int status;
-    std::string out, err;
-};
-
-RenderRun Render(const std::vector<std::string>& args, const std::string& input = "") {
-    std::ostringstream out, err;
-    std::istringstream in(input);
-    const int status = RunRender(args, out, err, RenderStreams{&in, false});
-    return {status, out.str(), err.str()};
-}
+using test_support::Render;
+using test_support::RenderRun;
 
 std::string ReadAll(const fs::path& path) { return fs::exists(path) ? test_support::ReadFile(path) : "<missing>"; }
-
-// A PDF says when it was made; the rest must match byte for byte.
-std::string WithoutDate(std::string bytes) {
-    const auto at = bytes.find("/CreationDate (");
-    if (at != std::string::npos) bytes.erase(at, bytes.find(')', at) - at);
-    return bytes;
-}
 
 class BatchTest : public ::testing::Test {
 protected:
@@ -92,9 +76,8 @@ TEST_F(BatchTest, SameFilesAsSingleRuns) {
                 ASSERT_EQ(Render(args).status, 0);
                 const std::string name = N + "-d" + std::to_string(display);
                 const std::string what = name + look.extension;
-                EXPECT_TRUE(WithoutDate(ReadAll(dir / "batch" / (name + look.extension))) ==
-                            WithoutDate(ReadAll(single)))
-                    << what;
+                // Every format byte for byte: a PDF carries no date of its own.
+                EXPECT_TRUE(ReadAll(dir / "batch" / (name + look.extension)) == ReadAll(single)) << what;
                 EXPECT_TRUE(ReadAll(dir / "batch" / (name + ".trace")) == ReadAll(trace)) << what;
             }
     }

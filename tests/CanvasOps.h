@@ -29,10 +29,14 @@ inline std::vector<Line> LinesOf(const std::vector<vcl::TCanvasOp>& ops) {
     std::vector<Line> lines;
     int x = 0, y = 0;
     for (const auto& op : ops) {
-        if (op.kind == vcl::TCanvasOp::MoveTo) x = op.a, y = op.b;
+        if (op.kind == vcl::TCanvasOp::MoveTo) {
+            x = op.a;
+            y = op.b;
+        }
         if (op.kind == vcl::TCanvasOp::LineTo) {
             lines.push_back({x, y, op.a, op.b});
-            x = op.a, y = op.b;
+            x = op.a;
+            y = op.b;
         }
     }
     return lines;

@@ -13,44 +13,24 @@
 #include "CanvasOps.h"
 #include "diagram/Display.h"
 #include "lattice/DivisorLevels.h"
+#include "support/Divisors.h"
 #include "vcl/RecordingCanvas.h"
 
 namespace hasse {
 namespace {
 
-using Factors = std::vector<std::pair<std::int64_t, int>>;  // prime, exponent; ascending
-
-Factors Factor(std::int64_t n) {
-    Factors f;
-    for (std::int64_t p = 2; p * p <= n; ++p)
-        for (; n % p == 0; n /= p) {
-            if (f.empty() || f.back().first != p) f.push_back({p, 0});
-            ++f.back().second;
-        }
-    if (n > 1) f.push_back({n, 1});
-    return f;
-}
-
+// What every display labels: the divisors of N, and for N <= 1 the one label 1.
 std::vector<std::int64_t> Divisors(std::int32_t N) {
-    std::vector<std::int64_t> divisors{1};
-    if (N <= 1) return divisors;
-    for (const auto& [p, e] : Factor(N)) {
-        const std::size_t count = divisors.size();
-        std::int64_t power = 1;
-        for (int i = 1; i <= e; ++i) {
-            power *= p;
-            for (std::size_t j = 0; j < count; ++j) divisors.push_back(divisors[j] * power);
-        }
-    }
-    std::sort(divisors.begin(), divisors.end());
-    return divisors;
+    if (N <= 1) return {1};
+    const std::vector<std::int32_t> divisors = test_support::DivisorsByTrial(N);
+    return {divisors.begin(), divisors.end()};
 }
 
 // Lines each layout draws: one per pair (d, d·p) on the rows, one per whole
 // grid line along an axis on the lattices.
 int ExpectedLines(std::int32_t N, int display) {
     if (N <= 1) return 0;
-    const Factors f = Factor(N);
+    const test_support::PrimePowers f = test_support::FactorByTrial(N);
     std::vector<int> e;
     for (const auto& [p, exponent] : f) e.push_back(exponent);
     const int k = static_cast<int>(e.size());

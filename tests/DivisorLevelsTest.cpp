@@ -67,6 +67,7 @@ TEST(BuildLevels, LevelSizesOfWideN) {
     for (const auto& c : cases) {
         const DivisorLevels levels = BuildLevels(c.N);
         std::vector<int> sizes;
+        sizes.reserve(static_cast<std::size_t>(levels.LevelCount()));
         for (int L = 0; L < levels.LevelCount(); ++L) sizes.push_back(levels.LevelSize(L));
         EXPECT_EQ(sizes, c.sizes) << "N = " << c.N;
     }

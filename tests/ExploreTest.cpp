@@ -21,25 +21,21 @@
 #include <utility>
 #include <vector>
 
-#include "FormApplication.h"
+#include "FormFixture.h"
 #include "Hasse/Hasse.h"
 #include "diagram/Highlight.h"
 #include "vcl/Forms.h"
 
 namespace {
 
-std::vector<std::string>& g_errors = hasse::test_support::ApplicationErrors();
-
-const auto* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new hasse::test_support::FormApplicationEnvironment());
-
 using hasse::test_support::Settle;
 
-class ExploreTest : public ::testing::Test {
+// The window suites' fixture, on a wider window, and no error raised by a handler.
+class ExploreTest : public FormTest {
 protected:
     void SetUp() override { hasse::test_support::ShowNewForm1(720, 639); }
     void TearDown() override {
-        Form1->Close();
+        FormTest::TearDown();
         EXPECT_TRUE(g_errors.empty()) << g_errors.front();
     }
 
@@ -80,8 +76,6 @@ protected:
         return image.pixel(right ? l.x + l.w : l.x - 1, l.y + l.h / 2) & 0xFFFFFF;
     }
 };
-
-constexpr QRgb kRed = 0xFF0000;
 
 TEST_F(ExploreTest, RestingOnALabelShowsItsFactorsAsATooltip) {
     Press("360", Form1->Button2);

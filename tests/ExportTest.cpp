@@ -21,6 +21,7 @@
 #include "CanvasOps.h"
 #include "diagram/Highlight.h"
 #include "formats/Formats.h"
+#include "support/Divisors.h"
 #include "support/Files.h"
 
 namespace hasse {
@@ -235,21 +236,6 @@ TEST_F(ExportTest, NoBackgroundInSvgAndPdf) {
     }
 }
 
-// Divisors of N and the pairs d, d * p of them: what the Hasse diagram holds.
-std::pair<int, int> DivisorsAndCovers(std::int32_t N) {
-    int divisors = 0, covers = 0;
-    for (std::int32_t d = 1; d <= N; ++d) {
-        if (N % d != 0) continue;
-        ++divisors;
-        for (std::int32_t p = 2; p <= N / d; ++p) {
-            bool prime = true;
-            for (std::int32_t q = 2; q * q <= p && prime; ++q) prime = p % q != 0;
-            covers += prime && (N / d) % p == 0;
-        }
-    }
-    return {divisors, covers};
-}
-
 TEST_F(ExportTest, DotPinsEachLabelAndJoinsEachCoverRelationDrawn) {
     // Level rows, a diamond, and lattices whose lines run several steps.
     const Case cases[] = {{"rows", 2, 210},     {"plainRows", 1, 360}, {"diamond", 4, 72},     {"lattice", 4, 360},
@@ -272,8 +258,9 @@ TEST_F(ExportTest, DotPinsEachLabelAndJoinsEachCoverRelationDrawn) {
         ASSERT_EQ(pinned.size(), labels.size());
         for (const auto& label : labels) {
             ASSERT_EQ(pinned.count(label.text), 1u) << label.text;
-            EXPECT_DOUBLE_EQ(pinned[label.text].first, (label.x + label.w / 2) * 0.75) << label.text;
-            EXPECT_DOUBLE_EQ(pinned[label.text].second, (picture.height - (label.y + label.h / 2)) * 0.75)
+            EXPECT_DOUBLE_EQ(pinned[label.text].first, static_cast<double>(label.x + label.w / 2) * 0.75) << label.text;
+            EXPECT_DOUBLE_EQ(pinned[label.text].second,
+                             static_cast<double>(picture.height - (label.y + label.h / 2)) * 0.75)
                 << label.text;
         }
 
@@ -313,9 +300,9 @@ TEST_F(ExportTest, DotPinsEachLabelAndJoinsEachCoverRelationDrawn) {
             EXPECT_NEAR(px / 72 - x, shift->first, 1e-3) << name;
             EXPECT_NEAR(py / 72 - y, shift->second, 1e-3) << name;
         }
-        const auto [divisors, covers] = DivisorsAndCovers(c.N);
-        EXPECT_EQ(nodes, divisors);
-        EXPECT_EQ(edges, covers) << "one edge per step of every line drawn";
+        EXPECT_EQ(nodes, static_cast<int>(test_support::DivisorsByTrial(c.N).size()));
+        EXPECT_EQ(edges, static_cast<int>(test_support::CoversByTrial(c.N).size()))
+            << "one edge per step of every line drawn";
     }
 }
 

@@ -88,11 +88,15 @@ std::vector<LitDraw> LitDrawsOf(const std::vector<TCanvasOp>& ops) {
         if (op.kind == TCanvasOp::PenColor) pen = op.a;
         if (op.kind == TCanvasOp::ClipRect) clip = std::array<int, 4>{op.a, op.b, op.c, op.d};
         if (op.kind == TCanvasOp::ResetClip) clip.reset();
-        if (op.kind == TCanvasOp::MoveTo) x = op.a, y = op.b;
+        if (op.kind == TCanvasOp::MoveTo) {
+            x = op.a;
+            y = op.b;
+        }
         if (op.kind == TCanvasOp::LineTo) {
             if (!clip) ++line;
             if (pen != vcl::clBlue) draws.push_back({line, x, y, op.a, op.b, pen, clip});
-            x = op.a, y = op.b;
+            x = op.a;
+            y = op.b;
         }
     }
     return draws;
@@ -138,7 +142,10 @@ LitRole ExpectedLabel(const Highlight& h, std::int32_t v) {
         return LitRole::None;
     }
     std::int32_t g = h.d, b = h.e;
-    while (b) std::swap(g, b), b %= g;
+    while (b) {
+        std::swap(g, b);
+        b %= g;
+    }
     const std::int32_t l = h.d / g * h.e;
     if (v == g && v == l) return LitRole::Both;
     if (v == g) return LitRole::Divisor;
@@ -153,7 +160,10 @@ std::optional<LitRole> ExpectedEdge(const Highlight& h, std::int32_t upper, std:
         return std::nullopt;
     }
     std::int32_t g = h.d, b = h.e;
-    while (b) std::swap(g, b), b %= g;
+    while (b) {
+        std::swap(g, b);
+        b %= g;
+    }
     const std::int32_t l = h.d / g * h.e;
     if (lower % g == 0 && l % upper == 0) return LitRole::Divisor;
     return std::nullopt;

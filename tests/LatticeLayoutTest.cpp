@@ -58,7 +58,7 @@ Drawing Draw(std::int32_t N, int W, int H, LatticeStyle lattice, LabelStyle styl
     return d;
 }
 
-const char* Name(LatticeStyle lattice) { return lattice == LatticeStyle::A ? "A" : "B"; }
+const char* Name(LatticeStyle lattice) { return lattice == LatticeStyle::Oblique ? "Oblique" : "FortyFiveDegree"; }
 
 // --- Dispatch -------------------------------------------------------------
 
@@ -70,14 +70,14 @@ TEST(LatticeDispatch, DrawsALatticeOnlyForTwoToFourPrimes) {
     };
     // clang-format off
     const Case cases[] = {
-        {1, LatticeStyle::A, false},     {1, LatticeStyle::B, false},     {7, LatticeStyle::A, false},
-        {32, LatticeStyle::B, false},    {2310, LatticeStyle::A, false},  {2310, LatticeStyle::B, false},
-        {6, LatticeStyle::A, true},      {6, LatticeStyle::B, true},      {30, LatticeStyle::A, true},
-        {30, LatticeStyle::B, true},     {210, LatticeStyle::A, true},    {210, LatticeStyle::B, true},
+        {1, LatticeStyle::Oblique, false},     {1, LatticeStyle::FortyFiveDegree, false},     {7, LatticeStyle::Oblique, false},
+        {32, LatticeStyle::FortyFiveDegree, false},    {2310, LatticeStyle::Oblique, false},  {2310, LatticeStyle::FortyFiveDegree, false},
+        {6, LatticeStyle::Oblique, true},      {6, LatticeStyle::FortyFiveDegree, true},      {30, LatticeStyle::Oblique, true},
+        {30, LatticeStyle::FortyFiveDegree, true},     {210, LatticeStyle::Oblique, true},    {210, LatticeStyle::FortyFiveDegree, true},
         // Smallest exponent 3: style B leaves it to the level rows, style A does not.
-        {27000, LatticeStyle::A, true},  {27000, LatticeStyle::B, false}, {900, LatticeStyle::B, true},
+        {27000, LatticeStyle::Oblique, true},  {27000, LatticeStyle::FortyFiveDegree, false}, {900, LatticeStyle::FortyFiveDegree, true},
         // Four primes have no exponent limit in style B.
-        {9261000, LatticeStyle::B, true},
+        {9261000, LatticeStyle::FortyFiveDegree, true},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -104,7 +104,8 @@ TEST(LatticeDispatch, TwoPrimesDrawTheSameDiamondInBothStyles) {
     for (std::int32_t N : {6, 12, 18, 3 * 1024})
         for (LabelStyle style : {LabelStyle::Plain, LabelStyle::Boxed}) {
             SCOPED_TRACE("N = " + std::to_string(N));
-            EXPECT_EQ(Draw(N, 617, 639, LatticeStyle::A, style).ops, Draw(N, 617, 639, LatticeStyle::B, style).ops);
+            EXPECT_EQ(Draw(N, 617, 639, LatticeStyle::Oblique, style).ops,
+                      Draw(N, 617, 639, LatticeStyle::FortyFiveDegree, style).ops);
         }
 }
 
@@ -157,18 +158,18 @@ INSTANTIATE_TEST_SUITE_P(
     Diamond, WorkedExample,
     ::testing::Values(
         // u = 150, X0 = 300.
-        Example{"N6", 6, 600, 640, LatticeStyle::A,
+        Example{"N6", 6, 600, 640, LatticeStyle::Oblique,
                 {{300, 150, 450, 300}, {150, 300, 300, 450}, {300, 150, 150, 300}, {450, 300, 300, 450}},
                 {{"6", 297, 144}, {"3", 147, 294}, {"2", 447, 294}, {"1", 297, 444}},
                 4, 4},
         // u = 120, X0 = 360.
-        Example{"N12", 12, 600, 640, LatticeStyle::B,
+        Example{"N12", 12, 600, 640, LatticeStyle::FortyFiveDegree,
                 {{360, 120, 480, 240}, {240, 240, 360, 360}, {120, 360, 240, 480}, {360, 120, 120, 360},
                  {480, 240, 240, 480}},
                 {{"12", 353, 114}, {"6", 237, 234}, {"4", 477, 234}, {"3", 117, 354}, {"2", 357, 354}, {"1", 237, 474}},
                 5, 6},
         // W > H: u = H / 5 = 100. The larger prime 3 has a = 2 and still runs down-right.
-        Example{"N18Wide", 18, 900, 500, LatticeStyle::A,
+        Example{"N18Wide", 18, 900, 500, LatticeStyle::Oblique,
                 {{200, 100, 400, 300}, {100, 200, 300, 400}, {200, 100, 100, 200}, {300, 200, 200, 300},
                  {400, 300, 300, 400}},
                 {{"18", 193, 94}, {"9", 97, 194}, {"6", 297, 194}, {"3", 197, 294}, {"2", 397, 294}, {"1", 297, 394}},
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // s = 120, X0 = 300, Y0 = 91. The y of "6" is 186.9999999, so its
         // line end is 186 and its text row 180, not 187 and 181.
-        Example{"N30", 30, 600, 640, LatticeStyle::A,
+        Example{"N30", 30, 600, 640, LatticeStyle::Oblique,
                 {{300, 91, 466, 186}, {88, 228, 254, 324}, {300, 91, 88, 228}, {466, 186, 254, 324}},
                 {{"30", 293, 85}, {"10", 81, 222}, {"6", 463, 180}, {"2", 251, 318}, {"15", 293, 217},
                  {"5", 85, 354}, {"3", 463, 312}, {"1", 251, 450}},
@@ -188,23 +189,23 @@ INSTANTIATE_TEST_SUITE_P(
                 {{300, 91, 300, 223}, {88, 228, 88, 360}, {466, 186, 466, 318}, {254, 324, 254, 456}}},
         // s = 25, X0 = 62, Y0 = 17: with π as 3.14159265 the y of "6" is
         // 36.99999998; a full-precision π would land on 37.
-        Example{"N30Small", 30, 125, 125, LatticeStyle::A, {{62, 17, 96, 36}}, {{"6", 93, 30}}, 12, 8},
+        Example{"N30Small", 30, 125, 125, LatticeStyle::Oblique, {{62, 17, 96, 36}}, {{"6", 93, 30}}, 12, 8},
         // W > H: s = 100 and Y0 = 71 follow H, X0 = 2 * (900 / 4) follows W.
-        Example{"N30Wide", 30, 900, 500, LatticeStyle::A, {{450, 71, 588, 150}}, {}, 12, 8},
+        Example{"N30Wide", 30, 900, 500, LatticeStyle::Oblique, {{450, 71, 588, 150}}, {}, 12, 8},
         // s = 60, X0 = 462: the six steps along axis 2 end left of the area.
-        Example{"N7290", 7290, 600, 640, LatticeStyle::A,
+        Example{"N7290", 7290, 600, 640, LatticeStyle::Oblique,
                 {},
                 {{"7290", 448, 47}, {"10", -179, 458}},
                 32, 28},
         // s = 100, X0 = 300, Y0 = 80; lines along axis 4 come last, i innermost.
-        Example{"N210", 210, 600, 640, LatticeStyle::A,
+        Example{"N210", 210, 600, 640, LatticeStyle::Oblique,
                 {{300, 80, 438, 159}},
                 {{"210", 290, 74}, {"30", 431, 153}, {"42", 116, 188}, {"70", 293, 184}, {"105", 390, 94}, {"1", 359, 398}},
                 32, 16,
                 {{300, 80, 400, 100}, {438, 159, 538, 179}, {123, 194, 223, 214}, {262, 274, 362, 294},
                  {300, 190, 400, 210}, {438, 269, 538, 289}, {123, 304, 223, 324}, {262, 384, 362, 404}}},
         // Axes 2^4, 5, 3, 7: s = 66, X0 = 170, Y0 = 58; 105 is four steps down-right.
-        Example{"N1680", 1680, 600, 640, LatticeStyle::A,
+        Example{"N1680", 1680, 600, 640, LatticeStyle::Oblique,
                 {},
                 {{"1680", 156, 52}, {"105", 525, 263}},
                 8 + 20 + 20 + 20, 40}));
@@ -213,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
     StyleB, WorkedExample,
     ::testing::Values(
         // Axes 2^2, 3, 5: u = 123, s = 147.6, X0 = 246, Y0 = 78.
-        Example{"N60", 60, 617, 639, LatticeStyle::B,
+        Example{"N60", 60, 617, 639, LatticeStyle::FortyFiveDegree,
                 {{246, 78, 454, 286}, {141, 182, 350, 391}, {246, 78, 141, 182}},
                 {{"60", 239, 72}, {"12", 239, 141}, {"20", 134, 176}, {"1", 347, 454}},
                 4 + 6 + 6, 12,
@@ -221,24 +222,24 @@ INSTANTIATE_TEST_SUITE_P(
                 {{246, 78, 246, 147}, {141, 182, 141, 251}, {350, 182, 350, 251}, {246, 286, 246, 356},
                  {454, 286, 454, 356}, {350, 391, 350, 460}}},
         // W > H: u = 100, X0 = 360, Y0 = 63.
-        Example{"N60Wide", 60, 900, 500, LatticeStyle::B, {{360, 63, 529, 232}}, {}, 16, 12},
-        Example{"N900", 900, 617, 639, LatticeStyle::B, {}, {}, 27, 27},
+        Example{"N60Wide", 60, 900, 500, LatticeStyle::FortyFiveDegree, {{360, 63, 529, 232}}, {}, 16, 12},
+        Example{"N900", 900, 617, 639, LatticeStyle::FortyFiveDegree, {}, {}, 27, 27},
         // u = 150, s = 180, X0 = 240, Y0 = 92.
-        Example{"N210", 210, 600, 640, LatticeStyle::B,
+        Example{"N210", 210, 600, 640, LatticeStyle::FortyFiveDegree,
                 {{240, 92, 367, 219}, {112, 219, 240, 346}, {240, 92, 112, 219}, {367, 219, 240, 346}},
                 {{"210", 230, 86}, {"30", 360, 213}, {"42", 105, 213}, {"70", 233, 170}, {"105", 410, 122},
                  {"6", 237, 340}, {"1", 417, 461}},
                 32, 16,
                 {{240, 431, 420, 467}}},
-        Example{"N210Wide", 210, 900, 500, LatticeStyle::B, {{360, 76, 466, 182}}, {}, 32, 16},
+        Example{"N210Wide", 210, 900, 500, LatticeStyle::FortyFiveDegree, {{360, 76, 466, 182}}, {}, 32, 16},
         // Axes 2^3, 3^2, 5, 7: u = 85, s = 102, X0 = 225, Y0 = 57.
-        Example{"N2520", 2520, 600, 640, LatticeStyle::B,
+        Example{"N2520", 2520, 600, 640, LatticeStyle::FortyFiveDegree,
                 {},
                 {{"2520", 211, 51}, {"1260", 283, 123}, {"840", 142, 123}, {"504", 215, 99}, {"360", 317, 71},
                  {"1", 396, 480}},
                 12 + 16 + 24 + 24, 48},
         // 2^3 · 3^3 · 5^3 · 7^3: X0 = 216, Y0 = 41; 125 lies at x = 676.9, past W.
-        Example{"AllCubes", 9261000, 600, 640, LatticeStyle::B,
+        Example{"AllCubes", 9261000, 600, 640, LatticeStyle::FortyFiveDegree,
                 {{216, 41, 406, 231}},
                 {{"9261000", 192, 35}, {"125", 666, 407}},
                 4 * 64, 256}));
@@ -259,12 +260,12 @@ TEST(LatticeLabels, DrawnInBlockLayerRowPointOrder) {
     const std::vector<std::string> order210 = {"210", "42", "30", "6", "70", "14", "10", "2",
                                                "105", "21", "15", "3", "35", "7",  "5",  "1"};
     const Case cases[] = {
-        {30, LatticeStyle::A, order30},
-        {30, LatticeStyle::B, order30},
-        {210, LatticeStyle::A, order210},
-        {210, LatticeStyle::B, order210},
+        {30, LatticeStyle::Oblique, order30},
+        {30, LatticeStyle::FortyFiveDegree, order30},
+        {210, LatticeStyle::Oblique, order210},
+        {210, LatticeStyle::FortyFiveDegree, order210},
         // Axes 2^2, 3, 5.
-        {60, LatticeStyle::B, {"60", "20", "30", "10", "15", "5", "12", "4", "6", "2", "3", "1"}},
+        {60, LatticeStyle::FortyFiveDegree, {"60", "20", "30", "10", "15", "5", "12", "4", "6", "2", "3", "1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("N = " + std::to_string(c.N) + ", style " + Name(c.lattice));
@@ -285,7 +286,7 @@ TEST(StyleBTop, IsStrictlyBelowTenThirteenthsOfT) {
     for (const Case& c : cases)
         for (std::int32_t N : {30, 210}) {
             SCOPED_TRACE("N = " + std::to_string(N) + ", t = " + std::to_string(c.t));
-            const Drawing d = Draw(N, c.m, c.m, LatticeStyle::B);
+            const Drawing d = Draw(N, c.m, c.m, LatticeStyle::FortyFiveDegree);
             ASSERT_FALSE(d.ops.empty());
             EXPECT_EQ(d.ops[0].kind, TCanvasOp::MoveTo);
             EXPECT_EQ(d.ops[0].b, c.Y0);
@@ -302,11 +303,11 @@ TEST(TinyArea, EverythingFallsOnTheTopCorner) {
         int x0, y0;  // where every point falls
     };
     const Case cases[] = {
-        {6, LatticeStyle::A, 3, 0, 0},    // diamond, u = 0
-        {30, LatticeStyle::A, 4, 2, 0},   // s = 0, X0 = 2 * (4 / 4)
-        {210, LatticeStyle::A, 5, 2, 0},  // s = 0, X0 = 2 * (5 / 4)
-        {30, LatticeStyle::B, 3, 0, 0},   // u = 0
-        {210, LatticeStyle::B, 3, 0, 0},
+        {6, LatticeStyle::Oblique, 3, 0, 0},           // diamond, u = 0
+        {30, LatticeStyle::Oblique, 4, 2, 0},          // s = 0, X0 = 2 * (4 / 4)
+        {210, LatticeStyle::Oblique, 5, 2, 0},         // s = 0, X0 = 2 * (5 / 4)
+        {30, LatticeStyle::FortyFiveDegree, 3, 0, 0},  // u = 0
+        {210, LatticeStyle::FortyFiveDegree, 3, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("N = " + std::to_string(c.N) + ", style " + Name(c.lattice));
@@ -338,16 +339,16 @@ TEST(LatticeBox, ThreePixelsBeyondTheHalfExtentsOfTheRealCentre) {
     };
     const Case cases[] = {
         // Centre (141.63, 182.37), TW = 14, TH = 13.
-        {"label 20 of 60", 60, 617, 639, LatticeStyle::B, 14, 13, "20", 131, 173, 151, 191, 134, 176},
+        {"label 20 of 60", 60, 617, 639, LatticeStyle::FortyFiveDegree, 14, 13, "20", 131, 173, 151, 191, 134, 176},
         // Centre (367.28, 219.28), TW = 21, TH = 29.
-        {"label 30 of 210", 210, 600, 640, LatticeStyle::B, 21, 29, "30", 354, 202, 380, 236, 357, 205},
+        {"label 30 of 210", 210, 600, 640, LatticeStyle::FortyFiveDegree, 21, 29, "30", 354, 202, 380, 236, 357, 205},
         // Odd width 7 on both sides of the diamond's centre (300, 150): 12 wide.
-        {"diamond label 6", 6, 600, 640, LatticeStyle::A, 7, 13, "6", 294, 141, 306, 159, 297, 144},
+        {"diamond label 6", 6, 600, 640, LatticeStyle::Oblique, 7, 13, "6", 294, 141, 306, 159, 297, 144},
         // Centres near the left and top edges: the offsets come before the
         // truncation toward zero. Centre (5.757, 7.243).
-        {"style B near the edge", 30, 20, 20, LatticeStyle::B, 14, 13, "10", -4, -1, 15, 16, -1, 1},
+        {"style B near the edge", 30, 20, 20, LatticeStyle::FortyFiveDegree, 14, 13, "10", -4, -1, 15, 16, -1, 1},
         // Centre (0.716, 5.431).
-        {"style A near the edge", 30, 15, 15, LatticeStyle::A, 14, 13, "10", -9, -3, 10, 14, -6, 0},
+        {"style A near the edge", 30, 15, 15, LatticeStyle::Oblique, 14, 13, "10", -9, -3, 10, 14, -6, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -376,9 +377,10 @@ TEST(LatticeBox, BoxedDrawsThePlainPictureWithOneBoxBeforeEachText) {
         LatticeStyle lattice;
     };
     const Case cases[] = {
-        {12, 600, 640, LatticeStyle::A}, {30, 600, 640, LatticeStyle::A},  {210, 617, 639, LatticeStyle::A},
-        {60, 617, 639, LatticeStyle::B}, {900, 900, 500, LatticeStyle::B}, {2520, 600, 640, LatticeStyle::B},
-        {30, 20, 20, LatticeStyle::B},
+        {12, 600, 640, LatticeStyle::Oblique},          {30, 600, 640, LatticeStyle::Oblique},
+        {210, 617, 639, LatticeStyle::Oblique},         {60, 617, 639, LatticeStyle::FortyFiveDegree},
+        {900, 900, 500, LatticeStyle::FortyFiveDegree}, {2520, 600, 640, LatticeStyle::FortyFiveDegree},
+        {30, 20, 20, LatticeStyle::FortyFiveDegree},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("N = " + std::to_string(c.N) + ", style " + Name(c.lattice));
@@ -409,9 +411,13 @@ TEST(LatticeLabels, EveryDivisorExactlyOnce) {
         LatticeStyle lattice;
     };
     const Case rows[] = {
-        {1680, LatticeStyle::A},       {2520, LatticeStyle::B},       {9261000, LatticeStyle::A},
-        {2013265920, LatticeStyle::A}, {2013265920, LatticeStyle::B}, {1761607680, LatticeStyle::A},
-        {1761607680, LatticeStyle::B},
+        {1680, LatticeStyle::Oblique},
+        {2520, LatticeStyle::FortyFiveDegree},
+        {9261000, LatticeStyle::Oblique},
+        {2013265920, LatticeStyle::Oblique},
+        {2013265920, LatticeStyle::FortyFiveDegree},
+        {1761607680, LatticeStyle::Oblique},
+        {1761607680, LatticeStyle::FortyFiveDegree},
     };
     for (const Case& c : rows) {
         SCOPED_TRACE("N = " + std::to_string(c.N) + ", style " + Name(c.lattice));

@@ -15,6 +15,7 @@
 #include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
 #include "lattice/DivisorLevels.h"
+#include "support/Divisors.h"
 #include "vcl/RecordingCanvas.h"
 
 namespace hasse {
@@ -36,37 +37,6 @@ std::vector<TCanvasOp> TraceOf(std::int32_t N, int display, int W = 617, int H =
     vcl::TRecordingCanvas canvas(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
     DrawDisplay(canvas, {display, N, BuildLevels(N), W, H, vcl::clRed});
     return canvas.Ops();
-}
-
-std::vector<std::int32_t> DivisorsOf(std::int32_t N) {
-    std::vector<std::int32_t> small, large;
-    for (std::int32_t d = 1; d <= N / d; ++d)
-        if (N % d == 0) {
-            small.push_back(d);
-            if (d != N / d) large.push_back(N / d);
-        }
-    small.insert(small.end(), large.rbegin(), large.rend());
-    return small;
-}
-
-bool IsPrimeNumber(std::int32_t n) {
-    if (n < 2) return false;
-    for (std::int32_t q = 2; q <= n / q; ++q)
-        if (n % q == 0) return false;
-    return true;
-}
-
-// The Hasse diagram itself: (d * p, d) for every divisor d and prime p with d * p | N.
-std::multiset<std::pair<std::int32_t, std::int32_t>> CoversOf(std::int32_t N) {
-    std::multiset<std::pair<std::int32_t, std::int32_t>> covers;
-    if (N <= 1) return covers;
-    const std::vector<std::int32_t> divisors = DivisorsOf(N);
-    std::vector<std::int32_t> primes;
-    std::copy_if(divisors.begin(), divisors.end(), std::back_inserter(primes), IsPrimeNumber);
-    for (std::int32_t upper : divisors)
-        for (std::int32_t p : primes)
-            if (upper % p == 0) covers.insert({upper, upper / p});
-    return covers;
 }
 
 struct HitCase {
@@ -184,7 +154,8 @@ TEST(PictureMap, MapDisplayMeasuresOnTheGivenCanvasAndPaintsNothing) {
 
 }  // namespace
 
-void PrintTo(const MapRect& r, std::ostream* os) {
+// Beside MapRect, where GoogleTest looks for it; static, as only this file prints it.
+static void PrintTo(const MapRect& r, std::ostream* os) {
     *os << "(" << r.x1 << ", " << r.y1 << ")-(" << r.x2 << ", " << r.y2 << ")";
 }
 
@@ -274,8 +245,8 @@ TEST(PictureMap, EdgesAreTheCoverRelationsInEveryDisplay) {
     for (std::int32_t N : {1024, 7290, 9261000, 1745944200, 2095133040, 2147483647, 1073741824, 2 * 3 * 5 * 7 * 11})
         numbers.push_back(N);
     for (std::int32_t N : numbers) {
-        const std::multiset<std::pair<std::int32_t, std::int32_t>> covers = CoversOf(N);
-        std::vector<std::int32_t> divisors = N >= 1 ? DivisorsOf(N) : std::vector<std::int32_t>{1};
+        const std::multiset<std::pair<std::int32_t, std::int32_t>> covers = test_support::CoversByTrial(N);
+        std::vector<std::int32_t> divisors = N >= 1 ? test_support::DivisorsByTrial(N) : std::vector<std::int32_t>{1};
         std::sort(divisors.begin(), divisors.end());
         for (int display = 1; display <= kDisplayCount; ++display) {
             SCOPED_TRACE(::testing::Message() << "N = " << N << ", display " << display);

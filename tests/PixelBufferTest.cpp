@@ -11,9 +11,9 @@
 #include <QPen>
 #include <optional>
 
-#include "vcl/PixelBuffer.h"
+#include "raster/PixelBuffer.h"
 
-namespace vcl {
+namespace hasse {
 namespace {
 
 constexpr QRgb kPaper = 0xFFFFFFFF, kInk = 0xFF0000FF;
@@ -37,8 +37,8 @@ protected:
             if (clip) painter.setClipRect(*clip);
             painter.drawLine(from, to);
         }
-        TPixelBuffer buffer(reinterpret_cast<std::uint32_t*>(written.bits()), size.width(), size.height(),
-                            written.bytesPerLine() / 4);
+        PixelBuffer buffer(reinterpret_cast<std::uint32_t*>(written.bits()), size.width(), size.height(),
+                           written.bytesPerLine() / 4);
         if (clip) buffer.SetClip({clip->left(), clip->top(), clip->right() + 1, clip->bottom() + 1});
         if (!buffer.Line(from.x(), from.y(), to.x(), to.y(), kInk))
             return ::testing::AssertionFailure()
@@ -87,7 +87,7 @@ TEST_F(PixelBufferTest, ClippedLinesLightOnlyTheirPixelsInsideTheClip) {
 
 TEST_F(PixelBufferTest, LeavesLinesReachingFurtherOutToQt) {
     std::uint32_t pixels[16] = {};
-    TPixelBuffer buffer(pixels, 4, 4, 4);
+    PixelBuffer buffer(pixels, 4, 4, 4);
     EXPECT_FALSE(buffer.Line(-2, 0, 3, 3, kInk));
     EXPECT_FALSE(buffer.Line(0, 0, 3, 6, kInk));
     for (std::uint32_t pixel : pixels) EXPECT_EQ(pixel, 0u) << "nothing drawn";
@@ -96,7 +96,7 @@ TEST_F(PixelBufferTest, LeavesLinesReachingFurtherOutToQt) {
 
 TEST_F(PixelBufferTest, CopyAndFillStayInsideTheClip) {
     std::uint32_t pixels[6 * 5] = {};
-    TPixelBuffer buffer(pixels, 6, 5, 6);
+    PixelBuffer buffer(pixels, 6, 5, 6);
     const std::uint32_t tile[2 * 3] = {1, 2, 3, 4, 5, 6};  // two rows of three
     buffer.SetClip({1, 0, 10, 4});
     buffer.Copy(-1, 3, tile, 3, {0, 0, 3, 2});  // only (1, 3) of it is inside
@@ -112,7 +112,7 @@ TEST_F(PixelBufferTest, CopyAndFillStayInsideTheClip) {
 
     // A fill over the whole buffer lights only the clip.
     std::uint32_t small[4 * 3] = {};
-    TPixelBuffer clipped(small, 4, 3, 4);
+    PixelBuffer clipped(small, 4, 3, 4);
     clipped.SetClip({1, 1, 3, 2});
     clipped.Fill({0, 0, 4, 3}, 5);
     const std::uint32_t only[4 * 3] = {0, 0, 0, 0, 0, 5, 5, 0, 0, 0, 0, 0};
@@ -120,4 +120,4 @@ TEST_F(PixelBufferTest, CopyAndFillStayInsideTheClip) {
 }
 
 }  // namespace
-}  // namespace vcl
+}  // namespace hasse

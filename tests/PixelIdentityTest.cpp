@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -130,7 +131,8 @@ std::string PixelSha256(const fs::path& path) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + '\n');
     for (int y = 0; y < image.height(); ++y)
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), 4 * image.width()));
+        hash.addData(
+            QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), 4 * qsizetype{image.width()}));
     return hash.result().toHex().toStdString();
 }
 
@@ -150,6 +152,16 @@ std::vector<Recorded> ReadChecksums() {
         rows.push_back(row);
     }
     return rows;
+}
+
+// A file that differs from its recorded checksum, copied into the build tree
+// for a look; says where, for the failure's message.
+std::string KeptForALook(const fs::path& file, const std::string& name) {
+    const fs::path kept = fs::path(HASSE_TEST_FAILED_DIR) / name;
+    std::error_code error;
+    fs::create_directories(kept.parent_path(), error);
+    if (!error) fs::copy_file(file, kept, fs::copy_options::overwrite_existing, error);
+    return error ? " (not kept: " + error.message() + ")" : " (what was drawn: " + kept.string() + ")";
 }
 
 class SameFiles : public ::testing::TestWithParam<int> {
@@ -175,15 +187,21 @@ TEST_P(SameFiles, AsRecordedFromTheRenderer) {
                             out, err),
                   0)
             << err.str();
-        EXPECT_EQ(PixelSha256(png), row.png) << "PNG of " << row.number << " at " << row.size;
-        EXPECT_EQ(FileSha256(trace), row.trace) << "trace of " << row.number << " at " << row.size;
+        const std::string name = "display" + std::to_string(display) + "-" + row.number + "-" + row.size;
+        const std::string pixels = PixelSha256(png), traced = FileSha256(trace);
+        EXPECT_EQ(pixels, row.png) << "PNG of " << row.number << " at " << row.size
+                                   << (pixels != row.png ? KeptForALook(png, name + ".png") : "");
+        EXPECT_EQ(traced, row.trace) << "trace of " << row.number << " at " << row.size
+                                     << (traced != row.trace ? KeptForALook(trace, name + ".trace") : "");
         if (row.svg != "-") {
             ASSERT_EQ(RunRender({"--display", std::to_string(display), "--size", row.size, "--out", svg.string(), "--",
                                  row.number},
                                 out, err),
                       0)
                 << err.str();
-            EXPECT_EQ(FileSha256(svg), row.svg) << "SVG of " << row.number << " at " << row.size;
+            const std::string drawn = FileSha256(svg);
+            EXPECT_EQ(drawn, row.svg) << "SVG of " << row.number << " at " << row.size
+                                      << (drawn != row.svg ? KeptForALook(svg, name + ".svg") : "");
         }
         ++checked;
     }

@@ -25,6 +25,7 @@
 #include "cli/RenderOptions.h"
 #include "diagram/Highlight.h"
 #include "support/Files.h"
+#include "support/RenderRun.h"
 #include "vcl/Graphics.h"
 
 namespace hasse {
@@ -33,17 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::Lines;
 using test_support::ReadFile;
-
-struct RenderRun {
-    int status;
-    std::string out, err;
-};
-
-RenderRun Render(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = RunRender(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using test_support::Render;
+using test_support::RenderRun;
 
 int Count(const std::vector<std::string>& lines, const std::string& prefix) {
     int n = 0;
@@ -366,8 +358,9 @@ TEST_F(RenderTest, HighlightMustNameDivisorsOfN) {
     EXPECT_EQ(Render({"--highlight", "1", "--trace", "-", "1"}).status, 0);
 }
 
-TEST_F(RenderTest, ExtremeSizesPaintEveryDisplay) {
-    // A trace still paints the whole image; only the small ones are also encoded.
+// A trace alone is measured, never painted, so it reaches the largest
+// sizes; the smallest are also painted and encoded, in every display.
+TEST_F(RenderTest, ExtremeSizesTraceEveryDisplayAndTheSmallestPaint) {
     for (const char* size : {"1x1", "7x7", "100x50", "4000x3000"})
         for (const char* N : {"210", "1745944200", "9261000"})
             for (int display = 1; display <= 6; ++display) {
@@ -375,11 +368,14 @@ TEST_F(RenderTest, ExtremeSizesPaintEveryDisplay) {
                 ASSERT_EQ(run.status, 0) << size << " " << N << " " << display << run.err;
                 EXPECT_NE(run.out.find("TextOut"), std::string::npos);
             }
-    for (const auto& [size, extent] : {std::pair{"1x1", QSize(1, 1)}, std::pair{"7x7", QSize(7, 7)}}) {
-        const fs::path png = dir / "d.png";
-        ASSERT_EQ(Render({"--display", "6", "--size", size, "--out", png.string(), "2520"}).status, 0);
-        EXPECT_EQ(QImage(QString::fromStdString(png.string())).size(), extent);
-    }
+    for (const auto& [size, extent] : {std::pair{"1x1", QSize(1, 1)}, std::pair{"7x7", QSize(7, 7)}})
+        for (int display = 1; display <= 6; ++display) {
+            const fs::path png = dir / ("d" + std::to_string(display) + "-" + size + ".png");
+            ASSERT_EQ(
+                Render({"--display", std::to_string(display), "--size", size, "--out", png.string(), "2520"}).status,
+                0);
+            EXPECT_EQ(QImage(QString::fromStdString(png.string())).size(), extent) << display;
+        }
 }
 
 TEST_F(RenderTest, HelpAndVersion) {
@@ -388,7 +384,10 @@ TEST_F(RenderTest, HelpAndVersion) {
     EXPECT_EQ(help.out.rfind("usage: hasse-render", 0), 0u);
     const RenderRun version = Render({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "hasse-render 1.0.0\n");
+    EXPECT_EQ(version.out,
+              "hasse-render 1.0.0\nCopyright (C) 2026 The Hasse developers\n"
+              "License MIT: <https://opensource.org/licenses/MIT>\n"
+              "The web pages it writes carry a subset of Wine's Tahoma, under the LGPL 2.1 or later.\n");
 }
 
 // The option table that --help and the manual page are made from names only
@@ -434,6 +433,9 @@ TEST_F(RenderTest, PdfPageIsExactAndReproducible) {
         {"617x639", "462.75 x 479.25 pts"}, {"1x1", "0.75 x 0.75 pts"},      {"3x5", "2.25 x 3.75 pts"},
         {"133x134", "99.75 x 100.5 pts"},   {"16384x1", "12288 x 0.75 pts"}, {"400x300", "300 x 225 pts"},
     };
+    // dpkg-buildpackage and most build tools export the date; the first
+    // pictures are made without it.
+    unsetenv("SOURCE_DATE_EPOCH");
     const fs::path pdf = dir / "p.pdf", again = dir / "q.pdf";
     for (const auto& c : cases) {
         ASSERT_EQ(Render({"--display", "2", "--size", c.size, "--out", pdf.string(), "360"}).status, 0) << c.size;

@@ -12,7 +12,7 @@
 
 #include "diagram/HighlightCanvas.h"
 #include "diagram/Picture.h"
-#include "vcl/PixelBuffer.h"
+#include "raster/PixelBuffer.h"
 #include "vcl/QtCanvas.h"
 
 namespace hasse {
@@ -76,7 +76,10 @@ TEST(ViewPaint, EqualsThatPartOfTheWholePicture) {
             int differ = 0, fx = -1, fy = -1;
             for (int y = 0; y < size.height(); ++y)
                 for (int x = 0; x < size.width(); ++x)
-                    if (part.pixel(x, y) != expected.pixel(x, y) && differ++ == 0) fx = x, fy = y;
+                    if (part.pixel(x, y) != expected.pixel(x, y) && differ++ == 0) {
+                        fx = x;
+                        fy = y;
+                    }
             ASSERT_TRUE(part == expected)
                 << z.N << " display " << z.display << " at " << W << "x" << H << " lit " << z.highlight.d << ","
                 << z.highlight.e << ", view at " << origin.x() << "," << origin.y() << ": " << differ
@@ -107,8 +110,8 @@ TEST(ViewPaint, FarLinesAsOnTheWholePicture) {
         for (const QRect window : {QRect(0, 0, 300, 200), QRect(0, 0, 40, 50), QRect(120, 70, 90, 33),
                                    QRect(260, 150, 40, 50), QRect(0, 100, 300, 1)}) {
             QImage part = Blank(window.size());
-            vcl::TPixelBuffer buffer(reinterpret_cast<std::uint32_t*>(part.bits()), part.width(), part.height(),
-                                     part.bytesPerLine() / 4);
+            PixelBuffer buffer(reinterpret_cast<std::uint32_t*>(part.bits()), part.width(), part.height(),
+                               part.bytesPerLine() / 4);
             buffer.SetWindow(window.x(), window.y(), picture.width(), picture.height());
             const std::uint32_t blue = QColor(Qt::blue).rgba();
             if (!buffer.Line(line.x1(), line.y1(), line.x2(), line.y2(), blue))

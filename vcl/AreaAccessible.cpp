@@ -135,7 +135,11 @@ bool ScreenReaderListening() {
 void RegisterArea(QObject* widget, TDrawingArea* area) {
     (void)ScreenReaderListening();  // observed from the first area on
     Areas().push_back({widget, area});
-    static const bool factory = (QAccessible::installFactory(AreaFactory), true);
+    // Installed once, by the first drawing area.
+    static const bool factory = [] {
+        QAccessible::installFactory(AreaFactory);
+        return true;
+    }();
     (void)factory;
 }
 

@@ -113,7 +113,6 @@ public:
     TNotifyEvent OnResize;
     // Shown on a right click in the form, its items' shortcuts active on the form.
     void SetPopupMenu(TPopupMenu* menu);
-    TPopupMenu* PopupMenu() const { return popupMenu_; }
     TContextPopupEvent OnContextPopup;
     // Runs `action` when `keys` ("Ctrl+0", "Esc") are pressed while the form is the active window.
     void AddShortcut(const std::string& keys, std::function<void()> action);

@@ -32,12 +32,14 @@ void TForwardingCanvas::StateChanged(TCanvasState which) {
 void TForwardingCanvas::Rectangle(int X1, int Y1, int X2, int Y2) { target_->Rectangle(X1, Y1, X2, Y2); }
 
 void TForwardingCanvas::MoveTo(int X, int Y) {
-    penX_ = X, penY_ = Y;
+    penX_ = X;
+    penY_ = Y;
     target_->MoveTo(X, Y);
 }
 
 void TForwardingCanvas::LineTo(int X, int Y) {
-    penX_ = X, penY_ = Y;
+    penX_ = X;
+    penY_ = Y;
     target_->LineTo(X, Y);
 }
 

@@ -11,8 +11,7 @@ TColor ColorToRGB(TColor color) {
     if ((static_cast<std::uint32_t>(color) & 0xFF000000u) != 0xFF000000u) return color & 0xFFFFFF;
     switch (color & 0xFF) {
         case 0x0F: return RGB(0xF0, 0xF0, 0xF0);  // button face
-        case 0x08: return clBlack;                // window text
-        default: return clBlack;
+        default: return clBlack;                  // window text and the rest
     }
 }
 

@@ -47,7 +47,10 @@ class TCanvasProperty {
 public:
     TCanvasProperty(TCanvas& owner, T initial) : owner_(owner), value_(initial) {}
     TCanvasProperty(const TCanvasProperty&) = delete;
-    TCanvasProperty& operator=(const TCanvasProperty& other) { return *this = static_cast<T>(other); }
+    TCanvasProperty& operator=(const TCanvasProperty& other) {
+        *this = static_cast<T>(other);
+        return *this;
+    }
     TCanvasProperty& operator=(T value);
     operator T() const { return value_; }
 

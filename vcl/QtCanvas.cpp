@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "vcl/LabelCells.h"
-#include "vcl/LargeMemory.h"
+#include "raster/LargeMemory.h"
 
 namespace vcl {
 namespace {
@@ -33,7 +33,7 @@ QImage NewImage(int width, int height, QImage::Format format) {
         (static_cast<qsizetype>(width) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
     const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height);
     if (bytes > (std::size_t{1} << 31)) return QImage(width, height, format);
-    void* data = AllocateLarge(bytes);
+    void* data = hasse::AllocateLarge(bytes);
     if (data == nullptr) return QImage(width, height, format);
     return QImage(
         static_cast<uchar*>(data), width, height, rowBytes, format, [](void* p) { std::free(p); }, data);
@@ -69,7 +69,7 @@ void TQtCanvas::SetView(QImage* image, QPoint origin, QSize picture) {
 void TQtCanvas::Flush() {
     if (painter_) painter_->end();
     painter_.reset();
-    raster_ = TPixelBuffer();
+    raster_ = hasse::PixelBuffer();
 }
 
 QPainter* TQtCanvas::Painter() {
@@ -86,11 +86,11 @@ QPainter* TQtCanvas::Painter() {
         drawsGlyphRuns_ = device_->devType() == QInternal::Image && painter_->paintEngine() &&
                           painter_->paintEngine()->type() == QPaintEngine::Raster;
         painterPen_ = QColor();  // unknown: the first line or text sets its pen
-        raster_ = TPixelBuffer();
+        raster_ = hasse::PixelBuffer();
         if (drawsGlyphRuns_ && painter_->deviceTransform().isIdentity()) {
             auto* image = static_cast<QImage*>(device_);
             if (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied)
-                raster_ = TPixelBuffer(reinterpret_cast<std::uint32_t*>(image->bits()), image->width(), image->height(),
+                raster_ = hasse::PixelBuffer(reinterpret_cast<std::uint32_t*>(image->bits()), image->width(), image->height(),
                                        image->bytesPerLine() / 4);
         }
         if (!viewPicture_.isEmpty()) {
@@ -139,11 +139,11 @@ void TQtCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
     const bool filled = Brush.Style == bsSolid && Fills(Brush.Color);
     const QColor brush = ToQColor(Brush.Color), pen = ToQColor(Pen.Color);
     if (raster_.Valid() && (!filled || Opaque(brush)) && Opaque(pen)) {
-        if (filled) raster_.Fill(TPixelRect{X1, Y1, X2, Y2}, brush.rgba());
-        raster_.Fill(TPixelRect{X1, Y1, X2, Y1 + 1}, pen.rgba());
-        raster_.Fill(TPixelRect{X1, Y2 - 1, X2, Y2}, pen.rgba());
-        raster_.Fill(TPixelRect{X1, Y1, X1 + 1, Y2}, pen.rgba());
-        raster_.Fill(TPixelRect{X2 - 1, Y1, X2, Y2}, pen.rgba());
+        if (filled) raster_.Fill(hasse::PixelRect{X1, Y1, X2, Y2}, brush.rgba());
+        raster_.Fill(hasse::PixelRect{X1, Y1, X2, Y1 + 1}, pen.rgba());
+        raster_.Fill(hasse::PixelRect{X1, Y2 - 1, X2, Y2}, pen.rgba());
+        raster_.Fill(hasse::PixelRect{X1, Y1, X1 + 1, Y2}, pen.rgba());
+        raster_.Fill(hasse::PixelRect{X2 - 1, Y1, X2, Y2}, pen.rgba());
         Drawn();
         return;
     }
@@ -186,8 +186,8 @@ void TQtCanvas::TextOut(int X, int Y, const std::string& Text) {
     // glyphs are looked for) paints nothing: most labels of a zoomed view.
     if (raster_.Valid()) {
         const int margin = face.cellHeight;
-        const TPixelRect reach{X - margin, Y - margin, X + label.width + margin, Y + 2 * margin};
-        if (Intersect(reach, raster_.Clip()).Empty()) {
+        const hasse::PixelRect reach{X - margin, Y - margin, X + label.width + margin, Y + 2 * margin};
+        if (hasse::Intersect(reach, raster_.Clip()).Empty()) {
             Drawn();
             return;
         }
@@ -202,7 +202,7 @@ void TQtCanvas::TextOut(int X, int Y, const std::string& Text) {
         }
     }
     if (filled && raster_.Valid() && Opaque(brush))
-        raster_.Fill(TPixelRect{X, Y, X + label.width, Y + face.cellHeight}, brush.rgba());
+        raster_.Fill(hasse::PixelRect{X, Y, X + label.width, Y + face.cellHeight}, brush.rgba());
     else if (filled) p->fillRect(QRect(X, Y, label.width, face.cellHeight), brush);
     SetPainterPen(ToQColor(clWindowText), false);
     const QPoint baseline(X, Y + face.ascent);

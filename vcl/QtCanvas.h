@@ -13,9 +13,9 @@
 #include <memory>
 #include <optional>
 
+#include "raster/PixelBuffer.h"
 #include "vcl/CanvasFont.h"
 #include "vcl/Graphics.h"
-#include "vcl/PixelBuffer.h"
 
 class QPaintDevice;
 
@@ -90,7 +90,7 @@ private:
     bool drawsGlyphRuns_ = false;
     // The device's pixels, when it is a plain 32-bit image drawn at scale 1:
     // opaque fills, lines and label cells are then written straight into it.
-    TPixelBuffer raster_;
+    hasse::PixelBuffer raster_;
     std::unique_ptr<TileScratch> scratch_;
     QColor painterPen_;
     bool painterPenForLines_ = false;

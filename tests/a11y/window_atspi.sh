@@ -18,5 +18,6 @@ export LC_ALL=C.UTF-8
 unset LANGUAGE
 # Qt talks to the accessibility bus without waiting for a screen reader to ask.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# shellcheck source=tests/smoke/start_window.sh
 source "$here/../smoke/start_window.sh" "$program"
 /usr/bin/python3 "$here/atspi_tree.py" "$wid"

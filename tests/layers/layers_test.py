@@ -17,15 +17,17 @@ import sys
 # vcl_core's Qt-free build is held by its link, which has no Qt).
 LAYERS = {
     "lattice": ([], False),
-    "vcl": ([], True),
+    "raster": ([], False),
+    "vcl": (["raster"], True),
     "diagram": (["lattice", "vcl"], False),
     "page": (["diagram", "lattice", "vcl"], False),
     "outputs": ([], False),
-    "formats": (["page", "outputs", "diagram", "lattice", "vcl"], True),
+    "formats": (["page", "outputs", "diagram", "lattice", "vcl", "raster"], True),
     "batch": (["formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
     "cli": (["batch", "formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
     "Hasse": (["formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
     "app": (["cli", "Hasse", "vcl"], True),
+    "python": (["cli", "formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
     "web": (["page", "diagram", "lattice", "vcl"], False),
 }
 # Folders that may include any layer: the checks and measurements of all of them.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-License-Identifier: MIT
 # Sourced by the window smoke tests: starts Xvfb and the program in it, and
 # sets work (a scratch folder), wid (the window) and Wd x Ht (its client size).
@@ -62,4 +63,5 @@ sleep 0.5
 
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 # Without a window manager the outer size is the client size.
+# shellcheck disable=SC2034  # read by the scripts that source this one
 Wd=$WIDTH Ht=$HEIGHT

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
+# The checks and their helpers run through settle's "$2", which shellcheck does not follow.
+# shellcheck disable=SC2317
 # Explores a picture in the real window under Xvfb: a tooltip on a label, a
 # click that lights the divisors and multiples (read at the label cells the
 # renderer's trace gives), Esc, Ctrl+click for gcd and lcm, Ctrl+= zoom.
 set -euo pipefail
 program=${1:?usage: window_explore.sh PATH-TO-hasse PATH-TO-hasse-render}
 render=${2:?usage: window_explore.sh PATH-TO-hasse PATH-TO-hasse-render}
+# shellcheck source=tests/smoke/start_window.sh
 source "$(dirname "$0")/start_window.sh" "$program" convert import compare
 W=$(( Wd * 6 / 7 ))
 L=$(( Wd * 6 / 7 + Wd / 7 / 6 ))
@@ -83,16 +86,16 @@ echo "pixels changed by resting on 42: $changed"
 # Click on 42: its divisors and multiples lit, 42 itself as both.
 xdotool click 1
 check_lit() {
-  for v in 1 2 3 6 7 14 21; do expect lit $v $DIV $DIV; done
-  expect lit 42 $DIV $MUL
-  expect lit 210 $MUL $MUL
-  for v in 105 70 30 35 15 10 5; do expect lit $v $RED $RED; done
+  for v in 1 2 3 6 7 14 21; do expect lit "$v" "$DIV" "$DIV"; done
+  expect lit 42 "$DIV" "$MUL"
+  expect lit 210 "$MUL" "$MUL"
+  for v in 105 70 30 35 15 10 5; do expect lit "$v" "$RED" "$RED"; done
 }
 settle lit check_lit
 
 # Esc: the plain picture again.
 xdotool key Escape
-check_plain() { for v in 1 42 210 5; do expect plain $v $RED $RED; done; }
+check_plain() { for v in 1 42 210 5; do expect plain "$v" "$RED" "$RED"; done; }
 settle plain check_plain
 
 # Click 14, then Ctrl+click 10: gcd 2 and lcm 70 marked, 14 and 10 as both.
@@ -101,11 +104,11 @@ xdotool mousemove --window "$wid" $((x + w / 2)) $((y + h / 2)) click 1
 read -r x y w h <<<"$(cell 10)"
 xdotool mousemove --window "$wid" $((x + w / 2)) $((y + h / 2)) keydown ctrl click 1 keyup ctrl
 check_pair() {
-  expect pair 2 $DIV $DIV
-  expect pair 70 $MUL $MUL
-  expect pair 14 $DIV $MUL
-  expect pair 10 $DIV $MUL
-  for v in 1 42 210 35; do expect pair $v $RED $RED; done
+  expect pair 2 "$DIV" "$DIV"
+  expect pair 70 "$MUL" "$MUL"
+  expect pair 14 "$DIV" "$MUL"
+  expect pair 10 "$DIV" "$MUL"
+  for v in 1 42 210 35; do expect pair "$v" "$RED" "$RED"; done
 }
 settle pair check_pair
 
@@ -127,9 +130,9 @@ apart=$(( (x10 + w10 / 2) - (x14 + w14 / 2) ))
 echo "14 and 10 are $apart pixels apart, $zoomedApart zoomed"
 [ "$zoomedApart" -gt $(( apart * 14 / 10 )) ] || { echo "zooming did not spread the labels"; fail=1; }
 check_zoomed() {
-  expect zoomed 14 $DIV $MUL
-  expect zoomed 70 $MUL $MUL
-  expect zoomed 35 $RED $RED
+  expect zoomed 14 "$DIV" "$MUL"
+  expect zoomed 70 "$MUL" "$MUL"
+  expect zoomed 35 "$RED" "$RED"
   # A horizontal scroll bar now runs along the bottom of the drawing area.
   local bar
   bar=$(pixel zoomed $((W / 2)) $((Ht - 3)))

@@ -4,6 +4,7 @@
 # reads the window's pixels back: screen colour in the drawing area, blue lines.
 set -euo pipefail
 program=${1:?usage: window_smoke.sh PATH-TO-hasse}
+# shellcheck source=tests/smoke/start_window.sh
 source "$(dirname "$0")/start_window.sh" "$program" convert import
 L=$(( Wd * 6 / 7 + Wd / 7 / 6 ))
 CW=$(( Wd * 4 / 7 / 6 ))
@@ -18,7 +19,7 @@ count() { convert "$work/shot.png" -crop "${W}x${Ht}+0+0" +repage -format %c his
             | awk -v c="#$1" 'toupper($0) ~ toupper(c) { sum += $1 } END { print sum + 0 }'; }
 # A loaded machine may take a while to repaint: shoot again, for up to ten
 # seconds, until the drawing is there.
-for i in $(seq 20); do
+for _ in $(seq 20); do
   sleep 0.5
   import -window "$wid" "$work/shot.png"
   [ "$(pixel 5 5)" = "FF0000" ] && [ "$(count 0000FF)" -gt 1000 ] && break

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "vcl/PixelBuffer.h"
+#include "raster/PixelBuffer.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-namespace vcl {
+namespace hasse {
 namespace {
 
 // The step along the minor axis per pixel of the major one, in 16.16 fixed
@@ -21,26 +21,28 @@ std::int64_t Start(int minor, std::int64_t step) {
 
 }  // namespace
 
-TPixelRect Intersect(const TPixelRect& a, const TPixelRect& b) {
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
-TPixelBuffer::TPixelBuffer(std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride)
+PixelBuffer::PixelBuffer(std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride)
     : pixels_(pixels), width_(width), height_(height), pictureWidth_(width), pictureHeight_(height),
       stride_(stride), clip_{0, 0, width, height} {}
 
-void TPixelBuffer::SetWindow(int originX, int originY, int pictureWidth, int pictureHeight) {
-    originX_ = originX, originY_ = originY;
-    pictureWidth_ = pictureWidth, pictureHeight_ = pictureHeight;
+void PixelBuffer::SetWindow(int originX, int originY, int pictureWidth, int pictureHeight) {
+    originX_ = originX;
+    originY_ = originY;
+    pictureWidth_ = pictureWidth;
+    pictureHeight_ = pictureHeight;
     ResetClip();
 }
 
-void TPixelBuffer::SetClip(const TPixelRect& clip) { clip_ = Intersect(clip, Bounds()); }
+void PixelBuffer::SetClip(const PixelRect& clip) { clip_ = Intersect(clip, Bounds()); }
 
-void TPixelBuffer::ResetClip() { clip_ = Bounds(); }
+void PixelBuffer::ResetClip() { clip_ = Bounds(); }
 
-void TPixelBuffer::Fill(const TPixelRect& rect, std::uint32_t pixel) {
-    const TPixelRect r = Intersect(rect, clip_);
+void PixelBuffer::Fill(const PixelRect& rect, std::uint32_t pixel) {
+    const PixelRect r = Intersect(rect, clip_);
     if (r.Empty()) return;
     // One row by hand, the others copied from it: the copy is the C library's
     // vector loop, where the fill is a pixel at a time.
@@ -50,13 +52,13 @@ void TPixelBuffer::Fill(const TPixelRect& rect, std::uint32_t pixel) {
     for (int y = r.top + 1; y < r.bottom; ++y) std::memcpy(At(r.left, y), first, bytes);
 }
 
-bool TPixelBuffer::Drawable(const TPixelLine& line) const {
+bool PixelBuffer::Drawable(const PixelLine& line) const {
     auto near = [](int v, int size) { return v >= -1 && v <= size + 1; };
     return near(line.x1, pictureWidth_) && near(line.x2, pictureWidth_) && near(line.y1, pictureHeight_) &&
            near(line.y2, pictureHeight_);
 }
 
-void TPixelBuffer::FarLine(int x1, int y1, int x2, int y2, std::uint32_t pixel) {
+void PixelBuffer::FarLine(int x1, int y1, int x2, int y2, std::uint32_t pixel) {
     // The cut of the raster engine: to a pixel beyond the picture's edges, in double.
     double rx1 = x1, ry1 = y1, rx2 = x2, ry2 = y2;
     const double xmin = -1, ymin = -1, xmax = pictureWidth_ + 1, ymax = pictureHeight_ + 1;
@@ -125,14 +127,14 @@ void TPixelBuffer::FarLine(int x1, int y1, int x2, int y2, std::uint32_t pixel) 
     }
 }
 
-bool TPixelBuffer::Line(int x1, int y1, int x2, int y2, std::uint32_t pixel) {
-    const TPixelLine line{x1, y1, x2, y2};
+bool PixelBuffer::Line(int x1, int y1, int x2, int y2, std::uint32_t pixel) {
+    const PixelLine line{x1, y1, x2, y2};
     if (!Drawable(line)) return false;
     LineRows(line, pixel, clip_.top, clip_.bottom);
     return true;
 }
 
-void TPixelBuffer::LineRows(TPixelLine line, std::uint32_t pixel, int rowBegin, int rowEnd) {
+void PixelBuffer::LineRows(PixelLine line, std::uint32_t pixel, int rowBegin, int rowEnd) {
     auto [x1, y1, x2, y2] = line;
     rowBegin = std::max(rowBegin, clip_.top);
     rowEnd = std::min(rowEnd, clip_.bottom);
@@ -200,9 +202,9 @@ void TPixelBuffer::LineRows(TPixelLine line, std::uint32_t pixel, int rowBegin, 
     }
 }
 
-void TPixelBuffer::Copy(int x, int y, const std::uint32_t* tile, std::ptrdiff_t tileStride, const TPixelRect& rect) {
+void PixelBuffer::Copy(int x, int y, const std::uint32_t* tile, std::ptrdiff_t tileStride, const PixelRect& rect) {
     const int dx = x - rect.left, dy = y - rect.top;
-    const TPixelRect to = Intersect({x, y, x + rect.right - rect.left, y + rect.bottom - rect.top}, clip_);
+    const PixelRect to = Intersect({x, y, x + rect.right - rect.left, y + rect.bottom - rect.top}, clip_);
     if (to.Empty()) return;
     for (int row = to.top; row < to.bottom; ++row) {
         const std::uint32_t* from = tile + (row - dy) * tileStride + (to.left - dx);
@@ -210,4 +212,4 @@ void TPixelBuffer::Copy(int x, int y, const std::uint32_t* tile, std::ptrdiff_t 
     }
 }
 
-}  // namespace vcl
+}  // namespace hasse

@@ -8,9 +8,9 @@
 
 #include <cstddef>
 
-namespace vcl {
+namespace hasse {
 
 // Like std::malloc, and freed with std::free; null when there is no memory.
 void* AllocateLarge(std::size_t bytes);
 
-}  // namespace vcl
+}  // namespace hasse

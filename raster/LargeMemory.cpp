@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "vcl/LargeMemory.h"
+#include "raster/LargeMemory.h"
 
 #include <sys/mman.h>
 
 #include <cstdlib>
 
-namespace vcl {
+namespace hasse {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -24,4 +24,4 @@ void* AllocateLarge(std::size_t bytes) {
     return data;
 }
 
-}  // namespace vcl
+}  // namespace hasse

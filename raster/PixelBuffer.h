@@ -8,25 +8,25 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vcl {
+namespace hasse {
 
 // A rectangle of pixels, right and bottom excluded.
-struct TPixelRect {
+struct PixelRect {
     int left = 0, top = 0, right = 0, bottom = 0;
     bool Empty() const { return right <= left || bottom <= top; }
 };
 
-TPixelRect Intersect(const TPixelRect& a, const TPixelRect& b);
+PixelRect Intersect(const PixelRect& a, const PixelRect& b);
 
-struct TPixelLine {
+struct PixelLine {
     int x1, y1, x2, y2;
 };
 
-class TPixelBuffer {
+class PixelBuffer {
 public:
-    TPixelBuffer() = default;
+    PixelBuffer() = default;
     // `stride` counts pixels from one row to the next.
-    TPixelBuffer(std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride);
+    PixelBuffer(std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride);
 
     // The buffer holds the rectangle of a larger picture whose top left corner
     // is at (originX, originY): every coordinate given from now on is a
@@ -41,11 +41,11 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     // Nothing is written outside the clip; it is always within the buffer.
-    void SetClip(const TPixelRect& clip);
+    void SetClip(const PixelRect& clip);
     void ResetClip();
-    const TPixelRect& Clip() const { return clip_; }
+    const PixelRect& Clip() const { return clip_; }
 
-    void Fill(const TPixelRect& rect, std::uint32_t pixel);
+    void Fill(const PixelRect& rect, std::uint32_t pixel);
     // The line from (x1, y1) to (x2, y2) without its far end, as a one-pixel
     // non-antialiased pen with flat caps draws it; a line of no length lights
     // its one point. Returns false, drawing nothing, when an end lies more than
@@ -53,30 +53,30 @@ public:
     // floating point first, which this does not repeat.
     bool Line(int x1, int y1, int x2, int y2, std::uint32_t pixel);
     // Whether Line would draw the line.
-    bool Drawable(const TPixelLine& line) const;
+    bool Drawable(const PixelLine& line) const;
     // A line that Line refuses, cut in floating point to a pixel around the
     // picture and then walked, as the raster engine does it on the whole picture.
     void FarLine(int x1, int y1, int x2, int y2, std::uint32_t pixel);
 
     // Copies `rect` of the tile (a `tileStride`-pixel-wide buffer) to the
     // buffer with the rectangle's top left corner at (x, y).
-    void Copy(int x, int y, const std::uint32_t* tile, std::ptrdiff_t tileStride, const TPixelRect& rect);
+    void Copy(int x, int y, const std::uint32_t* tile, std::ptrdiff_t tileStride, const PixelRect& rect);
 
 private:
     // The pixels of a Drawable line that lie on rows rowBegin to rowEnd - 1:
     // a clipped line walks only the rows of its clip.
-    void LineRows(TPixelLine line, std::uint32_t pixel, int rowBegin, int rowEnd);
+    void LineRows(PixelLine line, std::uint32_t pixel, int rowBegin, int rowEnd);
     void Put(int x, int y, std::uint32_t pixel) {
         if (x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom) *At(x, y) = pixel;
     }
     std::uint32_t* At(int x, int y) const { return pixels_ + (y - originY_) * stride_ + (x - originX_); }
-    TPixelRect Bounds() const { return {originX_, originY_, originX_ + width_, originY_ + height_}; }
+    PixelRect Bounds() const { return {originX_, originY_, originX_ + width_, originY_ + height_}; }
 
     std::uint32_t* pixels_ = nullptr;
     int width_ = 0, height_ = 0;
     int originX_ = 0, originY_ = 0, pictureWidth_ = 0, pictureHeight_ = 0;
     std::ptrdiff_t stride_ = 0;
-    TPixelRect clip_;
+    PixelRect clip_;
 };
 
-}  // namespace vcl
+}  // namespace hasse

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+// The form's Save and Copy: the save dialog's choices, and what is written.
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "Hasse/FormWords.h"
+#include "Hasse/Hasse.h"
+#include "formats/Formats.h"
+#include "vcl/Background.h"
+#include "vcl/Clipbrd.h"
+#include "vcl/SysUtils.h"
+
+namespace {
+
+using form_words::T;
+using vcl::Format;
+
+// The save dialog's choices: each format and the words it is offered by.
+struct SaveChoice {
+    hasse::PictureFormat format;
+    const char* description;
+};
+constexpr SaveChoice kSaveChoices[] = {
+    {hasse::PictureFormat::Png, QT_TRANSLATE_NOOP("TForm1", "PNG image")},
+    {hasse::PictureFormat::Svg, QT_TRANSLATE_NOOP("TForm1", "SVG drawing")},
+    {hasse::PictureFormat::Pdf, QT_TRANSLATE_NOOP("TForm1", "PDF document")},
+    {hasse::PictureFormat::Tex, QT_TRANSLATE_NOOP("TForm1", "TeX (TikZ picture)")},
+    {hasse::PictureFormat::Dot, QT_TRANSLATE_NOOP("TForm1", "DOT (Graphviz)")},
+    {hasse::PictureFormat::Html, QT_TRANSLATE_NOOP("TForm1", "Web page")},
+};
+
+// The largest image side saved: deep zoom paints only the view, but a PNG
+// holds the whole zoomed picture.
+constexpr int kMaxImageSide = 16384;
+
+// Past this many pixels an image takes the window's thread too long to paint and write.
+constexpr long long kLargeImagePixels = 4'000'000;
+
+bool FitsAnImage(const hasse::Picture& picture) {
+    return picture.width <= kMaxImageSide && picture.height <= kMaxImageSide;
+}
+
+}  // namespace
+
+void TForm1::SetUpSaveDialog() {
+    SaveDialog1->Title = T("Save picture as");
+    for (const auto& [format, description] : kSaveChoices)
+        SaveDialog1->Filter +=
+            (SaveDialog1->Filter.empty() ? "" : "|") + T(description) + "|*" + hasse::ExtensionOf(format);
+}
+
+void TForm1::SavePicture(const std::string& fileName) {
+    if (!havePicture_) return;
+    const auto format = hasse::PictureFormatOf(fileName);
+    if (!format)
+        throw vcl::Exception(Format(
+            T("Cannot save the picture as \"%1\": name a .png, .svg, .pdf, .tex, .dot or .html file."), {fileName}));
+    const hasse::Picture& picture = ShownPicture();
+    if (*format == hasse::PictureFormat::Png && !FitsAnImage(picture))
+        throw vcl::Exception(Format(T("Cannot save the picture as \"%1\": at this zoom it is too large for an image "
+                                      "(at most 16384 pixels a side). Zoom out, or save it as SVG or PDF."),
+                                    {fileName}));
+    std::string reason;
+    if (!hasse::WriteWholeFile(fileName, hasse::PictureBytes(picture, *format), &reason))
+        throw vcl::Exception(Format(T("Cannot save the picture as \"%1\": %2"), {fileName, reason}));
+}
+
+void TForm1::SavePictureAs1Click(vcl::TObject*) {
+    if (!havePicture_) return;
+    if (SaveDialog1->FileName.empty()) SaveDialog1->FileName = "hasse-" + vcl::IntToStr(picture_.N);
+    if (!SaveDialog1->Execute()) return;
+    std::string fileName = SaveDialog1->FileName;
+    // A name without an extension takes the one of the format chosen; one
+    // with an extension we cannot write is refused by SavePicture.
+    const int choice = SaveDialog1->FilterIndex;
+    const std::string baseName = fileName.substr(fileName.rfind('/') + 1);
+    const bool hasExtension = baseName.find('.', 1) != std::string::npos;
+    if (!hasExtension && choice >= 1 && choice <= static_cast<int>(std::size(kSaveChoices)))
+        fileName += hasse::ExtensionOf(kSaveChoices[choice - 1].format);
+    // A large image is painted and written off the window's thread; the rest takes a moment.
+    const hasse::Picture& picture = ShownPicture();
+    const bool large = static_cast<long long>(picture.width) * picture.height > kLargeImagePixels;
+    if (!large || hasse::PictureFormatOf(fileName) != hasse::PictureFormat::Png || !FitsAnImage(picture)) {
+        SavePicture(fileName);
+        return;
+    }
+    vcl::RunInBackground(
+        *this, Format(T("Saving \"%1\"…"), {fileName}),
+        [picture, fileName](const std::function<bool()>& cancelled) -> std::function<void()> {
+            const QByteArray bytes = hasse::PictureBytes(picture, hasse::PictureFormat::Png);
+            std::string reason;
+            // A cancelled save leaves the old file as it was.
+            if (cancelled() || hasse::WriteWholeFile(fileName, bytes, &reason)) return {};
+            return [fileName, reason] {
+                throw vcl::Exception(Format(T("Cannot save the picture as \"%1\": %2"), {fileName, reason}));
+            };
+        });
+}
+
+void TForm1::CopyPicture1Click(vcl::TObject*) {
+    if (!havePicture_) return;
+    const hasse::Picture& picture = ShownPicture();
+    // Zoomed or scaled, what the drawing area shows, at the screen's
+    // resolution: the whole zoomed picture may be far larger than any image.
+    QRect part;
+    const QImage shown = DrawingArea1->ShownImage(&part);
+    if (!shown.isNull()) {
+        vcl::CopyPictureToClipboard(shown, hasse::PictureSvgOfPart(picture, part, shown.size()));
+        return;
+    }
+    vcl::CopyPictureToClipboard(hasse::PictureImage(picture), hasse::PictureBytes(picture, hasse::PictureFormat::Svg));
+}
