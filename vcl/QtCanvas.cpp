@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "vcl/LabelCells.h"
 #include "raster/LargeMemory.h"
+#include "vcl/LabelCells.h"
 
 namespace vcl {
 namespace {
@@ -90,8 +90,8 @@ QPainter* TQtCanvas::Painter() {
         if (drawsGlyphRuns_ && painter_->deviceTransform().isIdentity()) {
             auto* image = static_cast<QImage*>(device_);
             if (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied)
-                raster_ = hasse::PixelBuffer(reinterpret_cast<std::uint32_t*>(image->bits()), image->width(), image->height(),
-                                       image->bytesPerLine() / 4);
+                raster_ = hasse::PixelBuffer(reinterpret_cast<std::uint32_t*>(image->bits()), image->width(),
+                                             image->height(), image->bytesPerLine() / 4);
         }
         if (!viewPicture_.isEmpty()) {
             if (raster_.Valid())
