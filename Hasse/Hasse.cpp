@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "diagram/Display.h"
 #include "Hasse/FormKeys.h"
 #include "Hasse/FormWords.h"
-#include "diagram/Display.h"
 #include "diagram/KeyWalk.h"
 #include "vcl/SysUtils.h"
 
@@ -23,8 +23,8 @@ struct ControlDesign {
 };
 
 // Design-time bounds; FormResize replaces them on every resize.
-constexpr ControlDesign kEdit1 = {
-    568, 24, 89, 33, "210", QT_TRANSLATE_NOOP("TForm1", "N, the number whose divisors are drawn"), true};
+constexpr ControlDesign kEdit1 = {568, 24, 89, 33, "210",
+                                   QT_TRANSLATE_NOOP("TForm1", "N, the number whose divisors are drawn"), true};
 // The captions stay as designed; the hints say in English what each button draws.
 constexpr ControlDesign kButtons[7] = {
     {568, 80, 75, 41, "表示", QT_TRANSLATE_NOOP("TForm1", "Level rows, plain numbers"), true},
