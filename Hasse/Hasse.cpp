@@ -122,18 +122,19 @@ TForm1::TForm1()
                       {vcl::IntToStr(picture_.N), vcl::IntToStr(static_cast<int>(map_.Labels().size())),
                        vcl::IntToStr(picture_.Levels().LevelCount())});
     };
-    DrawingArea1->OnAccessibleItems = [this] {
-        std::vector<vcl::TDrawingArea::TAccessibleItem> items;
-        for (const hasse::MapLabel& l : map_.Labels()) {
-            const bool lit = hasse::LabelRole(picture_.highlight, l.value) != hasse::LitRole::None;
-            // The tooltip's lines as one line, as a screen reader speaks a name.
-            std::string name = hasse::DivisorTip(picture_.N, l.value, picture_.highlight, tipWords_);
-            for (auto at = name.find('\n'); at != std::string::npos; at = name.find('\n', at))
-                name.replace(at, 1, ", ");
-            if (l.boxed) items.push_back({name, l.bx1, l.by1, l.bx2, l.by2, lit});
-            else items.push_back({name, l.x, l.y, l.x + l.w, l.y + l.h, lit});
-        }
-        return items;
+    DrawingArea1->OnAccessibleCount = [this] { return havePicture_ ? static_cast<int>(map_.Labels().size()) : 0; };
+    DrawingArea1->OnAccessibleItem = [this](int index) {
+        const hasse::MapLabel& l = map_.Labels()[static_cast<std::size_t>(index)];
+        const bool lit = hasse::LabelRole(picture_.highlight, l.value) != hasse::LitRole::None;
+        if (l.boxed) return vcl::TDrawingArea::TAccessibleItem{l.bx1, l.by1, l.bx2, l.by2, lit};
+        return vcl::TDrawingArea::TAccessibleItem{l.x, l.y, l.x + l.w, l.y + l.h, lit};
+    };
+    DrawingArea1->OnAccessibleItemName = [this](int index) {
+        const hasse::MapLabel& l = map_.Labels()[static_cast<std::size_t>(index)];
+        // The tooltip's lines as one line, as a screen reader speaks a name.
+        std::string name = hasse::DivisorTip(picture_.N, l.value, picture_.highlight, tipWords_);
+        for (auto at = name.find('\n'); at != std::string::npos; at = name.find('\n', at)) name.replace(at, 1, ", ");
+        return name;
     };
     DrawingArea1->OnFocusEnter = [this] {
         // The focus starts on N, at the top.
@@ -234,7 +235,7 @@ void TForm1::DrawPicture() {
     hasse::MapCanvas mapper(*canvas);
     hasse::DrawPicture(mapper, picture);
     map_ = mapper.TakeMap();
-    DrawingArea1->AccessibleChanged();
+    TellScreenReaders();
     ShowFocus();
     SavePictureAs1->SetEnabled(true);
     CopyPicture1->SetEnabled(true);
@@ -248,6 +249,7 @@ void TForm1::DropPicture() {
     wholeView_ = false;
     map_ = {};
     picture_.highlight = {};
+    TellScreenReaders();
     DrawingArea1->DropPicture();
     SavePictureAs1->SetEnabled(false);
     CopyPicture1->SetEnabled(false);

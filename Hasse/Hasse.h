@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "Hasse/FormKeys.h"
 #include "diagram/Display.h"
@@ -117,6 +118,8 @@ private:
     // Draws the picture of the last press anew, at the current zoom and with
     // the current highlight, and keeps its map.
     void DrawPicture();
+    // Tells screen readers what the last drawing changed: other labels, or what is lit.
+    void TellScreenReaders();
     // Forgets the picture (a resize or a colour change has wiped it).
     void DropPicture();
     // The picture the window shows, at the drawing area's size and zoom and
@@ -143,6 +146,9 @@ private:
     hasse::Picture picture_;
     bool havePicture_ = false;
     hasse::PictureMap map_;
+    // The labels and the highlight screen readers were last told of.
+    std::vector<std::int32_t> toldLabels_;
+    hasse::Highlight toldHighlight_;
     // The words of a label's tooltip and accessible name, in the user's language.
     hasse::DivisorTipWords tipWords_;
     int zoomStep_ = 0;

@@ -8,7 +8,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
 #include <chrono>
@@ -25,6 +24,7 @@
 #include "diagram/HighlightCanvas.h"
 #include "diagram/PictureMap.h"
 #include "lattice/DivisorLevels.h"
+#include "vcl/Forms.h"
 #include "vcl/ForwardingCanvas.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/RecordingCanvas.h"
@@ -379,7 +379,8 @@ BENCHMARK(BM_DotProcess)
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // A widget application: the window's own actions are measured too.
+    vcl::TApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
