@@ -223,7 +223,8 @@ class PageTest(unittest.TestCase):
         # page still hovers, lights and walks them.
         clear = render("page-clear.html", "--display", "1", "--color", "none", "12")
         self.driver.get("file://" + clear)
-        view = self.driver.find_element(By.CSS_SELECTOR, '.hasse-view[data-ready="1"]')
+        browser.wait_ready(self.driver)
+        view = self.driver.find_element(By.CSS_SELECTOR, ".hasse-view")
         label = self.driver.find_element(By.CSS_SELECTOR, 'g.n[data-v="6"]')
         ActionChains(self.driver).move_to_element(label).perform()
         tip = self.driver.find_element(By.CSS_SELECTOR, ".hasse-tip")
@@ -234,7 +235,8 @@ class PageTest(unittest.TestCase):
         ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
         self.assertEqual(view.get_attribute("data-lit"), "")
         self.driver.get("file://" + clear)
-        view = self.driver.find_element(By.CSS_SELECTOR, '.hasse-view[data-ready="1"]')
+        browser.wait_ready(self.driver)
+        view = self.driver.find_element(By.CSS_SELECTOR, ".hasse-view")
         self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.TAB)
         active = lambda: self.driver.execute_script(  # noqa: E731
             "const g = document.activeElement; return g && g.dataset ? Number(g.dataset.v) : 0")
