@@ -15,11 +15,14 @@ packages=(
   graphviz                                          # dot, the benchmarks' yardstick
   clang libclang-rt-dev clang-tidy                  # the fuzzer, the clang build and its checks
   texlive-latex-base texlive-latex-recommended texlive-pictures  # TikZ pictures compiled
-  poppler-utils librsvg2-bin fontconfig fonts-dejavu-core        # PDF and SVG read back
+  poppler-utils librsvg2-bin fontconfig fonts-dejavu-core fonts-dejavu-extra  # PDF and SVG read back
   clang-format git shellcheck                       # the format check, the shell scripts' check
   scdoc librsvg2-bin                                # manual pages and icons
   desktop-file-utils appstream man-db               # checks of the installed files
   dpkg-dev debhelper lintian                        # the Debian package
+  autopkgtest devscripts reuse                      # its installed tests, hardening-check, the licence lint
+  mmdebstrap sbuild uidmap                          # scripts/sbuild: the package built in a clean chroot
+  qt6-translations-l10n                             # Qt's own words of the dialogs in Japanese
   fonttools python3-brotli                          # the Tahoma digits of the web page
   chromium chromium-driver python3-selenium python3-pil  # the web page in a real browser
   emscripten node-acorn                             # the program built for the browser
