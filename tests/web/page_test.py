@@ -75,7 +75,7 @@ class PageTest(unittest.TestCase):
     def setUp(self):
         self.driver.get_log("performance")  # what earlier pages asked for
         self.driver.get("file://" + self.page)
-        self.driver.find_element(By.CSS_SELECTOR, '.hasse-view[data-ready="1"]')
+        browser.wait_ready(self.driver)
         self.data = self.driver.execute_script("return window.hasseViewer.data")
         self.colors = {1: self.data["colors"]["divisors"], 2: self.data["colors"]["multiples"]}
 
@@ -207,12 +207,12 @@ class PageTest(unittest.TestCase):
     def test_6_starting_highlight_and_a_large_page(self):
         lit = render("page-lit.html", "--display", "2", "--highlight", "12,30", "360")
         self.driver.get("file://" + lit)
-        self.driver.find_element(By.CSS_SELECTOR, '.hasse-view[data-ready="1"]')
+        browser.wait_ready(self.driver)
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), "12,30")
         big = render("page-big.html", "--display", "2", "1745944200")
         self.assertLess(os.path.getsize(big), 1_500_000)
         self.driver.get("file://" + big)
-        self.driver.find_element(By.CSS_SELECTOR, '.hasse-view[data-ready="1"]')
+        browser.wait_ready(self.driver)
         self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "g.n")), 1536)
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-caption").text,
                          "N = 1745944200 = 2³ · 3³ · 5² · 7 · 11 · 13 · 17 · 19: 1536 divisors on 14 levels")
