@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Hasse/FormKeys.h"
+#include "diagram/Display.h"
 #include "diagram/Highlight.h"
 #include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
@@ -24,6 +25,9 @@ class TForm1 : public vcl::TForm {
     Q_DECLARE_TR_FUNCTIONS(TForm1)
 
 public:
+    // A button per display, then 画面色設定.
+    static constexpr int kButtonCount = hasse::kDisplayCount + 1;
+
     TForm1();
 
     vcl::TEdit* Edit1;
@@ -68,11 +72,11 @@ public:
     void SavePicture(const std::string& fileName);
 
     // The levels of the last good entry; a bad entry leaves them as they were.
-    const hasse::DivisorLevels& Levels() const { return picture_.levels; }
+    const hasse::DivisorLevels& Levels() const { return picture_.Levels(); }
     vcl::TColor GetScreenColor() const { return ScreenColor; }
     int LastDisplay() const { return lastDisplay_; }
     // Button1 to Button7, in that order.
-    std::array<vcl::TButton*, 7> Buttons() const;
+    std::array<vcl::TButton*, kButtonCount> Buttons() const;
 
     // The map of the picture on screen (empty when there is none), and what is lit in it.
     const hasse::PictureMap& PictureMap() const { return map_; }

@@ -12,13 +12,10 @@
 #include <vector>
 
 #include "diagram/Picture.h"
+#include "formats/FormatTable.h"
 #include "vcl/RecordingCanvas.h"
 
 namespace hasse {
-
-// Tex is a TikZ picture; Dot the divisor graph for Graphviz, pinned where the
-// labels are; Html a self-contained interactive web page.
-enum class PictureFormat { Png, Svg, Pdf, Tex, Dot, Html };
 
 // The format a file name asks for by its extension (any case), if any.
 std::optional<PictureFormat> PictureFormatOf(const std::string& fileName);

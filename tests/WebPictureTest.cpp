@@ -6,6 +6,7 @@
 
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diagram/Display.h"
@@ -13,6 +14,7 @@
 #include "diagram/PictureMap.h"
 #include "page/PageCanvas.h"
 #include "page/WebPicture.h"
+#include "vcl/MeasureCanvas.h"
 #include "vcl/RecordingCanvas.h"
 
 namespace hasse {
