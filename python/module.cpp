@@ -148,15 +148,17 @@ private:
 
 PYBIND11_MODULE(_hasse, m) {
     m.doc() = "The drawing of the hasse package: use hasse.Diagram.";
-    py::register_local_exception_translator([](std::exception_ptr thrown) {
-        try {
-            if (thrown) std::rethrow_exception(thrown);
-        } catch (const vcl::EConvertError& error) {
-            PyErr_SetString(PyExc_ValueError, error.what());
-        } catch (const vcl::Exception& error) {
-            PyErr_SetString(PyExc_RuntimeError, error.what());
-        }
-    });
+    // pybind11's translators take the exception by value.
+    py::register_local_exception_translator(
+        [](std::exception_ptr thrown) {  // NOLINT(performance-unnecessary-value-param)
+            try {
+                if (thrown) std::rethrow_exception(thrown);
+            } catch (const vcl::EConvertError& error) {
+                PyErr_SetString(PyExc_ValueError, error.what());
+            } catch (const vcl::Exception& error) {
+                PyErr_SetString(PyExc_RuntimeError, error.what());
+            }
+        });
 
     m.attr("DISPLAY_COUNT") = hasse::kDisplayCount;
     m.attr("MAX_SIDE") = hasse::kMaxSide;

@@ -182,13 +182,13 @@ class Diagram:
         # the notebook's scripts. A front end that sanitises the HTML of a
         # notebook it does not trust drops the frame and keeps what it holds,
         # the PNG, which a browser showing the frame never shows.
-        # Room for the picture, the page's margins and its two lines of text
-        # below, the caption wrapped once at most.
+        # Room for the picture, the page's margins, its two lines of text and
+        # its zoom buttons below, the caption wrapped once at most.
         width, height = self._size
         title = _html.escape(f"Hasse diagram of {self._n}")
         picture = base64.b64encode(self.png()).decode("ascii")
         return (f'<iframe class="hasse-diagram" title="{title}" sandbox="allow-scripts" '
-                f'width="{max(width, 600) + 20}" height="{height + 100}" style="border: 0; max-width: 100%" '
+                f'width="{max(width, 600) + 20}" height="{height + 160}" style="border: 0; max-width: 100%" '
                 f'srcdoc="{_html.escape(self.html(), quote=True)}">'
                 f'<img alt="{title}" width="{width}" height="{height}" src="data:image/png;base64,{picture}">'
                 '</iframe>')

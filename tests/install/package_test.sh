@@ -106,10 +106,11 @@ fi
 
 # A real install and purge, where the test may change the system; an
 # installed hasse of another version is left alone.
-if [ "$(id -u)" = 0 ] && ! dpkg-query -W hasse >/dev/null 2>&1; then
+if [ "$(id -u)" = 0 ] && ! dpkg-query -W hasse >/dev/null 2>&1 && ! dpkg-query -W python3-hasse >/dev/null 2>&1; then
   apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -q "$@"; }
-  apt_get install --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; check "apt-get install"; }
-  dpkg-query -L hasse | sort >"$work/installed"
+  apt_get install --no-install-recommends "$deb" "$python_deb" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log"; check "apt-get install"; }
+  dpkg-query -L hasse python3-hasse | sort >"$work/installed"
   [ "$(hasse --version | head -n 1)" = "hasse $version" ] || check "installed hasse --version"
   hasse-render --help | head -n 1 | grep -q "^usage: hasse-render" || check "installed hasse-render --help"
   (cd "$work" && hasse-render --display 4 --out installed.png 210) || check "installed hasse-render"
@@ -119,12 +120,13 @@ if [ "$(id -u)" = 0 ] && ! dpkg-query -W hasse >/dev/null 2>&1; then
   autopkgtest --no-built-binaries "$source" -- null >"$work/autopkgtest.log" 2>&1 ||
     { cat "$work/autopkgtest.log"; check "autopkgtest"; }
   sed -n '/@@@@* summary/,$p' "$work/autopkgtest.log"
-  apt_get purge hasse >>"$work/apt.log" 2>&1 || { cat "$work/apt.log"; check "apt-get purge"; }
+  apt_get purge hasse python3-hasse >>"$work/apt.log" 2>&1 || { cat "$work/apt.log"; check "apt-get purge"; }
   dpkg-query -W hasse >/dev/null 2>&1 && check "hasse still known to dpkg after the purge"
   while IFS= read -r path; do
     [ -f "$path" ] || [ -L "$path" ] && check "left behind: $path"
   done <"$work/installed"
   [ -e /usr/share/doc/hasse ] && check "left behind: /usr/share/doc/hasse"
+  [ -e /usr/lib/python3/dist-packages/hasse ] && check "left behind: /usr/lib/python3/dist-packages/hasse"
   echo "installed with apt-get, ran, purged"
 fi
 
