@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "Hasse/Hasse.h"
 
-#include <algorithm>
-#include <iterator>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "diagram/Display.h"
+#include "Hasse/FormKeys.h"
+#include "Hasse/FormWords.h"
 #include "diagram/KeyWalk.h"
-#include "formats/Formats.h"
-#include "vcl/Clipbrd.h"
 #include "vcl/SysUtils.h"
 
 TForm1* Form1 = nullptr;
@@ -24,16 +23,20 @@ struct ControlDesign {
 };
 
 // Design-time bounds; FormResize replaces them on every resize.
-constexpr ControlDesign kEdit1 = {568, 24, 89, 33, "210", "N, the number whose divisors are drawn", true};
+constexpr ControlDesign kEdit1 = {568, 24, 89, 33, "210",
+                                   QT_TRANSLATE_NOOP("TForm1", "N, the number whose divisors are drawn"), true};
 // The captions stay as designed; the hints say in English what each button draws.
 constexpr ControlDesign kButtons[7] = {
-    {568, 80, 75, 41, "表示", "Level rows, plain numbers", true},
-    {568, 136, 75, 41, "表示２", "Level rows, numbers in boxes", false},
-    {568, 200, 75, 41, "表示３", "Prime lattice, oblique projection, plain numbers", true},
-    {568, 264, 75, 41, "表示４", "Prime lattice, oblique projection, numbers in boxes", true},
-    {568, 328, 75, 41, "表示５", "Prime lattice, 45-degree projection, plain numbers", false},
-    {568, 384, 75, 41, "表示６", "Prime lattice, 45-degree projection, numbers in boxes", false},
-    {568, 488, 75, 41, "画面色設定", "Choose the screen colour", false},
+    {568, 80, 75, 41, "表示", QT_TRANSLATE_NOOP("TForm1", "Level rows, plain numbers"), true},
+    {568, 136, 75, 41, "表示２", QT_TRANSLATE_NOOP("TForm1", "Level rows, numbers in boxes"), false},
+    {568, 200, 75, 41, "表示３", QT_TRANSLATE_NOOP("TForm1", "Prime lattice, oblique projection, plain numbers"), true},
+    {568, 264, 75, 41, "表示４", QT_TRANSLATE_NOOP("TForm1", "Prime lattice, oblique projection, numbers in boxes"),
+     true},
+    {568, 328, 75, 41, "表示５", QT_TRANSLATE_NOOP("TForm1", "Prime lattice, 45-degree projection, plain numbers"),
+     false},
+    {568, 384, 75, 41, "表示６", QT_TRANSLATE_NOOP("TForm1", "Prime lattice, 45-degree projection, numbers in boxes"),
+     false},
+    {568, 488, 75, 41, "画面色設定", QT_TRANSLATE_NOOP("TForm1", "Choose the screen colour"), false},
 };
 
 // The column of controls right of the drawing area; FormResize gives the formula.
@@ -42,20 +45,7 @@ constexpr int kColumnMargins = 80;     // taken off the form's height before it 
 constexpr int kButtonPitchParts = 15;  // button k is 2k parts down; a short control one part high
 constexpr int kTallParts = 13;         // a tall control is one of these parts high
 
-// The save dialog's choices: each format and the words it is offered by.
-struct SaveChoice {
-    hasse::PictureFormat format;
-    const char* description;
-};
-constexpr SaveChoice kSaveChoices[] = {
-    {hasse::PictureFormat::Png, "PNG image"},      {hasse::PictureFormat::Svg, "SVG drawing"},
-    {hasse::PictureFormat::Pdf, "PDF document"},   {hasse::PictureFormat::Tex, "TeX (TikZ picture)"},
-    {hasse::PictureFormat::Dot, "DOT (Graphviz)"}, {hasse::PictureFormat::Html, "Web page"},
-};
-
-// The form's own words in the user's language; the captions of the design stay as they are.
-std::string T(const char* text) { return vcl::Tr("TForm1", text); }
-
+using form_words::T;
 using vcl::Format;
 
 }  // namespace
@@ -104,12 +94,7 @@ TForm1::TForm1()
     Button7->OnClick = [this](vcl::TObject* s) { Button7Click(s); };
     Edit1->OnReturn = [this](vcl::TObject* s) { Edit1Return(s); };
 
-    SavePictureAs1->SetCaption(T("Save picture as…"));
-    SavePictureAs1->SetShortCut("Ctrl+S");
-    CopyPicture1->SetCaption(T("Copy picture"));
-    CopyPicture1->SetShortCut("Ctrl+C");
-    WholeDrawing1->SetCaption(T("Whole drawing"));
-    WholeDrawing1->SetShortCut("Ctrl+9");
+    BindKeys();
     for (vcl::TMenuItem* item : {SavePictureAs1, CopyPicture1, WholeDrawing1}) {
         item->SetEnabled(false);  // until a display has been drawn
         PopupMenu1->Add(*item);
@@ -119,10 +104,7 @@ TForm1::TForm1()
     WholeDrawing1->OnClick = [this](vcl::TObject* s) { WholeDrawing1Click(s); };
     SetPopupMenu(PopupMenu1);
     OnContextPopup = [this](vcl::TObject* s, vcl::TPoint p, bool& handled) { FormContextPopup(s, p, handled); };
-    SaveDialog1->Title = T("Save picture as");
-    for (const auto& [format, description] : kSaveChoices)
-        SaveDialog1->Filter +=
-            (SaveDialog1->Filter.empty() ? "" : "|") + T(description) + "|*" + hasse::ExtensionOf(format);
+    SetUpSaveDialog();
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
     OnResize = [this](vcl::TObject* s) { FormResize(s); };
 
@@ -164,13 +146,38 @@ TForm1::TForm1()
         }
         SetZoomStep(zoomStep_ + steps, x - DrawingArea1->ScrollX(), y - DrawingArea1->ScrollY());
     };
-    for (const char* keys : {"Ctrl+=", "Ctrl++"}) AddShortcut(keys, [this] { ZoomIn(); });
-    AddShortcut("Ctrl+-", [this] { ZoomOut(); });
-    AddShortcut("Ctrl+0", [this] { ZoomReset(); });
-    AddShortcut("Esc", [this] { ClearHighlight(); });
 
     SetClientWidth(704);
     SetClientHeight(600);
+}
+
+vcl::TMenuItem* TForm1::MenuItemOf(hasse::FormCommand command) const {
+    switch (command) {
+        case hasse::FormCommand::SavePictureAs: return SavePictureAs1;
+        case hasse::FormCommand::CopyPicture: return CopyPicture1;
+        case hasse::FormCommand::WholeDrawing: return WholeDrawing1;
+        default: return nullptr;
+    }
+}
+
+void TForm1::BindKeys() {
+    for (const hasse::FormKey& key : hasse::kFormKeys) {
+        if (vcl::TMenuItem* item = MenuItemOf(key.command)) {
+            item->SetCaption(T(key.menu));
+            item->SetShortCut(key.keys[0]);
+            continue;
+        }
+        std::function<void()> action;
+        switch (key.command) {
+            case hasse::FormCommand::ZoomIn: action = [this] { ZoomIn(); }; break;
+            case hasse::FormCommand::ZoomOut: action = [this] { ZoomOut(); }; break;
+            case hasse::FormCommand::ZoomReset: action = [this] { ZoomReset(); }; break;
+            case hasse::FormCommand::ClearHighlight: action = [this] { ClearHighlight(); }; break;
+            default: continue;  // the drawing area's own keys
+        }
+        for (const char* keys : key.keys)
+            if (keys) AddShortcut(keys, action);
+    }
 }
 
 std::array<vcl::TButton*, 7> TForm1::Buttons() const {
@@ -207,46 +214,6 @@ void TForm1::PressDisplay(int display) {
     anchor_ = 0;
 }
 
-namespace {
-
-// Zoom factors of the drawing area. Only the part in view is painted, so the
-// zoomed picture may be far larger than any image.
-constexpr double kZoomSteps[] = {1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24, 32};
-constexpr int kZoomStepCount = static_cast<int>(sizeof kZoomSteps / sizeof kZoomSteps[0]);
-
-int Zoomed(int side, double zoom) { return std::max(side, static_cast<int>(side * zoom)); }
-
-// The largest image side saved or copied: deep zoom paints only the view, but
-// a PNG or a clipboard image holds the whole zoomed picture.
-constexpr int kMaxImageSide = 16384;
-
-bool FitsAnImage(const hasse::Picture& picture) {
-    return picture.width <= kMaxImageSide && picture.height <= kMaxImageSide;
-}
-
-// "8×", "1.5×".
-std::string ZoomText(double zoom) {
-    std::string text = std::to_string(zoom);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-    return text + "×";
-}
-
-}  // namespace
-
-double TForm1::Zoom() const { return kZoomSteps[zoomStep_]; }
-
-const hasse::Picture& TForm1::ShownPicture() {
-    picture_.width = DrawingAreaWidth();
-    picture_.height = Height();
-    if (zoomStep_ != 0) {
-        picture_.width = Zoomed(picture_.width, Zoom());
-        picture_.height = Zoomed(picture_.height, Zoom());
-    }
-    picture_.screenColor = ScreenColor;
-    return picture_;
-}
-
 void TForm1::DrawPicture() {
     if (!havePicture_) return;
     // Unzoomed, the picture is drawn on the form's canvas as it always was;
@@ -274,29 +241,6 @@ void TForm1::DrawPicture() {
     WholeDrawing1->SetEnabled(true);
 }
 
-std::int32_t TForm1::CentreLabel() const {
-    // The label nearest the middle of the view.
-    const int cx = DrawingArea1->ScrollX() + DrawingArea1->ViewWidth() / 2;
-    const int cy = DrawingArea1->ScrollY() + DrawingArea1->ViewHeight() / 2;
-    std::int32_t best = 0;
-    long long bestDistance = -1;
-    for (const hasse::MapLabel& label : map_.Labels()) {
-        const long long dx = label.CentreX() - cx, dy = label.CentreY() - cy;
-        if (bestDistance < 0 || dx * dx + dy * dy < bestDistance) {
-            best = label.value;
-            bestDistance = dx * dx + dy * dy;
-        }
-    }
-    return best;
-}
-
-void TForm1::CentreOn(std::int32_t value) {
-    const QSize size = DrawingArea1->PictureSize();
-    const hasse::MapLabel* label = value ? map_.LabelOf(value) : nullptr;
-    const int x = label ? label->CentreX() : size.width() / 2, y = label ? label->CentreY() : size.height() / 2;
-    DrawingArea1->ScrollTo(x - DrawingArea1->ViewWidth() / 2, y - DrawingArea1->ViewHeight() / 2);
-}
-
 void TForm1::DropPicture() {
     if (havePicture_ && zoomStep_ != 0) anchor_ = CentreLabel();
     DrawingArea1->HideFocusRing();
@@ -310,100 +254,9 @@ void TForm1::DropPicture() {
     WholeDrawing1->SetEnabled(false);
 }
 
-void TForm1::SavePicture(const std::string& fileName) {
-    if (!havePicture_) return;
-    const auto format = hasse::PictureFormatOf(fileName);
-    if (!format)
-        throw vcl::Exception(Format(
-            T("Cannot save the picture as \"%1\": name a .png, .svg, .pdf, .tex, .dot or .html file."), {fileName}));
-    const hasse::Picture& picture = ShownPicture();
-    if (*format == hasse::PictureFormat::Png && !FitsAnImage(picture))
-        throw vcl::Exception(Format(T("Cannot save the picture as \"%1\": at this zoom it is too large for an image "
-                                      "(at most 16384 pixels a side). Zoom out, or save it as SVG or PDF."),
-                                    {fileName}));
-    std::string reason;
-    if (!hasse::WriteWholeFile(fileName, hasse::PictureBytes(picture, *format), &reason))
-        throw vcl::Exception(Format(T("Cannot save the picture as \"%1\": %2"), {fileName, reason}));
-}
-
-void TForm1::SavePictureAs1Click(vcl::TObject*) {
-    if (!havePicture_) return;
-    if (SaveDialog1->FileName.empty()) SaveDialog1->FileName = "hasse-" + vcl::IntToStr(picture_.N);
-    if (!SaveDialog1->Execute()) return;
-    std::string fileName = SaveDialog1->FileName;
-    // A name without an extension takes the one of the format chosen; one
-    // with an extension we cannot write is refused by SavePicture.
-    const int choice = SaveDialog1->FilterIndex;
-    const std::string baseName = fileName.substr(fileName.rfind('/') + 1);
-    const bool hasExtension = baseName.find('.', 1) != std::string::npos;
-    if (!hasExtension && choice >= 1 && choice <= static_cast<int>(std::size(kSaveChoices)))
-        fileName += hasse::ExtensionOf(kSaveChoices[choice - 1].format);
-    SavePicture(fileName);
-}
-
-void TForm1::CopyPicture1Click(vcl::TObject*) {
-    if (!havePicture_) return;
-    if (!FitsAnImage(ShownPicture()))
-        throw vcl::Exception(
-            T("Cannot copy the picture: at this zoom it is too large for an image (at most 16384 "
-              "pixels a side). Zoom out first."));
-    const hasse::Picture picture = ShownPicture();
-    vcl::CopyPictureToClipboard(hasse::PictureImage(picture), hasse::PictureBytes(picture, hasse::PictureFormat::Svg));
-}
-
-void TForm1::WholeDrawing1Click(vcl::TObject*) { ShowWholeDrawing(); }
-
 void TForm1::FormContextPopup(vcl::TObject*, vcl::TPoint MousePos, bool& Handled) {
     // The menu belongs to the drawing area, not to the column of controls.
     Handled = MousePos.X >= DrawingAreaWidth();
-}
-
-void TForm1::SetZoomStep(int step, int vx, int vy) {
-    step = std::clamp(step, 0, kZoomStepCount - 1);
-    if (step == zoomStep_) return;
-    const double ratio = kZoomSteps[step] / Zoom();
-    const int px = DrawingArea1->ScrollX() + vx, py = DrawingArea1->ScrollY() + vy;
-    zoomStep_ = step;
-    if (havePicture_ && step != 0) {
-        const hasse::Picture picture = ShownPicture();
-        DrawingArea1->PlacePicture(picture.width, picture.height, static_cast<int>(px * ratio) - vx,
-                                   static_cast<int>(py * ratio) - vy);
-    }
-    DrawPicture();
-    DrawingArea1->Flash(ZoomText(Zoom()));
-}
-
-void TForm1::ZoomIn() {
-    if (wholeView_) return ZoomReset();
-    SetZoomStep(zoomStep_ + 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2);
-}
-
-void TForm1::ZoomOut() {
-    if (wholeView_) return;  // nothing is smaller than the whole drawing
-    SetZoomStep(zoomStep_ - 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2);
-}
-
-void TForm1::ZoomReset() {
-    if (!wholeView_) return SetZoomStep(0, 0, 0);
-    wholeView_ = false;
-    DrawPicture();
-    DrawingArea1->Flash(ZoomText(Zoom()));
-}
-
-void TForm1::ShowWholeDrawing() {
-    if (!havePicture_ || wholeView_) return;
-    wholeView_ = true;
-    zoomStep_ = 0;
-    DrawPicture();
-    DrawingArea1->Flash(T("Whole drawing"));
-}
-
-std::string TForm1::HintAt(int x, int y) const {
-    const hasse::MapLabel* label = map_.LabelAt(x, y);
-    if (label) return hasse::DivisorTip(picture_.N, label->value, picture_.highlight, tipWords_);
-    // Empty space of a zoomed picture tells the zoom, of the whole drawing what it is.
-    if (havePicture_ && wholeView_) return T("Whole drawing");
-    return havePicture_ && zoomStep_ != 0 ? Format(T("Zoom %1"), {ZoomText(Zoom())}) : std::string();
 }
 
 void TForm1::ClickAt(int x, int y, int shift) {

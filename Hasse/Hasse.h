@@ -4,9 +4,11 @@
 // colour button. Each display rebuilds the divisor levels of N and draws them
 // on the left six-sevenths of the window.
 
+#include <QCoreApplication>
 #include <array>
 #include <cstdint>
 
+#include "Hasse/FormKeys.h"
 #include "diagram/Highlight.h"
 #include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
@@ -18,6 +20,9 @@
 #include "vcl/StdCtrls.h"
 
 class TForm1 : public vcl::TForm {
+    // The form's words are translated in its own context, "TForm1" (its T()).
+    Q_DECLARE_TR_FUNCTIONS(TForm1)
+
 public:
     TForm1();
 
@@ -95,6 +100,12 @@ public:
     bool DrawingKey(vcl::TAreaKey key, int shift);
 
 private:
+    // The menu items' captions and shortcuts and the form's other shortcuts,
+    // from the table of keys (Hasse/FormKeys.h).
+    void BindKeys();
+    vcl::TMenuItem* MenuItemOf(hasse::FormCommand command) const;
+    // The save dialog's title and its choices of format.
+    void SetUpSaveDialog();
     // Reads N from Edit1 and rebuilds the levels; a bad entry throws
     // EConvertError before anything has changed.
     std::int32_t BuildLevelsFromEntry();

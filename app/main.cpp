@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,15 +19,67 @@ namespace {
 constexpr const char* kNoDisplay =
     "hasse: needs a graphical display, and none was found; hasse-render draws the diagrams into files\n";
 
-constexpr const char* kHelp =
+constexpr const char* kUsage =
     "usage: hasse [Qt options]\n"
-    "       hasse --help|--version\n"
+    "       hasse -h|--help|--version\n";
+
+constexpr const char* kHelp =
     "Opens a window that draws the Hasse diagram of the positive divisors of an\n"
     "integer N. It needs a graphical display; hasse-render draws the same displays\n"
     "into files.\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n"
+    "  -h, --help  print this help and exit\n"
+    "  --version   print the version and exit\n"
     "Qt's options, such as -platform NAME and -display DISPLAY, are understood.\n";
+
+constexpr const char* kVersion =
+    "hasse " HASSE_VERSION "\n"
+    "Copyright (C) 2026 The Hasse developers\n"
+    "License MIT: <https://opensource.org/licenses/MIT>\n";
+
+// The options of every Qt application (QGuiApplication's, QApplication's and
+// the X11 platform's), each with whether it takes a value; hasse has no
+// others, so anything else is refused before Qt starts.
+struct QtOption {
+    const char* name;
+    bool value;
+};
+constexpr QtOption kQtOptions[] = {
+    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"session", true},
+    {"display", true}, {"geometry", true}, {"title", true}, {"name", true}, {"visual", true},
+    {"style", true}, {"stylesheet", true}, {"qmljsdebugger", true}, {"reverse", false},
+    {"widgetcount", false}, {"nograb", false}, {"dograb", false}, {"sync", false},
+};
+
+// Checks the arguments against Qt's options: empty when they are all Qt's,
+// else what is wrong. Qt takes -name and --name alike, and -name=VALUE.
+std::string UsageError(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (!arg.starts_with('-') || arg == "-" || arg == "--")
+            return "hasse takes no file or number: " + std::string(arg);
+        std::string_view name = arg.substr(arg.starts_with("--") ? 2 : 1);
+        const auto equals = name.find('=');
+        const bool inlineValue = equals != std::string_view::npos;
+        name = name.substr(0, equals);
+        const QtOption* option = nullptr;
+        for (const QtOption& candidate : kQtOptions)
+            if (name == candidate.name) option = &candidate;
+        if (!option) return "unknown option " + std::string(arg);
+        if (option->value && !inlineValue && ++i == argc) return std::string(arg) + " needs a value";
+    }
+    return {};
+}
+
+// Writes the whole text to standard output: false when it could not be
+// written (a full disk, a closed pipe).
+bool Print(const char* text) { return std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0; }
+
+int Answer(const char* first, const char* second = "") {
+    if (Print(first) && Print(second)) return 0;
+    std::fputs("hasse: cannot write to standard output\n", stderr);
+    return 1;
+}
 
 // The platform Qt would open, from -platform or QT_QPA_PLATFORM; empty when
 // Qt chooses it (X11 or Wayland on a desktop).
@@ -56,14 +109,29 @@ bool NoDisplay(int argc, char** argv) {
     return false;  // offscreen, vnc, eglfs... need no display of ours
 }
 
-// While Qt opens its platform, a display that is named but cannot be reached
-// is fatal; its messages are held back and the one line above said instead.
+// While Qt opens its platform its messages are held back. When it cannot,
+// which is fatal, a display named that nobody serves is the line above; any
+// other reason (a platform plugin missing, or one that fails) is said as Qt
+// gives it, in one line.
 std::vector<std::pair<QtMsgType, QString>> heldMessages;
 QtMessageHandler previousHandler = nullptr;
 
 void HoldMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtFatalMsg) {
-        std::fputs(kNoDisplay, stderr);
+        QString reason;
+        for (const auto& [heldType, held] : heldMessages) {
+            if (held.contains("could not connect to display")) {
+                std::fputs(kNoDisplay, stderr);
+                std::fflush(stderr);
+                std::_Exit(1);
+            }
+            if (heldType != QtDebugMsg && heldType != QtInfoMsg) reason += (reason.isEmpty() ? "" : "; ") + held;
+        }
+        // Qt's own last words: the plugins there are.
+        const QString available = message.section("Available platform plugins are:", 1).trimmed();
+        if (!available.isEmpty()) reason += QString(reason.isEmpty() ? "" : "; ") + "the platforms there are: " + available;
+        if (reason.isEmpty()) reason = message.simplified();
+        std::fprintf(stderr, "hasse: cannot open the window: %s\n", reason.simplified().toLocal8Bit().constData());
         std::fflush(stderr);
         std::_Exit(1);
     }
@@ -74,14 +142,12 @@ void HoldMessage(QtMsgType type, const QMessageLogContext&, const QString& messa
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::fputs("hasse " HASSE_VERSION "\n", stdout);
-            return 0;
-        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return Answer(kUsage, kHelp);
+        if (std::strcmp(argv[i], "--version") == 0) return Answer(kVersion);
+    }
+    if (const std::string error = UsageError(argc, argv); !error.empty()) {
+        std::fprintf(stderr, "hasse: %s\n%s", error.c_str(), kUsage);
+        return 2;
     }
     if (NoDisplay(argc, argv)) {
         std::fputs(kNoDisplay, stderr);

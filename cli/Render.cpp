@@ -68,8 +68,17 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
 int RunRender(const ParsedArgs& parsed, std::ostream& out, std::ostream& err, const RenderStreams& streams) {
     switch (parsed.action) {
-        case ParsedArgs::Action::Help: out << RenderUsage(); return 0;
-        case ParsedArgs::Action::Version: out << "hasse-render " HASSE_VERSION "\n"; return 0;
+        case ParsedArgs::Action::Help:
+        case ParsedArgs::Action::Version:
+            out << (parsed.action == ParsedArgs::Action::Help
+                        ? RenderUsage()
+                        : "hasse-render " HASSE_VERSION "\nCopyright (C) 2026 The Hasse developers\n"
+                          "License MIT: <https://opensource.org/licenses/MIT>\n"
+                          "The web pages it writes carry a subset of Wine's Tahoma, under the LGPL 2.1 or later.\n");
+            // A help nobody can read is a failure (a full disk, a closed pipe).
+            if (out.flush()) return 0;
+            err << "hasse-render: cannot write to standard output\n";
+            return 1;
         case ParsedArgs::Action::UsageError:
             err << "hasse-render: " << parsed.message << '\n' << RenderUsage();
             return 2;

@@ -9,7 +9,10 @@ namespace hasse {
 std::string HtmlPage(const WebPicture& picture, const std::string& title) {
     // The style and the script are the ones hashed in the policy, byte for
     // byte; everything that varies is in the SVG and the inert data block.
-    std::string page = "<!DOCTYPE html>\n<!-- SPDX-License-Identifier: MIT -->\n<!-- ";
+    // The page is MIT but for the Tahoma subset in its style sheet, LGPL as
+    // its notice says (the tag is split so that licence scanners of this
+    // source do not take it for the source's own).
+    std::string page = "<!DOCTYPE html>\n<!-- SPDX-" "License-Identifier: MIT AND LGPL-2.1-or-later -->\n<!-- ";
     page += page_assets::kFontNotice;
     page += " -->\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     page += "<meta http-equiv=\"Content-Security-Policy\" content=\"";

@@ -15,14 +15,20 @@ packages=(
   graphviz                                          # dot, the benchmarks' yardstick
   clang libclang-rt-dev clang-tidy                  # the fuzzer, the clang build and its checks
   texlive-latex-base texlive-latex-recommended texlive-pictures  # TikZ pictures compiled
-  poppler-utils librsvg2-bin fontconfig fonts-dejavu-core        # PDF and SVG read back
+  poppler-utils librsvg2-bin fontconfig fonts-dejavu-core fonts-dejavu-extra  # PDF and SVG read back
   clang-format git shellcheck                       # the format check, the shell scripts' check
   scdoc librsvg2-bin                                # manual pages and icons
   desktop-file-utils appstream man-db               # checks of the installed files
   dpkg-dev debhelper lintian                        # the Debian package
+  autopkgtest devscripts reuse                      # its installed tests, hardening-check, the licence lint
+  mmdebstrap sbuild uidmap                          # scripts/sbuild: the package built in a clean chroot
+  qt6-translations-l10n                             # Qt's own words of the dialogs in Japanese
   fonttools python3-brotli                          # the Tahoma digits of the web page
   chromium chromium-driver python3-selenium python3-pil  # the web page in a real browser
   emscripten node-acorn                             # the program built for the browser
+  python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pytest  # the Python module and its tests
+  python3-nbclient python3-ipykernel jupyter-nbconvert python3-notebook   # the module in a notebook
+  python3-setuptools python3-wheel python3-venv python3-pip python3-build dh-python  # pip install, the package
 )
 missing=()
 for package in "${packages[@]}"; do

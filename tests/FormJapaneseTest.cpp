@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QLocale>
 #include <string>
 #include <vector>
@@ -81,6 +82,15 @@ TEST(FormJapanese, LabelTooltipsAndAccessibleNamesInJapanese) {
     EXPECT_EQ(tipOf(30), "30 = 2 · 3 · 5\n約数 8 個\n対になる約数 360 / 30 = 12\n" + gcdAndLcm);
     EXPECT_EQ(nameOf(12), "12 = 2² · 3, 約数 6 個, 対になる約数 360 / 12 = 30, " + gcdAndLcm);
     Form1->Close();
+}
+
+// The save and colour dialogs are Qt's own: their words come from Qt's
+// catalogue for the locale (qt6-translations-l10n), loaded with the program's.
+TEST(FormJapanese, QtsOwnDialogWordsInJapanese) {
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:").toStdString(), "ファイル名(&N):");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:").toStdString(), "アドレス:");
+    EXPECT_EQ(QCoreApplication::translate("QColorDialog", "Select Color").toStdString(), "色を選択");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "キャンセル");
 }
 
 }  // namespace

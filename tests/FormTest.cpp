@@ -3,6 +3,7 @@
 // a resize draw, the colour dialog, bad entries, and Enter and Tab in the box.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QColorDialog>
@@ -10,6 +11,9 @@
 #include <QCryptographicHash>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QStringList>
 #include <QTimer>
 #include <string>
 #include <vector>
@@ -53,6 +57,27 @@ TEST_F(FormTest, OpensWithItsDesign) {
     EXPECT_EQ(Form1->Edit1->TabOrder(), 0);
     EXPECT_EQ(Form1->GetScreenColor(), vcl::clRed);
     EXPECT_EQ(Form1->Levels().LevelCount(), 0);
+}
+
+// The window answers exactly the keys of its table, the one hasse(1) lists:
+// each menu item and shortcut is there under its keys, and nothing else is.
+TEST_F(FormTest, KeysAreThoseOfItsTable) {
+    QStringList bound;
+    for (const QAction* action : Form1->Window()->actions())
+        for (const QKeySequence& keys : action->shortcuts()) bound << keys.toString(QKeySequence::PortableText);
+    for (const QShortcut* shortcut : Form1->Window()->findChildren<QShortcut*>())
+        bound << shortcut->key().toString(QKeySequence::PortableText);
+    QStringList listed;
+    for (const hasse::FormKey& key : hasse::kFormKeys) {
+        if (key.command == hasse::FormCommand::Area) continue;  // the drawing area's own keys
+        for (const char* keys : key.keys)
+            if (keys) listed << QKeySequence(QString::fromUtf8(keys)).toString(QKeySequence::PortableText);
+    }
+    bound.sort();
+    listed.sort();
+    EXPECT_EQ(bound, listed);
+    EXPECT_EQ(Form1->SavePictureAs1->Caption(), "Save picture as…");
+    EXPECT_EQ(Form1->WholeDrawing1->Caption(), "Whole drawing");
 }
 
 TEST_F(FormTest, FirstDisplayOutlinesInBlackLaterOnesInBlue) {

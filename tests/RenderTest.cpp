@@ -384,7 +384,10 @@ TEST_F(RenderTest, HelpAndVersion) {
     EXPECT_EQ(help.out.rfind("usage: hasse-render", 0), 0u);
     const RenderRun version = Render({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "hasse-render 1.0.0\n");
+    EXPECT_EQ(version.out,
+              "hasse-render 1.0.0\nCopyright (C) 2026 The Hasse developers\n"
+              "License MIT: <https://opensource.org/licenses/MIT>\n"
+              "The web pages it writes carry a subset of Wine's Tahoma, under the LGPL 2.1 or later.\n");
 }
 
 // The option table that --help and the manual page are made from names only
@@ -430,6 +433,9 @@ TEST_F(RenderTest, PdfPageIsExactAndReproducible) {
         {"617x639", "462.75 x 479.25 pts"}, {"1x1", "0.75 x 0.75 pts"},      {"3x5", "2.25 x 3.75 pts"},
         {"133x134", "99.75 x 100.5 pts"},   {"16384x1", "12288 x 0.75 pts"}, {"400x300", "300 x 225 pts"},
     };
+    // dpkg-buildpackage and most build tools export the date; the first
+    // pictures are made without it.
+    unsetenv("SOURCE_DATE_EPOCH");
     const fs::path pdf = dir / "p.pdf", again = dir / "q.pdf";
     for (const auto& c : cases) {
         ASSERT_EQ(Render({"--display", "2", "--size", c.size, "--out", pdf.string(), "360"}).status, 0) << c.size;

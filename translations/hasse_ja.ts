@@ -1,7 +1,29 @@
 <?xml version="1.0" encoding="utf-8"?>
-<!-- SPDX-License-Identifier: MIT -->
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP" sourcelanguage="en">
+<context>
+    <name>QAbstractFileIconProvider</name>
+    <message>
+        <source>Folder</source>
+        <comment>All other platforms</comment>
+        <translation>フォルダ</translation>
+    </message>
+    <message>
+        <source>Drive</source>
+        <translation>ドライブ</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>不明</translation>
+    </message>
+</context>
+<context>
+    <name>TDrawingArea</name>
+    <message>
+        <source>lit</source>
+        <translation>強調表示中</translation>
+    </message>
+</context>
 <context>
     <name>TForm1</name>
     <message>
@@ -119,13 +141,6 @@
     <message>
         <source>gcd(%1, %2) = %3, lcm(%1, %2) = %4</source>
         <translation>最大公約数 gcd(%1, %2) = %3、最小公倍数 lcm(%1, %2) = %4</translation>
-    </message>
-</context>
-<context>
-    <name>TDrawingArea</name>
-    <message>
-        <source>lit</source>
-        <translation>強調表示中</translation>
     </message>
 </context>
 </TS>

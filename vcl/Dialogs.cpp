@@ -7,6 +7,23 @@
 
 #include "vcl/QtCanvas.h"
 
+namespace {
+
+// The file dialog's type column says "Folder", "Drive" or "Unknown" in a
+// context Qt 6.4's own Japanese catalogue lacks; the program's catalogue
+// carries them, and lupdate reads them here.
+struct QtWord {
+    const char* source;
+    const char* comment;
+};
+[[maybe_unused]] constexpr QtWord kWordsQtLacks[] = {
+    QT_TRANSLATE_NOOP3("QAbstractFileIconProvider", "Folder", "All other platforms"),
+    {QT_TRANSLATE_NOOP("QAbstractFileIconProvider", "Drive"), ""},
+    {QT_TRANSLATE_NOOP("QAbstractFileIconProvider", "Unknown"), ""},
+};
+
+}  // namespace
+
 namespace vcl {
 
 TColorDialog::TColorDialog(TForm& owner) : owner_(owner) {}

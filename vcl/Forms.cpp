@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -230,8 +231,14 @@ std::string Tr(const char* context, const char* text) {
 // ---- application ----------------------------------------------------------
 
 TApplication::TApplication(int& argc, char** argv) : qt_(std::make_unique<QApplication>(argc, argv)) {
-    // The program's own words in the user's language where it links in a
-    // catalogue for it (":/i18n/NAME_ja.qm"), in English otherwise.
+    // Qt's own words (the file and colour dialogs' buttons and labels) from
+    // Qt's catalogue for the locale, from qt6-translations-l10n when it is
+    // installed; then the program's own where it links in a catalogue for it
+    // (":/i18n/NAME_ja.qm"), in English otherwise.
+    auto* qtWords = new QTranslator(qt_.get());
+    if (qtWords->load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtWords);
+    else delete qtWords;
     QStringList names;
     for (const QString& file : QDir(":/i18n").entryList({"*.qm"}, QDir::Files)) {
         const QString name = file.left(file.indexOf('_'));

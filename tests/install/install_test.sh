@@ -33,13 +33,14 @@ grep -q "^Name\[ja\]=" "$root/share/applications/$app_id.desktop" || check "Japa
 grep -q "^Comment\[ja\]=" "$root/share/applications/$app_id.desktop" || check "Japanese comment"
 grep -qx "Icon=$app_id" "$root/share/applications/$app_id.desktop" || check "icon name"
 appstreamcli validate --no-net "$root/share/metainfo/$app_id.metainfo.xml" || check "AppStream data"
-# The releases are those of debian/changelog, newest first, and the licence is stated.
+# The releases are the upstream release notes, newest first, the newest one
+# the project's version, and the licence is stated.
 metainfo="$root/share/metainfo/$app_id.metainfo.xml"
-want=$(dpkg-parsechangelog -l "$source/debian/changelog" --all -S Version | sed 's/-[^-]*$//' | uniq | tr '\n' ' ')
-got=$(grep -o '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2 | tr '\n' ' ')
-if [ -z "$got" ] || [ "$got" != "$want" ]; then check "metainfo releases '$got', changelog '$want'"; fi
-date=$(date -u -d "$(dpkg-parsechangelog -l "$source/debian/changelog" -S Date)" +%F)
-grep -q "<release version=\"${want%% *}\" date=\"$date\">" "$metainfo" || check "release date is not $date"
+want=$(grep -o '<release version="[^"]*" date="[^"]*"' "$source/data/releases.xml" | tr '\n' ' ')
+got=$(grep -o '<release version="[^"]*" date="[^"]*"' "$metainfo" | tr '\n' ' ')
+if [ -z "$got" ] || [ "$got" != "$want" ]; then check "metainfo releases '$got', release notes '$want'"; fi
+[[ $want == "<release version=\"$(sed -n 's/^project(hasse VERSION \([^ ]*\) .*/\1/p' "$source/CMakeLists.txt")\""* ]] \
+  || check "the newest release is not the project's version: $want"
 grep -q "<project_license>MIT</project_license>" "$metainfo" || check "no project licence"
 grep -q "<url type=\"bugtracker\">" "$metainfo" || check "no bug tracker"
 # The scalable icon needs no font: its digits are paths.

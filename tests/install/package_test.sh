@@ -3,7 +3,8 @@
 # Builds the Debian packages with ./scripts/package (dpkg-buildpackage, then
 # lintian) and checks them: the control fields, the files, hardening, the
 # debug symbols package, the programs it carries, and, as root, a real
-# install with apt-get and a purge that leaves nothing behind.
+# install with apt-get, the package's autopkgtest on it (the null runner:
+# on this machine) and a purge that leaves nothing behind.
 set -euo pipefail
 source=${1:?usage: package_test.sh SOURCE-DIR APP-ID VERSION}
 app_id=${2:?}
@@ -31,6 +32,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Architecture)" = amd64 ] || check "Architecture is $(field Architecture)"
 [ "$(field Section)" = math ] || check "Section is $(field Section)"
 [ "$(field Suggests)" = "graphviz, texlive-latex-base, texlive-pictures" ] || check "Suggests: $(field Suggests)"
+[ "$(field Recommends)" = "qt6-translations-l10n" ] || check "Recommends: $(field Recommends)"
 depends=$(field Depends)
 for needed in fonts-wine fonts-ipafont-gothic libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6; do
   [[ ", $depends," == *", $needed"[\ ,]* ]] || check "Depends lacks $needed: $depends"
@@ -44,7 +46,8 @@ for file in ./usr/bin/hasse ./usr/bin/hasse-render ./usr/share/applications/$app
     ./usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/$app_id.png \
     ./usr/share/man/man1/hasse.1.gz ./usr/share/man/man1/hasse-render.1.gz \
     ./usr/share/bash-completion/completions/hasse-render ./usr/share/doc/hasse/copyright \
-    ./usr/share/doc/hasse/changelog.Debian.gz; do
+    ./usr/share/doc/hasse/changelog.Debian.gz ./usr/share/doc/hasse/examples/hasse-360.html \
+    ./usr/share/doc/hasse/examples/hasse-1745944200.html; do
   grep -q " $file\$" "$work/contents" || check "package lacks $file"
 done
 # Everything is root's and nothing of the build machine comes along.
@@ -61,6 +64,15 @@ for program in hasse hasse-render; do
   [[ $symbols == *_chk@* ]] || check "$program: no fortified functions"
   [[ $(readelf -d "$binary") == *FLAGS*BIND_NOW* ]] || check "$program: not bound now"
   [[ $(readelf -h "$binary") == *"DYN (Position-Independent Executable"* ]] || check "$program: not PIE"
+  # Every feature hardening-check knows, stack clash protection included. Its
+  # control-flow check reads the IBT/SHSTK mark, which the linker gives only
+  # when every object has it, and Debian 12's C start files (Scrt1.o, crti.o)
+  # have not; so that check is left out, and the code itself is checked for
+  # the landing pads -fcf-protection puts at its functions.
+  hardening-check --nocfprotection "$binary" >"$work/hardening.txt" 2>&1 ||
+    { cat "$work/hardening.txt"; check "$program: hardening-check"; }
+  grep -q "Stack clash protection: yes" "$work/hardening.txt" || check "$program: no stack clash protection"
+  [ "$(objdump -d --no-show-raw-insn "$binary" | grep -c endbr64)" -gt 100 ] || check "$program: no -fcf-protection"
   id=$(readelf -n "$binary" | sed -n 's/.*Build ID: //p')
   [ -f "$work/root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] || check "$program: no debug symbols"
 done
@@ -72,17 +84,41 @@ status=0
 timeout 3 "$work/root/usr/bin/hasse" >"$work/hasse.log" 2>&1 || status=$?
 [ "$status" = 124 ] || { cat "$work/hasse.log"; check "packaged hasse exited with $status"; }
 
+# The Python module's package: in Debian's folder for Python 3, and drawing
+# what the packaged renderer draws.
+python_deb="$work/out/python3-hasse_${debian_version}_amd64.deb"
+if [ -f "$python_deb" ]; then
+  [ "$(dpkg-deb --field "$python_deb" Section)" = python ] || check "python3-hasse's section"
+  python_depends=$(dpkg-deb --field "$python_deb" Depends)
+  for needed in fonts-wine python3 libqt6gui6; do
+    [[ ", $python_depends," == *", $needed"[\ ,]* ]] || check "python3-hasse's Depends lacks $needed: $python_depends"
+  done
+  dpkg-deb -x "$python_deb" "$work/python"
+  site="$work/python/usr/lib/python3/dist-packages"
+  (cd "$work" && PYTHONPATH="$site" /usr/bin/python3 -c "import hasse, sys
+assert hasse.__file__.startswith(sys.argv[1]), hasse.__file__
+hasse.Diagram(360, display=6).save('python.png')" "$site") || check "packaged Python module failed"
+  "$work/root/usr/bin/hasse-render" --display 6 --out "$work/render.png" 360
+  cmp -s "$work/python.png" "$work/render.png" || check "the packaged module's PNG is not the renderer's"
+else
+  check "no $python_deb"
+fi
+
 # A real install and purge, where the test may change the system; an
 # installed hasse of another version is left alone.
 if [ "$(id -u)" = 0 ] && ! dpkg-query -W hasse >/dev/null 2>&1; then
   apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -q "$@"; }
   apt_get install --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; check "apt-get install"; }
   dpkg-query -L hasse | sort >"$work/installed"
-  [ "$(hasse --version)" = "hasse $version" ] || check "installed hasse --version"
+  [ "$(hasse --version | head -n 1)" = "hasse $version" ] || check "installed hasse --version"
   hasse-render --help | head -n 1 | grep -q "^usage: hasse-render" || check "installed hasse-render --help"
   (cd "$work" && hasse-render --display 4 --out installed.png 210) || check "installed hasse-render"
   [ "$(identify -format "%wx%h" "$work/installed.png" 2>/dev/null)" = "617x639" ] || check "installed renderer's PNG"
   man -w hasse-render >/dev/null 2>&1 || check "man finds no hasse-render(1)"
+  # The package's own installed tests, as a Debian test runner would run them.
+  autopkgtest --no-built-binaries "$source" -- null >"$work/autopkgtest.log" 2>&1 ||
+    { cat "$work/autopkgtest.log"; check "autopkgtest"; }
+  sed -n '/@@@@* summary/,$p' "$work/autopkgtest.log"
   apt_get purge hasse >>"$work/apt.log" 2>&1 || { cat "$work/apt.log"; check "apt-get purge"; }
   dpkg-query -W hasse >/dev/null 2>&1 && check "hasse still known to dpkg after the purge"
   while IFS= read -r path; do

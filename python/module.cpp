@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: MIT
+// _hasse: the drawing of one picture for Python, through the same layouts and
+// writers as the window and hasse-render. The Pythonic surface (argument
+// checks, notebook representations) is the package around it, hasse/__init__.py.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <clocale>
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/RenderArgs.h"
+#include "diagram/Display.h"
+#include "diagram/Highlight.h"
+#include "diagram/Picture.h"
+#include "formats/Formats.h"
+#include "lattice/DivisorLevels.h"
+#include "outputs/StagedOutputs.h"
+#include "vcl/QtCanvas.h"
+#include "vcl/RecordingCanvas.h"
+#include "vcl/SysUtils.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// Fonts and images need a Qt GUI application. A host that runs Qt already
+// (a PyQt or PySide program) has one, which is used as it is; otherwise one is
+// made the way hasse-render makes its own: on the offscreen platform unless
+// QT_QPA_PLATFORM says otherwise, never a screen.
+void EnsureGuiApplication() {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        if (!qobject_cast<QGuiApplication*>(app))
+            throw std::runtime_error(
+                "hasse draws with Qt's fonts and needs a QGuiApplication, not the "
+                "QCoreApplication this process has made");
+        return;
+    }
+    static int argc = 1;
+    static char name[] = "hasse", platform[] = "-platform", offscreen[] = "offscreen";
+    static char* argv[] = {name, platform, offscreen, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) argc = 3;
+    // Qt warns on standard error, which a notebook shows, when the process
+    // has no session runtime folder (a kernel started by a service).
+    static std::optional<QTemporaryDir> runtimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeDir.emplace();
+        if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+    }
+    // The same font rules as hasse-render's files, so the same pixels.
+    vcl::UseFileFontConfig();
+    // Qt takes the user's locale for the whole process; the interpreter and
+    // other extensions keep the one they had.
+    const std::string locale = std::setlocale(LC_ALL, nullptr);
+    new QGuiApplication(argc, argv);  // lives as long as the process
+    std::setlocale(LC_ALL, locale.c_str());
+}
+
+std::vector<std::string> Extensions() {
+    std::vector<std::string> extensions;
+    for (int i = 0;; ++i) {
+        const std::string extension = hasse::ExtensionOf(static_cast<hasse::PictureFormat>(i));
+        if (extension.empty()) return extensions;
+        extensions.push_back(extension);
+    }
+}
+
+// One picture, its levels built once.
+class PythonPicture {
+public:
+    PythonPicture(int display, std::int32_t N, int width, int height, std::optional<std::uint32_t> rgb, std::int32_t d,
+                  std::int32_t e) {
+        picture_ = hasse::PictureOf(display, N, width, height);
+        picture_.screenColor = rgb ? vcl::RGB(static_cast<int>(*rgb >> 16 & 0xFF), static_cast<int>(*rgb >> 8 & 0xFF),
+                                              static_cast<int>(*rgb & 0xFF))
+                                   : vcl::clNone;
+        picture_.highlight = {d, e};
+    }
+
+    const std::vector<std::vector<std::int32_t>>& Levels() const { return picture_.levels.DivisorTable; }
+
+    std::string Trace() const {
+        EnsureGuiApplication();
+        std::ostringstream text;
+        {
+            py::gil_scoped_release unlocked;
+            vcl::WriteTrace(text, hasse::PictureTrace(picture_));
+        }
+        return std::move(text).str();
+    }
+
+    py::bytes Bytes(const std::string& extension) const {
+        // A name that is the extension alone names no file.
+        const auto format = hasse::PictureFormatOf("picture" + extension);
+        if (!format) throw py::value_error("no picture format has the extension " + extension);
+        return Draw(*format);
+    }
+
+    // Written whole or not at all: the renderer's staged outputs.
+    void Save(const std::string& path) const {
+        const auto format = hasse::PictureFormatOf(path);
+        if (!format) throw py::value_error("the file name must end in " + ExtensionList() + ": " + path);
+        const std::string bytes = Draw(*format);
+        hasse::StagedOutputs outputs;
+        std::string error;
+        bool written = false;
+        {
+            py::gil_scoped_release unlocked;
+            written = outputs.Stage(path, bytes, &error) && outputs.Commit(&error);
+        }
+        if (!written) {
+            // "cannot write PATH: REASON", the path in the file system's encoding.
+            const py::object message = py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefault(error.c_str()));
+            if (message) PyErr_SetObject(PyExc_OSError, message.ptr());
+            throw py::error_already_set();
+        }
+    }
+
+private:
+    static std::string ExtensionList() {
+        const std::vector<std::string> extensions = Extensions();
+        std::string list;
+        for (std::size_t i = 0; i < extensions.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == extensions.size() ? " or " : ", ") + extensions[i];
+        return list;
+    }
+
+    std::string Draw(hasse::PictureFormat format) const {
+        EnsureGuiApplication();
+        QByteArray bytes;
+        {
+            py::gil_scoped_release unlocked;
+            bytes = hasse::PictureBytes(picture_, format);
+        }
+        return bytes.toStdString();
+    }
+
+    hasse::Picture picture_;
+};
+
+}  // namespace
+
+PYBIND11_MODULE(_hasse, m) {
+    m.doc() = "The drawing of the hasse package: use hasse.Diagram.";
+    py::register_local_exception_translator([](std::exception_ptr thrown) {
+        try {
+            if (thrown) std::rethrow_exception(thrown);
+        } catch (const vcl::EConvertError& error) {
+            PyErr_SetString(PyExc_ValueError, error.what());
+        } catch (const vcl::Exception& error) {
+            PyErr_SetString(PyExc_RuntimeError, error.what());
+        }
+    });
+
+    m.attr("DISPLAY_COUNT") = hasse::kDisplayCount;
+    m.attr("MAX_SIDE") = hasse::kMaxSide;
+    m.def(
+        "str_to_int", [](std::string_view text) { return vcl::StrToInt(text); }, py::arg("text"),
+        "N read as the window's input box reads it; ValueError for text that is not an integer.");
+    m.def("is_drawn_divisor", &hasse::IsDrawnDivisor, py::arg("n"), py::arg("value"),
+          "Whether the displays of N draw the divisor value.");
+    m.def("extensions", &Extensions, "The file name extensions of the picture formats, \".png\" first.");
+
+    py::class_<PythonPicture>(m, "Picture")
+        .def(py::init<int, std::int32_t, int, int, std::optional<std::uint32_t>, std::int32_t, std::int32_t>(),
+             py::arg("display"), py::arg("n"), py::arg("width"), py::arg("height"), py::arg("rgb"), py::arg("d"),
+             py::arg("e"))
+        .def_property_readonly("levels", &PythonPicture::Levels)
+        .def("trace", &PythonPicture::Trace)
+        .def("bytes", &PythonPicture::Bytes, py::arg("extension"))
+        .def("save", &PythonPicture::Save, py::arg("path"));
+}
