@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: MIT
-// hasse-render: draws a display of N into a picture file, or traces it.
+// hasse-render: draws displays of N into picture files, or traces them.
 #include <malloc.h>
 #include <unistd.h>
 #include <QFile>
 #include <QGuiApplication>
-#include <QTemporaryDir>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
-#include <optional>
+#include <istream>
 #include <string>
 #include <vector>
 
+#include "cli/Process.h"
 #include "cli/Render.h"
 #include "cli/RenderArgs.h"
 #include "vcl/QtCanvas.h"
@@ -22,20 +24,38 @@ int main(int argc, char** argv) {
     // system and faulting them in again.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    const bool inputClosed = hasse::OpenIfClosed(STDIN_FILENO);
+    hasse::OpenIfClosed(STDOUT_FILENO);
+    hasse::OpenIfClosed(STDERR_FILENO);
+    // A file grown past ulimit -f fails with "File too large" and is removed,
+    // rather than the process ending with its staged files left.
+    std::signal(SIGXFSZ, SIG_IGN);
     const hasse::ParsedArgs parsed = hasse::ParseRenderArgs(std::vector<std::string>(argv + 1, argv + argc));
-    const hasse::RenderStreams streams{&std::cin, isatty(STDERR_FILENO) == 1};
+    hasse::FdInput inputBuffer(inputClosed);
+    std::istream input(&inputBuffer);
+    input.exceptions(std::ios::badbit);  // a failed read reaches the list of N with its reason
+    const char* term = std::getenv("TERM");
+    const hasse::RenderStreams streams{&input, isatty(STDERR_FILENO) == 1,
+                                       term == nullptr || std::strcmp(term, "dumb") == 0, hasse::TerminalColumns};
     // Help, the version and usage errors are answered before Qt starts.
     if (parsed.action != hasse::ParsedArgs::Action::Draw)
         return hasse::RunRender(parsed, std::cout, std::cerr, streams);
     // A renderer needs fonts, never a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    hasse::EndOnSignalsCleanly();
     // Qt's start-up looks for a Flatpak marker in the session's runtime
     // directory and warns on standard error when there is none; outside a
     // session (cron, ssh, containers) give it an empty private one.
-    std::optional<QTemporaryDir> runtimeDir;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        runtimeDir.emplace();
-        if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+        // In TMPDIR, or in /tmp when TMPDIR is not ours to write.
+        const char* tmp = std::getenv("TMPDIR");
+        for (const std::string& base : {std::string(tmp && *tmp ? tmp : "/tmp"), std::string("/tmp")}) {
+            std::string folder = base + "/hasse-render-XXXXXX";
+            if (!::mkdtemp(folder.data())) continue;
+            hasse::SetRuntimeFolder(folder);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QString::fromStdString(folder)));
+            break;
+        }
     }
     vcl::UseFileFontConfig();
     new QGuiApplication(argc, argv);  // never destroyed: see the exit below
@@ -43,7 +63,7 @@ int main(int argc, char** argv) {
     // Every file is written and committed by now. Tearing Qt down (plugins,
     // font database) would cost a script drawing hundreds of pictures a few
     // milliseconds each, so only what outlives the process is cleaned up.
-    runtimeDir.reset();
+    hasse::RemoveRuntimeFolder();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

@@ -1,24 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "cli/Render.h"
 
-#include <QByteArray>
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
-#include <sstream>
-#include <thread>
 
 #include "batch/Batch.h"
+#include "batch/Progress.h"
 #include "cli/RenderArgs.h"
 #include "cli/RenderOptions.h"
-#include "diagram/Display.h"
-#include "diagram/Highlight.h"
 #include "formats/Formats.h"
-#include "lattice/DivisorLevels.h"
-#include "outputs/StagedOutputs.h"
-#include "vcl/RecordingCanvas.h"
-#include "vcl/SysUtils.h"
 
 namespace hasse {
 namespace {
@@ -32,27 +23,6 @@ bool SameFile(const std::string& a, const std::string& b) {
     if (ec) return a == b;
     const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec).lexically_normal();
     return ec ? a == b : ca == cb;
-}
-
-int RunBatchOf(const RenderRequest& options, std::ostream& out, std::ostream& err, const RenderStreams& streams) {
-    BatchOptions batch;
-    batch.numbers = options.numbers;
-    batch.input = streams.in;
-    batch.displays = options.displays;
-    batch.look.width = options.width;
-    batch.look.height = options.height;
-    batch.look.screenColor = options.screenColor;
-    batch.look.highlight = options.highlight;
-    batch.out = options.out;
-    batch.trace = options.trace;
-    batch.format = options.format;
-    batch.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    batch.progress = streams.errIsTerminal && !options.quiet;
-    if (const std::string problem = BatchNamingProblem(batch); !problem.empty()) {
-        err << "hasse-render: " << problem << '\n' << RenderUsage();
-        return 2;
-    }
-    return RunBatch(batch, out, err);
 }
 
 }  // namespace
@@ -80,7 +50,7 @@ int RunRender(const ParsedArgs& parsed, std::ostream& out, std::ostream& err, co
             err << "hasse-render: cannot write to standard output\n";
             return 1;
         case ParsedArgs::Action::UsageError:
-            err << "hasse-render: " << parsed.message << '\n' << RenderUsage();
+            err << "hasse-render: " << Printable(parsed.message) << '\n' << RenderUsage();
             return 2;
         case ParsedArgs::Action::Draw: break;
     }
@@ -89,63 +59,28 @@ int RunRender(const ParsedArgs& parsed, std::ostream& out, std::ostream& err, co
         err << "hasse-render: --out and --trace name the same file\n" << RenderUsage();
         return 2;
     }
-    if (!options.number) return RunBatchOf(options, out, err, streams);
-
-    std::int32_t N = 0;
-    try {
-        N = vcl::StrToInt(*options.number);
-    } catch (const vcl::EConvertError& error) {
-        err << "hasse-render: " << error.what() << '\n';
-        return 1;
-    }
-    for (const std::int32_t chosen : {options.highlight.d, options.highlight.e}) {
-        if (chosen == 0 || IsDrawnDivisor(N, chosen)) continue;
-        err << "hasse-render: --highlight: ";
-        if (N < 1) err << "only 1 is drawn for N = " << N << '\n' << RenderUsage();
-        else err << chosen << " does not divide N = " << N << '\n' << RenderUsage();
+    // One picture is a list of one: the same reading, drawing and messages.
+    BatchOptions batch;
+    batch.numbers = options.numbers;
+    batch.input = streams.in;
+    batch.displays = options.displays;
+    batch.look.width = options.width;
+    batch.look.height = options.height;
+    batch.look.screenColor = options.screenColor;
+    batch.look.highlight = options.highlight;
+    batch.out = options.out;
+    batch.trace = options.trace;
+    batch.format = options.format;
+    batch.jobs = options.jobs;
+    batch.progress = streams.errIsTerminal && !options.quiet;
+    batch.plainProgress = streams.errIsPlain;
+    batch.terminalColumns = streams.errColumns;
+    batch.usage = RenderUsage();
+    if (const std::string problem = BatchNamingProblem(batch); !problem.empty()) {
+        err << "hasse-render: " << Printable(problem) << '\n' << RenderUsage();
         return 2;
     }
-    std::vector<vcl::TCanvasOp> ops;
-    std::vector<vcl::TCanvasOp>* trace = options.trace ? &ops : nullptr;
-    Picture picture;
-    picture.display = options.display;
-    picture.N = N;
-    picture.levels = BuildLevels(N);
-    picture.width = options.width;
-    picture.height = options.height;
-    picture.screenColor = options.screenColor;
-    picture.highlight = options.highlight;
-    // Without --out the trace is measured as the PNG would be, and nothing painted.
-    QByteArray bytes;
-    try {
-        if (options.out) bytes = PictureBytes(picture, options.format, trace);
-        else if (trace) *trace = PictureTrace(picture);
-    } catch (const vcl::Exception& error) {
-        err << "hasse-render: " << error.what() << '\n';
-        return 1;
-    }
-
-    // Every output lands only once all of them are complete.
-    std::string traceText;
-    if (options.trace) {
-        std::ostringstream text;
-        vcl::WriteTrace(text, ops);
-        traceText = std::move(text).str();
-    }
-    const bool traceToOut = options.trace && *options.trace == "-";
-    StagedOutputs outputs;
-    std::string reason;
-    if ((options.out && !outputs.Stage(*options.out, std::string_view(bytes.constData(), bytes.size()), &reason)) ||
-        (options.trace && !traceToOut && !outputs.Stage(*options.trace, traceText, &reason)) ||
-        !outputs.Commit(&reason)) {
-        err << "hasse-render: " << reason << '\n';
-        return 1;
-    }
-    if (traceToOut && !(out << traceText).flush()) {
-        err << "hasse-render: cannot write the trace to standard output\n";
-        return 1;
-    }
-    return 0;
+    return RunBatch(batch, out, err);
 }
 
 }  // namespace hasse

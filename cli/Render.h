@@ -4,6 +4,7 @@
 // any format of formats/Formats.h, and/or prints their canvas operations as
 // traces. Needs a Qt GUI application.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -16,10 +17,13 @@ namespace hasse {
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Where a run reads N for "-" and whether its standard error is a terminal,
-// on which a batch shows its progress.
+// on which a batch shows its progress: one that can redraw a line, or a
+// plain one (TERM=dumb), and its width.
 struct RenderStreams {
     std::istream* in = nullptr;
     bool errIsTerminal = false;
+    bool errIsPlain = false;
+    std::function<int()> errColumns;
 };
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const RenderStreams& streams);
 

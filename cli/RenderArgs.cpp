@@ -7,7 +7,8 @@
 #include <cctype>
 #include <map>
 
-#include "batch/Batch.h"
+#include "batch/NumberList.h"
+#include "cli/RenderOptions.h"
 #include "diagram/Display.h"
 
 namespace hasse {
@@ -74,27 +75,42 @@ RenderRequest Parse(const std::vector<std::string>& args) {
     // message and limit stays this program's own. A repeated option keeps its last value.
     CLI::App app{"", "hasse-render"};
     app.set_help_flag();  // answered before parsing, from the option table
+    // Unknown options are left over rather than thrown, and a value left out
+    // is read as this mark, so that both are said in this program's words.
+    app.allow_extras();
+    const std::string missing = "\x01missing";
     std::map<std::string, std::string> given;
-    for (const char* name : {"--display", "--size", "--color", "--highlight", "--out", "--trace", "--jobs"})
-        app.add_option(name, given[name])->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    bool quiet = false;
-    app.add_flag("--quiet", quiet);
+    std::map<std::string, bool> flags;
+    for (const RenderOption& option : kRenderOptions) {
+        const std::string name(option.names.substr(option.names.rfind(' ') + 1));
+        if (option.alone || name == "--") continue;
+        if (option.value.empty()) {
+            app.add_flag(name, flags[name]);
+            continue;
+        }
+        app.add_option(name, given[name])
+            ->expected(0, 1)
+            ->default_str(missing)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
     std::vector<std::string> numbers;
     app.add_option("N", numbers);
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
     } catch (const CLI::ParseError& error) {
-        // In the words hasse-render has always used.
-        std::string message = error.what();
-        const auto colon = message.find(": ");
-        if (dynamic_cast<const CLI::ExtrasError*>(&error) && colon != std::string::npos)
-            message = "unknown option " + message.substr(colon + 2);
-        else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) && colon != std::string::npos &&
-                 message.ends_with("missing"))
-            message = message.substr(0, colon) + " needs a value";
-        throw UsageError{message};
+        throw UsageError{error.what()};  // what the table cannot foresee, such as --quiet=5
     }
+    for (const std::string& extra : app.remaining())
+        if (extra != "--") throw UsageError{"unknown option " + extra};
+    // In the order given, the first option whose value was left out.
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        const std::string name = arg.substr(0, arg.find('='));
+        if (const auto it = given.find(name); it != given.end() && app.count(name) > 0 && it->second == missing)
+            throw UsageError{name + " needs a value"};
+    }
+    const bool quiet = flags["--quiet"];
     // Before "--", an argument that starts with - is an option, never N.
     const auto dashes = std::find(args.begin(), args.end(), std::string("--"));
     const auto afterDashes = static_cast<std::size_t>(dashes == args.end() ? 0 : args.end() - dashes - 1);

@@ -50,9 +50,14 @@ inline constexpr RenderOption kRenderOptions[] = {
      "--highlight is what it shows lit when it opens, and --trace then writes the plain press it draws."},
     {"--trace", "FILE", "write the canvas operations, one a line ('-' for standard output)",
      "Without --out the trace is measured as the PNG would be, and nothing is painted."},
-    {"--jobs", "K", "draw K pictures at once (default: the number of cores)",
-     "Each file is still written whole or not at all, byte for byte as a run of one picture writes it, and the "
-     "messages come in the order of the list."},
+    {"--jobs", "K",
+     "draw up to K pictures at once (default: the number of cores); never more than the cores, nor than the "
+     "memory free holds",
+     "The memory free is the least of the system's available memory, the control group's limit less what it uses "
+     "and the address-space limit (ulimit -v) less what is mapped; three quarters of it is shared among the pictures "
+     "drawn at once, each taking what its size and format need (a PNG about 5.5 bytes a pixel). Each file is still "
+     "written whole or not at all, byte for byte as a run of one picture writes it, and the messages come in the "
+     "order of the list."},
     {"--quiet", "",
      "show no progress bar (a run of many pictures shows one on standard error when it is a "
      "terminal)",

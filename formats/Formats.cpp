@@ -2,6 +2,7 @@
 #include "formats/Formats.h"
 
 #include <cctype>
+#include <new>
 #include <string_view>
 
 #include "formats/Writers.h"
@@ -13,6 +14,10 @@ namespace hasse {
 QString TitleOf(const Picture& picture) { return QString("Hasse diagram of %1").arg(picture.N); }
 
 void DrawOnDevice(QPaintDevice* device, const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
+    // An image Qt could not allocate is null: painting on it would only warn
+    // at every operation, so it is reported as the memory it lacked.
+    if (device && device->devType() == QInternal::Image && static_cast<QImage*>(device)->isNull())
+        throw std::bad_alloc();
     vcl::TQtCanvas canvas(device);
     DrawPicture(canvas, picture, trace);
     canvas.Flush();

@@ -1,5 +1,10 @@
 // SPDX-License-Identifier: MIT
-// HTML: a self-contained page with the picture's SVG and its viewer.
+// HTML: a self-contained page with the picture's layouts and its viewer.
+#include <libdeflate.h>
+
+#include <memory>
+#include <new>
+
 #include "formats/Formats.h"
 #include "formats/Writers.h"
 #include "page/HtmlPage.h"
@@ -7,6 +12,29 @@
 #include "vcl/QtCanvas.h"
 
 namespace hasse {
+namespace {
+
+// Raw deflate of `bytes` in base64, as the page's viewer unpacks a layout.
+std::string DeflatedBase64(const std::string& bytes) {
+    const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+        libdeflate_alloc_compressor(9), libdeflate_free_compressor);
+    if (!compressor) throw std::bad_alloc();
+    std::string packed(libdeflate_deflate_compress_bound(compressor.get(), bytes.size()), '\0');
+    packed.resize(
+        libdeflate_deflate_compress(compressor.get(), bytes.data(), bytes.size(), packed.data(), packed.size()));
+    static const char* const digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((packed.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < packed.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, packed.size() - i);
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(packed[i + k]) : 0u);
+        for (std::size_t k = 0; k < 4; ++k) out += k <= n ? digits[v >> (18 - 6 * k) & 0x3F] : '=';
+    }
+    return out;
+}
+
+}  // namespace
 
 // The page draws the plain press and lights the highlight itself, so that it
 // can be cleared; the trace is what the page's SVG draws.
@@ -14,12 +42,15 @@ QByteArray HtmlBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace)
     vcl::TQtCanvas measure;
     const auto ascent = [&measure](int) { return measure.TextAscent(); };
     const WebPicture web = DrawWebPicture(picture, measure, ascent);
+    std::vector<std::string> packed{DeflatedBase64(web.layout)};
+    for (int step = 1; step < kWebZoomStepCount; ++step)
+        packed.push_back(DeflatedBase64(DrawWebLayout(ZoomedPicture(picture, step), measure, ascent, web.shape)));
     if (trace) {
         Picture plain = picture;
         plain.highlight = {};
         *trace = PictureTrace(plain);
     }
-    return QByteArray::fromStdString(HtmlPage(web, TitleOf(picture).toStdString()));
+    return QByteArray::fromStdString(HtmlPage(web, TitleOf(picture).toStdString(), packed));
 }
 
 }  // namespace hasse

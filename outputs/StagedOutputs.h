@@ -7,9 +7,13 @@
 // killed or the disk fills, nor a mix when two runs write the same file.
 // So each output is staged in a temporary file beside its target, and only
 // once every output of the run is complete are they renamed over their
-// targets. What cannot be replaced is written into instead: devices and
-// FIFOs (so /dev/stdout and pipes work), and a file whose folder we may not
-// write. A replaced file keeps its mode, and its owner where we may set it.
+// targets. Symbolic links are followed as the shell's > follows them (a
+// dangling one makes its target). What cannot be replaced is written into:
+// devices and FIFOs (so /dev/stdout and pipes work), a file whose folder we
+// may not write, and a file whose owner a new file could not keep. Such a
+// file is first given the room its new bytes need, and its old bytes are
+// kept to put back should the writing fail, so it is never left cut. A
+// replaced file keeps its mode and its owner.
 
 #include <string>
 #include <string_view>
@@ -31,11 +35,10 @@ public:
     bool Stage(const std::string& path, std::string_view bytes, std::string* error);
 
     // Writes the outputs that are written into, then renames every staged
-    // file over its target, in the order staged. On failure returns false
-    // with the message as above and goes no further: outputs written or
-    // renamed before the one that failed keep their new content (a second
-    // rename that fails leaves the first target replaced), and the staged
-    // files not yet renamed are removed.
+    // file over its target. On failure returns false with the message as
+    // above; a file written into is then as it was, and so is every target
+    // when the failure comes before the renames (a rename that fails after
+    // another succeeded leaves the first one done).
     bool Commit(std::string* error);
 
     // Drops everything staged.
@@ -45,15 +48,22 @@ public:
     // space left on device"), for callers that word their own message.
     const std::string& Reason() const { return reason_; }
 
+    // Removes every file staged in this process and not yet committed, and
+    // holds every other stage and commit back for good: for a process that
+    // ends on a signal. Waits for a file being written into to be whole.
+    static void RemoveAllForExit();
+
 private:
     struct Output {
-        std::string path;       // as given, for messages
-        std::string target;     // where it goes (symbolic links followed)
-        std::string staged;     // the temporary file beside it; empty: written into
-        std::string bytes;      // for an output written into
-        int fd = -1;            // open on the target, for an output written into
-        bool truncate = false;  // a regular file written into
+        std::string path;      // as given, for messages
+        std::string target;    // where it goes (symbolic links followed)
+        std::string staged;    // the temporary file beside it; empty: written into
+        std::string bytes;     // for an output written into
+        std::string old;       // a regular file's bytes before, to put back
+        int fd = -1;           // open on the target, for an output written into
+        bool regular = false;  // a regular file written into
     };
+    bool WriteInto(Output& output, std::string_view bytes, std::string* error);
     std::string Fail(const std::string& path, int error);
 
     std::vector<Output> outputs_;

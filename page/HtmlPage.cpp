@@ -6,7 +6,7 @@
 
 namespace hasse {
 
-std::string HtmlPage(const WebPicture& picture, const std::string& title) {
+std::string HtmlPage(const WebPicture& picture, const std::string& title, const std::vector<std::string>& layouts) {
     // The style and the script are the ones hashed in the policy, byte for
     // byte; everything that varies is in the SVG and the inert data block.
     // The page is MIT but for the Tahoma subset in its style sheet, LGPL as
@@ -18,16 +18,25 @@ std::string HtmlPage(const WebPicture& picture, const std::string& title) {
     page += "<meta http-equiv=\"Content-Security-Policy\" content=\"";
     page += page_assets::kPolicy;
     page += "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-            XmlEscaped(title) + "</title>\n<style>";
+            XmlEscaped(title) + "</title>\n<link rel=\"icon\" href=\"" + std::string(page_assets::kIcon) +
+            "\">\n<style>";
     page += page_assets::kStyle;
     page += "</style>\n</head>\n<body>\n<main>\n";
     page += "<div class=\"hasse-view\" role=\"group\" aria-label=\"" + XmlEscaped(title) +
             "\">\n<div class=\"hasse-stage\">";
-    page += picture.svg;
-    page += "</div>\n<div class=\"hasse-tip\" role=\"tooltip\" hidden></div>\n";
-    page += "<p class=\"hasse-caption\">" + XmlEscaped(picture.caption) + "</p>\n";
+    // An empty picture of the drawing area's size until the viewer draws, so that nothing moves then.
+    const std::string w = std::to_string(picture.width), h = std::to_string(picture.height);
+    page += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"hasse-svg\" width=\"" + w + "\" height=\"" + h +
+            "\" viewBox=\"0 0 " + w + " " + h +
+            "\"></svg></div>\n<div class=\"hasse-tip\" role=\"tooltip\" hidden></div>\n";
+    // The line under the picture is the page's heading.
+    page += "<h1 class=\"hasse-caption\">" + XmlEscaped(picture.caption) + "</h1>\n";
     page += "<p class=\"hasse-status\" aria-live=\"polite\"></p>\n</div>\n</main>\n";
-    page += "<script type=\"application/json\" id=\"hasse-data\">" + picture.data + "</script>\n<script>";
+    page += "<script type=\"application/json\" id=\"hasse-data\">" + picture.data + "</script>\n";
+    // Each zoom step's layout, drawn by the renderer, packed.
+    page += "<script type=\"application/octet-stream\" id=\"hasse-layouts\">";
+    for (std::size_t k = 0; k < layouts.size(); ++k) page += (k ? " " : "") + layouts[k];
+    page += "</script>\n<script>";
     page += page_assets::kScript;
     page += "</script>\n</body>\n</html>\n";
     return page;

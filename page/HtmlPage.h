@@ -5,11 +5,14 @@
 // lets the page load nothing from anywhere.
 
 #include <string>
+#include <vector>
 
 #include "page/WebPicture.h"
 
 namespace hasse {
 
-std::string HtmlPage(const WebPicture& picture, const std::string& title);
+// `packed` are the picture's layouts at the zoom steps, kWebZoomSteps[0]
+// first, each raw deflate in base64 as the page's viewer unpacks them.
+std::string HtmlPage(const WebPicture& picture, const std::string& title, const std::vector<std::string>& packed);
 
 }  // namespace hasse

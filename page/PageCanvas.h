@@ -38,18 +38,27 @@ public:
 
     // The <svg> element, ready to place in a page.
     std::string Svg();
-    // The lines as the viewer reads them, a JSON array of
-    // [group, x1, y1, x2, y2, [divisors along it, top end first]] in SVG
-    // units; the list is empty when the layout noted no divisors for it.
-    std::string LinesJson() const;
     // The divisors labelled, in drawing order.
     const std::vector<std::int32_t>& Labels() const { return labels_; }
+    // The drawing as pieces the viewer can show a part of, a JSON object
+    // {"w","h","extent":[x1,y1,x2,y2],"items":[...]} in drawing order:
+    //   [0, value, x1, y1, x2, y2, markup]   a label: its group and hit box
+    //   [1, group, stroke, x1, y1, x2, y2, [divisors]]   a line, in SVG units
+    //   [2, x1, y1, x2, y2, markup]          anything else drawn
+    // Boxes are in pixels, the extent is what everything drawn covers.
+    // Without `divisors` a line's list is left out (0): the same drawing at
+    // another size, with the same Shape(), has it.
+    std::string LayoutJson(bool divisors = true);
+    // What is drawn, in order, without where: items' kinds, labels, lines' divisors.
+    const std::string& Shape() const { return shape_; }
 
 protected:
     void StateChanged(vcl::TCanvasState which) override;
 
 private:
     void CloseRun();
+    void Cover(int X1, int Y1, int X2, int Y2);
+    void AddItem(int X1, int Y1, int X2, int Y2, std::size_t start);
     // The brush and pen are those of the moment the rectangle was drawn.
     std::string RectElement(int X1, int Y1, int X2, int Y2, bool outline, vcl::TColor brush, vcl::TBrushStyle style,
                             vcl::TColor pen) const;
@@ -72,8 +81,15 @@ private:
     int clips_ = 0;
     bool clipped_ = false;
     std::string body_;
-    std::string lines_;
     std::vector<std::int32_t> labels_;
+    // The layout's items, and where the open label's markup starts in body_
+    // with the box it covers.
+    std::string items_, shape_;
+    std::vector<std::size_t> chainAt_;  // where each line's divisor list starts in items_
+    std::size_t labelStart_ = 0;
+    int lx1_ = 0, ly1_ = 0, lx2_ = 0, ly2_ = 0;
+    bool covered_ = false;
+    int ex1_ = 0, ey1_ = 0, ex2_ = 0, ey2_ = 0;
 };
 
 }  // namespace hasse

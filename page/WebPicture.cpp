@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "page/WebPicture.h"
 
+#include <algorithm>
 #include <set>
 
 #include "diagram/Display.h"
@@ -41,6 +42,26 @@ std::string CaptionOf(std::int32_t N, const DivisorLevels& levels) {
            std::to_string(L) + (L == 1 ? " level" : " levels");
 }
 
+Picture ZoomedPicture(const Picture& picture, int step) {
+    Picture zoomed = picture;
+    const double zoom = kWebZoomSteps[step];
+    if (step != 0) {
+        zoomed.width = std::max(picture.width, static_cast<int>(picture.width * zoom));
+        zoomed.height = std::max(picture.height, static_cast<int>(picture.height * zoom));
+    }
+    return zoomed;
+}
+
+std::string DrawWebLayout(const Picture& picture, vcl::TCanvas& measure, const std::function<int(int)>& ascent,
+                          const std::string& shape) {
+    const int fontSize = measure.Font.Size;
+    PageCanvas canvas(measure, ascent, picture.width, picture.height);
+    canvas.Pen.Color = picture.framePen;
+    DrawDisplay(canvas, picture);
+    measure.Font.Size = fontSize;
+    return canvas.LayoutJson(shape.empty() || canvas.Shape() != shape);
+}
+
 WebPicture DrawWebPicture(const Picture& picture, vcl::TCanvas& measure, const std::function<int(int)>& ascent) {
     const int fontSize = measure.Font.Size;
     PageCanvas canvas(measure, ascent, picture.width, picture.height);
@@ -62,8 +83,9 @@ WebPicture DrawWebPicture(const Picture& picture, vcl::TCanvas& measure, const s
         first = false;
         data += "\"" + std::to_string(v) + "\":" + JsonString(DivisorTip(picture.N, v, {}));
     }
-    data += "},\"lines\":" + canvas.LinesJson() + "}";
-    return {canvas.Svg(), data, CaptionOf(picture.N, picture.levels)};
+    data += "}}";
+    return {canvas.Svg(),  data,          CaptionOf(picture.N, picture.levels), canvas.LayoutJson(), canvas.Shape(),
+            picture.width, picture.height};
 }
 
 }  // namespace hasse

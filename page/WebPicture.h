@@ -14,10 +14,26 @@
 namespace hasse {
 
 struct WebPicture {
-    std::string svg;      // the <svg> element
-    std::string data;     // a JSON object for the viewer
-    std::string caption;  // "N = 360 = 2³ · 3² · 5: 24 divisors on 7 levels"
+    std::string svg;            // the <svg> element
+    std::string data;           // a JSON object for the viewer
+    std::string caption;        // "N = 360 = 2³ · 3² · 5: 24 divisors on 7 levels"
+    std::string layout;         // PageCanvas::LayoutJson of the same drawing
+    std::string shape;          // and its Shape()
+    int width = 0, height = 0;  // the drawing area
 };
+
+// The zoom factors of the drawing area, the window's: 1 to 32.
+inline constexpr double kWebZoomSteps[] = {1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24, 32};
+inline constexpr int kWebZoomStepCount = static_cast<int>(sizeof kWebZoomSteps / sizeof kWebZoomSteps[0]);
+
+// The picture at zoom step `step`: the same display laid out anew on a
+// drawing area that many times larger, as the window zooms.
+Picture ZoomedPicture(const Picture& picture, int step);
+
+// Only the layout of the plain display (PageCanvas::LayoutJson), for a zoom
+// step; the lines' divisor lists left out when what is drawn has `shape`.
+std::string DrawWebLayout(const Picture& picture, vcl::TCanvas& measure, const std::function<int(int fontSize)>& ascent,
+                          const std::string& shape = {});
 
 // Draws the plain display through a page canvas; `measure` measures the text
 // and `ascent` gives the baseline's depth in a text cell for a font size. The

@@ -60,6 +60,14 @@ TEST_P(Arithmetic, GcdAndLcmAgreeWithTheStandardLibrary) {
     EXPECT_EQ(Gcd(-value, value), value);
 }
 
+// Gcd is never negative, whatever the signs of its arguments.
+TEST(Gcd, IsNonNegativeForEverySign) {
+    const struct {
+        std::int32_t a, b, gcd;
+    } cases[] = {{4, -6, 2}, {-4, 6, 2}, {-4, -6, 2}, {-6, 4, 2}, {6, -4, 2}, {0, -5, 5}, {-5, 0, 5}, {-7, -7, 7}};
+    for (const auto& c : cases) EXPECT_EQ(Gcd(c.a, c.b), c.gcd) << c.a << ", " << c.b;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Numbers, Arithmetic,
     ::testing::Values(Number{"one", 1}, Number{"two", 2}, Number{"three", 3}, Number{"four", 4},

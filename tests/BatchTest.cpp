@@ -6,6 +6,11 @@
 
 #include "GuiApplication.h"
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -107,8 +112,8 @@ TEST_F(BatchTest, HighlightOfANumberThatDoesNotDivideIsOnePictureFailed) {
     const RenderRun run = Render({"--highlight", "3", "--trace", pattern, "--", "6", "0", "-12", "10", "12"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
-                                  "hasse-render: item 2 of the list: --highlight: 3 does not divide N = 0",
-                                  "hasse-render: item 3 of the list: --highlight: 3 does not divide N = -12",
+                                  "hasse-render: item 2 of the list: --highlight: only 1 is drawn for N = 0",
+                                  "hasse-render: item 3 of the list: --highlight: only 1 is drawn for N = -12",
                                   "hasse-render: item 4 of the list: --highlight: 3 does not divide N = 10",
                                   "hasse-render: 3 of 5 pictures failed",
                               }));
@@ -169,6 +174,131 @@ TEST_F(BatchTest, OnePictureOfAListWritesItsTraceToStandardOutput) {
     EXPECT_EQ(Render({"--trace", "-", "-"}, "210\n").status, 2);
 }
 
+// A picture given twice, by a repeated N, overlapping ranges or a display
+// listed again, is drawn once; N from standard input are drawn as they come.
+TEST_F(BatchTest, APictureGivenTwiceIsDrawnOnce) {
+    const std::string pattern = (dir / "batch" / "{n}-{display}.trace").string();
+    const RenderRun run = Render({"--display", "1,1,2", "--trace", pattern, "6", "06", "0x6", "1-10", "8-12"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "batch"), fs::directory_iterator()), 24);
+    std::istringstream none;
+    const BatchOptions counted{{"6", "06", "0x6", "1-10", "8-12", "12-3"}, &none, {1}};
+    EXPECT_EQ(NumberList(counted.numbers, nullptr).Count(), 12);
+    NumberList list({"5-1", "3", "4-8"}, nullptr);
+    std::vector<std::string> texts;
+    for (NumberList::Item item; list.Next(item);) texts.push_back(item.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"5", "4", "3", "2", "1", "6", "7", "8"}));
+}
+
+// {n} and {display} are filled however N comes, one N on the command line too.
+TEST_F(BatchTest, FieldsAreFilledForOneNumberToo) {
+    const fs::path home = fs::current_path();
+    fs::current_path(dir / "batch");
+    EXPECT_EQ(Render({"--trace", "a{n}-{display}.txt", "6"}).status, 0);
+    EXPECT_EQ(Render({"--trace", "b{n}.txt", "-"}, "7\n").status, 0);
+    fs::current_path(home);
+    EXPECT_TRUE(fs::exists(dir / "batch" / "a6-1.txt"));
+    EXPECT_TRUE(fs::exists(dir / "batch" / "b7.txt"));
+}
+
+// The picture of one N and the trace of another may not share a name.
+TEST_F(BatchTest, TwoOutputsOnOneNameAreAUsageErrorBeforeAnythingIsDrawn) {
+    const std::string out = (dir / "batch" / "x{n}.png").string(), trace = (dir / "batch" / "x{n}1.png").string();
+    const RenderRun clash = Render({"--out", out, "--trace", trace, "6", "61"});
+    EXPECT_EQ(clash.status, 2);
+    EXPECT_EQ(Lines(clash.err).at(0), "hasse-render: --out " + out + " and --trace " + trace + " both name " +
+                                          (dir / "batch" / "x61.png").string());
+    EXPECT_TRUE(fs::is_empty(dir / "batch"));
+    // The same patterns on N that give no shared name draw; on N from standard input they may, and are refused.
+    EXPECT_EQ(Render({"--out", out, "--trace", trace, "6", "7"}).status, 0);
+    EXPECT_EQ(Render({"--out", out, "--trace", trace, "-"}, "6\n").status, 2);
+    EXPECT_EQ(Render({"--out", (dir / "batch" / "{n}.png").string(), "--trace",
+                      (dir / "batch" / "." / "{n}.png").string(), "6", "7"})
+                  .status,
+              2);
+    EXPECT_EQ(
+        Render({"--out", (dir / "batch" / "{n}.png").string(), "--trace", (dir / "batch" / "{n}.txt").string(), "-"},
+               "6\n")
+            .status,
+        0);
+}
+
+// A picture whose trace cannot be written is not kept either, as in a run of one.
+TEST_F(BatchTest, APictureWhoseTraceFailedIsNotKept) {
+    const std::string out = (dir / "batch" / "p{n}.png").string(), trace = (dir / "none" / "t{n}.txt").string();
+    const RenderRun run = Render({"--out", out, "--trace", trace, "6", "12"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.err).back(), "hasse-render: 2 of 2 pictures failed");
+    EXPECT_TRUE(fs::is_empty(dir / "batch"));
+}
+
+// Standard input as a user's file may hold it: a byte-order mark, a line
+// longer than any N (refused without being held), control characters that
+// are shown escaped, never sent to the terminal.
+TEST_F(BatchTest, StandardInputOfAnyShape) {
+    const std::string pattern = (dir / "batch" / "{n}.txt").string();
+    const std::string input =
+        "\xEF\xBB\xBF"
+        "6\n" +
+        std::string(5000, '7') + "\n\x1b]0;PWNED\x07\x1b[2J\n1\r2\n8\n";
+    const RenderRun run = Render({"--trace", pattern, "-"}, input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
+                                  "hasse-render: line 2 of standard input: a line of more than 4096 characters is no N",
+                                  "hasse-render: line 3 of standard input: '\\x1b]0;PWNED\\x07\\x1b[2J' is not a "
+                                  "valid integer value",
+                                  "hasse-render: line 4 of standard input: '1\\x0d2' is not a valid integer value",
+                                  "hasse-render: 3 of 5 pictures failed",
+                              }));
+    EXPECT_TRUE(fs::exists(dir / "batch" / "6.txt"));
+    EXPECT_TRUE(fs::exists(dir / "batch" / "8.txt"));
+    const RenderRun one = Render({"--trace", "-", "--", "\x1b[2J\x9b\xc2\x9b\xc3\xa9"});
+    EXPECT_EQ(one.err, "hasse-render: '\\x1b[2J\\x9b\\xc2\\x9b\xc3\xa9' is not a valid integer value\n");
+}
+
+// One picture and many say the same of a --highlight number that does not
+// divide N; one picture calls it a usage error.
+TEST_F(BatchTest, OneRunPathForOnePictureAndMany) {
+    const RenderRun one = Render({"--highlight", "5", "--trace", "-", "0"});
+    EXPECT_EQ(one.status, 2);
+    EXPECT_EQ(Lines(one.err).at(0), "hasse-render: --highlight: only 1 is drawn for N = 0");
+    const RenderRun many = Render({"--highlight", "5", "--trace", (dir / "batch" / "t{n}").string(), "0", "10"});
+    EXPECT_EQ(many.status, 1);
+    EXPECT_EQ(Lines(many.err).at(0), "hasse-render: item 1 of the list: --highlight: only 1 is drawn for N = 0");
+    EXPECT_EQ(Render({"--display", "ALL", "--trace", (dir / "batch" / "{display}").string(), "6"}).status, 0);
+}
+
+// No more pictures are drawn at once than there are cores, whatever --jobs
+// says, and no more than the memory left holds: under an address-space
+// limit of 2 GB more than the process has mapped, one 16384 x 16384 PNG at a time.
+TEST(Concurrency, BoundedByTheCoresAndTheMemoryFree) {
+    cpu_set_t set;
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    const int cores = CPU_COUNT(&set);
+    BatchOptions small;
+    small.out = "{n}.png";
+    small.jobs = 256;
+    EXPECT_LE(ConcurrentPictures(small), cores);
+    EXPECT_GE(ConcurrentPictures(small), 1);
+    BatchOptions large = small;
+    large.jobs = 8;
+    large.look.width = large.look.height = 16384;
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit tight = old;
+    tight.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{2} << 30);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    const int concurrent = ConcurrentPictures(large);
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_EQ(concurrent, 1);
+    BatchOptions trace = large;
+    trace.out.reset();
+    trace.trace = "{n}.txt";
+    EXPECT_EQ(ConcurrentPictures(trace), std::min(8, cores)) << "a trace alone paints nothing";
+}
+
 TEST(DisplayList, ReadsListsRangesAndAll) {
     struct {
         std::string text;
@@ -186,7 +316,11 @@ TEST(DisplayList, ReadsListsRangesAndAll) {
         {"2,", std::nullopt},
         {"-3", std::nullopt},
         {"1--3", std::nullopt},
-        {"ALL", std::nullopt},
+        {"ALL", std::vector<int>{1, 2, 3, 4, 5, 6}},
+        {"All", std::vector<int>{1, 2, 3, 4, 5, 6}},
+        // A display given again is drawn once.
+        {"1,1", std::vector<int>{1}},
+        {"2,1-3,2", std::vector<int>{2, 1, 3}},
         {" 2", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseDisplayList(c.text), c.displays) << c.text;
@@ -205,7 +339,7 @@ TEST(NumberList, CountsRangesAndReadsInputAsItGoes) {
     EXPECT_EQ(places[3], "item 2 of the list");
     EXPECT_EQ(places[5], "line 3 of standard input");
     EXPECT_EQ(places[8], "item 5 of the list");
-    EXPECT_EQ(NumberList({"1-1000", "5", "7-6"}, nullptr).Count(), 1003);
+    EXPECT_EQ(NumberList({"1-1000", "1005", "1007-1006"}, nullptr).Count(), 1003);
     EXPECT_EQ(NumberList({"1-1000", "-"}, nullptr).Count(), std::nullopt);
     EXPECT_FALSE(NumberList({"5-5"}, nullptr).Many());
     EXPECT_EQ(FillPattern("pics/{n}/hasse-{n}-d{display}{x}.png", -12, 4), "pics/-12/hasse--12-d4{x}.png");

@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <functional>
 #include <string>
 #include <utility>
@@ -233,6 +234,33 @@ TEST_F(ExploreTest, WheelZoomKeepsThePointUnderThePointer) {
     ASSERT_DOUBLE_EQ(Form1->Zoom(), 3);
     EXPECT_EQ(Form1->DrawingArea1->ScrollX(), 600 - 100);
     EXPECT_EQ(Form1->DrawingArea1->ScrollY(), 375 - 50);
+}
+
+// Each real Ctrl+wheel notch of 120 is one zoom step, its remainder spent.
+TEST_F(ExploreTest, EachWheelNotchIsOneZoomStep) {
+    Press("360", Form1->Button2);
+    ASSERT_DOUBLE_EQ(Form1->Zoom(), 1);
+    const QPointF at(100, 100);
+    for (int i = 0; i < 2; ++i) {
+        QWheelEvent wheel(at, Surface()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Surface(), &wheel);
+        Settle();
+    }
+    EXPECT_DOUBLE_EQ(Form1->Zoom(), 2);
+}
+
+// A whole drawing smaller than the area is not blown up: it is centred at
+// its own size, each rectangle shown at the size the picture gives it.
+TEST_F(ExploreTest, WholeDrawingSmallerThanTheAreaIsShownAtItsOwnSize) {
+    Press("6", Form1->Button1);
+    vcl::TDrawingArea* area = Form1->DrawingArea1;
+    area->UseWholeView(0, 0, 100, 80, vcl::clBtnFace);
+    ASSERT_TRUE(area->WholeView());
+    ASSERT_GT(area->ViewWidth(), 100);
+    ASSERT_GT(area->ViewHeight(), 80);
+    const QPointF corner((area->ViewWidth() - 100) / 2.0, (area->ViewHeight() - 80) / 2.0);
+    EXPECT_EQ(area->ShownRect(10, 20, 40, 50), QRectF(corner + QPointF(10, 20), QSizeF(30, 30)).toAlignedRect());
 }
 
 // A chosen label keeps its box in the picture's map: its margin outside the
@@ -494,6 +522,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"1745944200", 2, 2520, Qt::Key_Up, {}, 7560},
                       KeyCase{"1745944200", 2, 2520, Qt::Key_Right, {}, 1800},
                       KeyCase{"9261000", 4, 210, Qt::Key_Down, {}, 70},
-                      KeyCase{"9261000", 6, 210, Qt::Key_Left, {}, 60}));
+                      KeyCase{"9261000", 6, 210, Qt::Key_Left, {}, 60},
+                      // Two multiples of 1 equally near: the smaller one, 2.
+                      KeyCase{"6", 3, 1, Qt::Key_Up, {}, 2}));
 
 }  // namespace

@@ -186,6 +186,36 @@ TEST_F(ExportTest, TikzPictureIsSelfContained) {
     EXPECT_NE(picture.find("{12};"), std::string::npos);
 }
 
+// Each box's outline is a stroke through the centres of its edge pixels: x1 + 0.5
+// to x2 - 0.5 across, and H - y1 - 0.5 to H - y2 + 0.5 up the flipped page.
+TEST_F(ExportTest, TikzBoxOutlinesRunThroughTheirEdgePixels) {
+    const DivisorLevels levels = BuildLevels(12);
+    const Picture picture{2, 12, levels};
+    std::vector<vcl::TCanvasOp> ops;
+    const std::string tex = PictureBytes(picture, PictureFormat::Tex, &ops).toStdString();
+    std::vector<std::string> expected, drawn;
+    const auto half = [](int twice) { return std::to_string(twice / 2) + (twice % 2 ? ".5" : ""); };
+    std::istringstream trace([&ops] {
+        std::ostringstream text;
+        vcl::WriteTrace(text, ops);
+        return text.str();
+    }());
+    for (std::string line; std::getline(trace, line);) {
+        std::istringstream in(line);
+        std::string name;
+        int x1, y1, x2, y2;
+        if (!(in >> name >> x1 >> y1 >> x2 >> y2) || name != "Rectangle") continue;
+        const int H = picture.height;
+        expected.push_back("(" + half(2 * x1 + 1) + "," + half(2 * (H - y1) - 1) + ") rectangle (" + half(2 * x2 - 1) +
+                           "," + half(2 * (H - y2) + 1) + ")");
+    }
+    const std::regex box(R"(\\draw\[[^\]]*\] (\([0-9.]+,[0-9.]+\) rectangle \([0-9.]+,[0-9.]+\));)");
+    for (auto it = std::sregex_iterator(tex.begin(), tex.end(), box); it != std::sregex_iterator(); ++it)
+        drawn.push_back((*it)[1].str());
+    ASSERT_EQ(expected.size(), 7u) << "the frame and a box per label";
+    EXPECT_EQ(drawn, expected);
+}
+
 TEST_F(ExportTest, NoBackgroundLeavesTransparentPixels) {
     const DivisorLevels levels = BuildLevels(210);
     for (const int display : {1, 2, 4}) {

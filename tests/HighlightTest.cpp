@@ -350,6 +350,19 @@ TEST(HighlightColors, StandApartFromTheScreenColourTheBlueAndEachOther) {
         EXPECT_GE(Luminance(c.divisors), 0.175);
         EXPECT_GE(Luminance(c.multiples), 0.175);
     }
+    // The pairs chosen for a few screens, the blue lines counted among what they avoid.
+    const struct {
+        vcl::TColor screen, divisors, multiples;
+    } chosen[] = {
+        {vcl::RGB(255, 255, 0), vcl::RGB(255, 40, 40), vcl::RGB(140, 200, 255)},
+        {vcl::clBlack, vcl::RGB(255, 255, 0), vcl::RGB(255, 40, 40)},
+        {vcl::RGB(0, 255, 0), vcl::RGB(255, 40, 40), vcl::RGB(140, 200, 255)},
+    };
+    for (const auto& c : chosen) {
+        const HighlightColors pair = HighlightColorsFor(c.screen);
+        EXPECT_EQ(pair.divisors, c.divisors) << vcl::ColorToHexString(c.screen);
+        EXPECT_EQ(pair.multiples, c.multiples) << vcl::ColorToHexString(c.screen);
+    }
     // Thin yellow lines on white are hard to see, however far apart the hues are.
     EXPECT_LT(ColorDistance(vcl::RGB(255, 255, 0), vcl::clWhite), ColorDistance(vcl::RGB(0, 170, 0), vcl::clWhite));
 }

@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <QImage>
 
@@ -24,6 +25,7 @@
 #include "cli/Render.h"
 #include "cli/RenderOptions.h"
 #include "diagram/Highlight.h"
+#include "outputs/StagedOutputs.h"
 #include "support/Files.h"
 #include "support/RenderRun.h"
 #include "vcl/Graphics.h"
@@ -216,6 +218,7 @@ TEST_F(RenderTest, Messages) {
         {{"--trace"}, 2, "hasse-render: --trace needs a value"},
         {{"--trace", "", "210"}, 2, "hasse-render: --trace needs a file name, or - for standard output"},
         {{"--frobnicate", "--trace", "-", "210"}, 2, "hasse-render: unknown option --frobnicate"},
+        {{"--\x1b]0;x\x07", "--trace", "-", "210"}, 2, "hasse-render: unknown option --\\x1b]0;x\\x07"},
         {{"--display", "7", "--trace", "-", "210"}, 2, "hasse-render: --display must be a whole number from 1 to 6"},
         {{"--display", "0000007", "--trace", "-", "210"},
          2,
@@ -233,6 +236,12 @@ TEST_F(RenderTest, Messages) {
          2,
          "hasse-render: the height must be a whole number from 1 to 16384"},
         {{"--color", "12345", "--trace", "-", "210"}, 2, "hasse-render: --color takes six hex digits, RRGGBB, or none"},
+        {{"--color", "1234567", "--trace", "-", "210"},
+         2,
+         "hasse-render: --color takes six hex digits, RRGGBB, or none"},
+        {{"--color", "#1234567", "--trace", "-", "210"},
+         2,
+         "hasse-render: --color takes six hex digits, RRGGBB, or none"},
         {{"--out", "x.gif", "210"}, 2, "hasse-render: --out must name a .png, .svg, .pdf, .tex, .dot or .html file"},
         {{"--highlight", "0", "--trace", "-", "360"},
          2,
@@ -639,6 +648,93 @@ TEST_F(RenderTest, NoRoomForATemporaryWritesTheFileItself) {
     const RenderRun fresh = Render({"--out", png.string(), "210"});
     EXPECT_EQ(fresh.status, 1);
     EXPECT_EQ(fresh.err, "hasse-render: cannot write " + png.string() + ": File name too long\n");
+}
+
+// Where no temporary file can be made and the disk fills (a file size limit
+// stands in for it), the file written into keeps its old bytes, whole.
+TEST_F(RenderTest, AFileWrittenIntoIsNeverLeftCut) {
+    const fs::path png = dir / (std::string(251, 'p') + ".png");
+    const std::string old(3000, 'o');
+    { std::ofstream(png) << old; }
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = limit;
+    small.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const RenderRun run = Render({"--display", "2", "--out", png.string(), "1745944200"});
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "hasse-render: cannot write " + png.string() + ": File too large\n");
+    EXPECT_EQ(ReadFile(png), old);
+    EXPECT_EQ(Names(dir).size(), 1u);
+}
+
+// A symbolic link at --out is written through, as the shell writes through
+// it: a dangling one makes the file it names, a loop is an error.
+TEST_F(RenderTest, SymbolicLinksAreFollowedAsTheShellFollowsThem) {
+    fs::create_directory(dir / "real");
+    fs::create_symlink("real/made.png", dir / "dangling.png");
+    fs::create_symlink("loop-b.png", dir / "loop-a.png");
+    fs::create_symlink("loop-a.png", dir / "loop-b.png");
+    fs::create_symlink(dir / "real" / "missing" / "x.png", dir / "nowhere.png");
+    const RenderRun dangling = Render({"--out", (dir / "dangling.png").string(), "6"});
+    ASSERT_EQ(dangling.status, 0) << dangling.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.png"));
+    EXPECT_EQ(ReadFile(dir / "real" / "made.png").substr(1, 3), "PNG");
+    const RenderRun again = Render({"--out", (dir / "dangling.png").string(), "12"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.png"));
+    const RenderRun loop = Render({"--out", (dir / "loop-a.png").string(), "6"});
+    EXPECT_EQ(loop.status, 1);
+    EXPECT_EQ(loop.err,
+              "hasse-render: cannot write " + (dir / "loop-a.png").string() + ": Too many levels of symbolic links\n");
+    EXPECT_EQ(Render({"--out", (dir / "nowhere.png").string(), "6"}).err,
+              "hasse-render: cannot write " + (dir / "nowhere.png").string() + ": No such file or directory\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "loop-a.png"));
+    EXPECT_EQ(Names(dir / "real"), std::vector<std::string>{"made.png"});
+}
+
+// Another user's file in a folder we may write is not taken from its owner:
+// written into where we may write it, else refused with the reason. Shown
+// as root, by a child process that becomes nobody.
+TEST_F(RenderTest, AnotherUsersFileKeepsItsOwner) {
+    if (geteuid() != 0 || std::getenv("FAKEROOTKEY")) GTEST_SKIP() << "only root can make another user's file";
+    const fs::path folder = dir / "shared";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms(01777));
+    fs::permissions(dir, fs::perms(0755));
+    const fs::path locked = folder / "root.svg", open = folder / "open.svg";
+    { std::ofstream(locked) << "root's"; }
+    { std::ofstream(open) << "anyone's"; }
+    fs::permissions(locked, fs::perms(0644));
+    fs::permissions(open, fs::perms(0666));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+        StagedOutputs refused;
+        std::string error;
+        if (refused.Stage(locked.string(), "new", &error)) _exit(11);
+        if (error !=
+            "cannot write " + locked.string() + ": Permission denied, and replacing it would take it from its owner")
+            _exit(12);
+        StagedOutputs kept;
+        if (!kept.Stage(open.string(), "new", &error) || !kept.Commit(&error)) _exit(13);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    struct stat info {};
+    ASSERT_EQ(stat(locked.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(ReadFile(locked), "root's");
+    ASSERT_EQ(stat(open.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(ReadFile(open), "new");
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"open.svg", "root.svg"}));
 }
 
 }  // namespace

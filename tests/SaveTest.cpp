@@ -244,6 +244,22 @@ TEST_F(SaveTest, SaveDialogTakesTheChosenFormatsExtension) {
     AnswerSaveDialog(QString::fromStdString((dir / "graph").string()), 4);  // DOT
     Form1->SavePictureAs1->Click();
     EXPECT_EQ(ReadFile(dir / "graph.dot").rfind("// Hasse diagram", 0), 0u);
+    // The last choice, found by its words rather than its place.
+    int webPage = -1;
+    QTimer::singleShot(0, [&webPage, name = QString::fromStdString((dir / "pic").string())] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        const QStringList filters = dialog->nameFilters();
+        for (int i = 0; i < filters.size(); ++i)
+            if (filters.at(i).contains("*.html")) webPage = i;
+        ASSERT_GE(webPage, 0) << filters.join(", ").toStdString();
+        dialog->selectNameFilter(filters.at(webPage));
+        dialog->selectFile(name);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    Form1->SavePictureAs1->Click();
+    EXPECT_TRUE(g_errors.empty());
+    EXPECT_NE(ReadFile(dir / "pic.html").find("<html"), std::string::npos);
 }
 
 // A name with an extension we cannot write is refused with the ones we can,

@@ -2,10 +2,13 @@
 # SPDX-License-Identifier: MIT
 # A batch shows its progress bar on standard error when that is a terminal,
 # erases it at the end, and shows nothing of it in a pipe or with --quiet.
+import fcntl
 import os
 import pty
+import struct
 import subprocess
 import sys
+import termios
 import tempfile
 
 render = sys.argv[1]
@@ -14,10 +17,14 @@ os.environ.pop("XDG_RUNTIME_DIR", None)
 os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
 
 
-def run_on_terminal(args):
+def run_on_terminal(args, columns=80, term="xterm"):
     """Runs hasse-render with standard error on a pseudo-terminal; returns what it wrote there."""
     controller, terminal = pty.openpty()
-    process = subprocess.Popen([render] + args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=terminal)
+    fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+    env = dict(os.environ, TERM=term)
+    env.pop("COLUMNS", None)
+    process = subprocess.Popen([render] + args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=terminal,
+                               env=env)
     os.close(terminal)
     shown = b""
     while True:
@@ -48,6 +55,22 @@ with tempfile.TemporaryDirectory() as folder:
     redraws = shown.count("\r") - 1
     if redraws < 1:
         failures.append(f"the bar was drawn {redraws + 1} times")
+
+    # However narrow the terminal, a bar never reaches its last column, so it never wraps.
+    for columns in (80, 40, 12):
+        status, shown = run_on_terminal(many, columns=columns)
+        bars = [bar for bar in shown.replace("\x1b[K", "").split("\r") if bar]
+        if status != 0 or not bars or max(len(bar) for bar in bars) > columns - 1:
+            failures.append(f"{columns} columns: exit {status}, bars up to {max(map(len, bars), default=0)}: "
+                            f"{bars[:2]!r}")
+
+    # A terminal that cannot go back along a line gets plain lines, or nothing, never a control character.
+    status, shown = run_on_terminal(["--size", "2000x2000", "--jobs", "1", "--out", pattern, "1-40"], term="dumb")
+    if status != 0 or "\r" in shown.replace("\r\n", "\n") or "\x1b" in shown:
+        failures.append(f"TERM=dumb: exit {status}, {shown[:200]!r}")
+    if shown and not all(line.endswith("pictures") or " left" in line or "/s" in line
+                         for line in shown.replace("\r\n", "\n").splitlines()):
+        failures.append(f"TERM=dumb shows more than plain progress lines: {shown[:200]!r}")
 
     status, shown = run_on_terminal(["--quiet"] + many)
     if status != 0 or shown != "":

@@ -5,6 +5,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <exception>
 #include <sstream>
 #include <string>
@@ -52,7 +53,7 @@ hasse::Picture Read(const char* text, int display, int width, int height, int co
 extern "C" {
 
 // A press of display `display` with `text` in the box: a JSON object with
-// the SVG, the viewer's data and the line under the picture, or with the
+// the viewer's data, the line under the picture and the layout, or with the
 // message the window shows for a bad entry. `color` is 0xRRGGBB, or -1 for
 // none; `framePen` 0xRRGGBB too.
 EMSCRIPTEN_KEEPALIVE const char* hasse_press(const char* text, int display, int width, int height, int color,
@@ -62,11 +63,26 @@ EMSCRIPTEN_KEEPALIVE const char* hasse_press(const char* text, int display, int 
         BrowserCanvas measure;
         const hasse::WebPicture web =
             hasse::DrawWebPicture(picture, measure, [&measure](int) { return measure.Ascent(); });
-        result = "{\"ok\":true,\"svg\":" + hasse::JsonString(web.svg) +
-                 ",\"caption\":" + hasse::JsonString(web.caption) + ",\"data\":" + web.data + "}";
+        result = "{\"ok\":true,\"caption\":" + hasse::JsonString(web.caption) + ",\"data\":" + web.data +
+                 ",\"layout\":" + web.layout + "}";
     } catch (const std::exception& error) {
         result = "{\"ok\":false,\"message\":" + hasse::JsonString(error.what()) + "}";
     }
+    return result.c_str();
+}
+
+// The layout of the same press at zoom step `step` (PageCanvas::LayoutJson),
+// the display laid out anew on a drawing area that many times larger; empty
+// for a bad entry.
+EMSCRIPTEN_KEEPALIVE const char* hasse_layout(const char* text, int display, int step, int width, int height, int color,
+                                              int framePen) {
+    result.clear();
+    try {
+        const hasse::Picture picture = Read(text, display, width, height, color, framePen);
+        BrowserCanvas measure;
+        result = hasse::DrawWebLayout(hasse::ZoomedPicture(picture, std::clamp(step, 0, hasse::kWebZoomStepCount - 1)),
+                                      measure, [&measure](int) { return measure.Ascent(); });
+    } catch (const std::exception&) {}
     return result.c_str();
 }
 

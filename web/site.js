@@ -50,18 +50,20 @@
       '" viewBox="0 0 ' + WIDTH + ' ' + HEIGHT + '"><rect width="' + WIDTH + '" height="' + HEIGHT + '" fill="#' +
       screenColor.toString(16).padStart(6, '0') + '"/></svg>';
     caption.textContent = '';
-    viewer.data = null;
+    view.setAttribute('aria-label', 'Hasse diagram');
+    viewer.clear();
   }
 
+  // The window's message box: modal, nothing behind it answers until OK.
   function showMessage(text) {
     document.getElementById('message-text').textContent = text;
-    message.hidden = false;
+    message.showModal();
     document.getElementById('message-ok').focus();
   }
   function closeMessage() {
-    message.hidden = true;
-    number.focus();
+    if (message.open) message.close();
   }
+  message.addEventListener('close', () => number.focus());
 
   function call(name, text, display) {
     return module.ccall(name, 'string', ['string', 'number', 'number', 'number', 'number', 'number'],
@@ -77,9 +79,15 @@
       showMessage(result.message);
       return;
     }
-    stage.innerHTML = result.svg;
     caption.textContent = result.caption;
-    viewer.show(result.data);
+    view.setAttribute('aria-label', 'Hasse diagram of ' + result.data.N);
+    // The zoom steps are laid out by the module when first shown, from this press.
+    const args = [number.value, display, screenColor, framePen];
+    viewer.show(result.data, {
+      get: (step) => step === 0 ? result.layout : module.ccall('hasse_layout', 'string',
+        ['string', 'number', 'number', 'number', 'number', 'number', 'number'],
+        [args[0], args[1], step, WIDTH, HEIGHT, args[2], args[3]]),
+    });
     framePen = BLUE;
   }
 
@@ -91,7 +99,18 @@
     press(lastDisplay);
   });
   document.getElementById('controls').addEventListener('submit', (e) => e.preventDefault());
-  document.getElementById('color-button').addEventListener('click', () => colorInput.click());
+  // The picker opens at its input, which lies under the button.
+  document.getElementById('color-button').addEventListener('click', () => {
+    if (colorInput.showPicker) {
+      try {
+        colorInput.showPicker();
+        return;
+      } catch (e) {
+        // not allowed here: the plain click below
+      }
+    }
+    colorInput.click();
+  });
   colorInput.addEventListener('change', () => {
     screenColor = parseInt(colorInput.value.slice(1), 16);
     blank();
@@ -100,9 +119,20 @@
   message.addEventListener('keydown', (e) => {
     if (e.key === 'Escape' || e.key === 'Enter') {
       e.preventDefault();
+      e.stopPropagation();
       closeMessage();
     }
   });
+  // What a button draws, shown too where there is no hover (a touch screen).
+  const hint = document.getElementById('hint');
+  for (const button of document.querySelectorAll('.hasse-controls button')) {
+    const say = () => (hint.textContent = button.title);
+    button.addEventListener('focus', say);
+    button.addEventListener('pointerdown', say);
+  }
+  // Offline once loaded: the service worker keeps the site's files (not on file://).
+  if ('serviceWorker' in navigator && location.protocol !== 'file:')
+    navigator.serviceWorker.register('sw.js').catch(() => {});
 
   blank();
   document.fonts.load(pixels(20) + 'px ' + FONT, '0123456789').then(() =>

@@ -94,9 +94,8 @@ export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
 [ "$(identify -format "%wx%h" "$work/installed.png")" = "617x639" ] || check "installed PNG size"
 cmp -s "$work/installed.png" "$work/built.png" || check "installed and built renderers draw differently"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-# The first line names the program and its version; the copyright and licence follow.
-[ "$("$root/bin/hasse-render" --version | sed -n 1p)" = "hasse-render $version" ] || check "version of the installed renderer"
-[ "$("$root/bin/hasse" --version | sed -n 1p)" = "hasse $version" ] || check "version of the installed window program"
+[ "$("$root/bin/hasse-render" --version | head -n 1)" = "hasse-render $version" ] || check "version of the installed renderer"
+[ "$("$root/bin/hasse" --version | head -n 1)" = "hasse $version" ] || check "version of the installed window program"
 for tree in "$(cd "$source" && pwd -P)" "$(cd "$build" && pwd -P)"; do
   if grep -rlF "$tree" "$dest"; then check "installed files name $tree"; fi
 done

@@ -107,7 +107,7 @@ fi
 # A real install and purge, where the test may change the system; an
 # installed hasse of another version is left alone.
 if [ "$(id -u)" = 0 ] && ! dpkg-query -W hasse >/dev/null 2>&1; then
-  apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -q "$@"; }
+  apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -q "$@"; }
   apt_get install --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; check "apt-get install"; }
   dpkg-query -L hasse | sort >"$work/installed"
   [ "$(hasse --version | head -n 1)" = "hasse $version" ] || check "installed hasse --version"

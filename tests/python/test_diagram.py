@@ -162,7 +162,8 @@ def read_back(path, data):
         assert subprocess.run(["dot", "-Tplain", str(path)], capture_output=True).returncode == 0
         assert b'"12"' in data or b" 12 " in data or b"12 [" in data
     elif extension == ".html":
-        assert b"Content-Security-Policy" in data and b"data-v=\"12\"" in data
+        # The labels are in the page's packed layouts; their hover texts are plain.
+        assert b"Content-Security-Policy" in data and b'"12":"12 = ' in data and b'id="hasse-layouts"' in data
     else:
         raise AssertionError("no reader for " + extension)
 

@@ -14,11 +14,7 @@ W=$(( Wd * 6 / 7 ))
 L=$(( Wd * 6 / 7 + Wd / 7 / 6 ))
 CW=$(( Wd * 4 / 7 / 6 ))
 HT=$(( (Ht - 80) / 13 ))
-# Display 1 (表示), the box holding 210.
-xdotool mousemove --window "$wid" $((L + CW / 2)) $(( (2 * Ht - 160) / 15 + 40 + HT / 2 )) click 1
-sleep 1
-
-# The label cells of the same picture, from the renderer: "TextOut x y w h text".
+# The label cells of the picture about to be drawn, from the renderer: "TextOut x y w h text".
 QT_QPA_PLATFORM=offscreen "$render" --display 1 --size "${W}x${Ht}" --trace "$work/trace" 210 2>/dev/null
 cell() { awk -v t="$1" '$1 == "TextOut" && $6 == t { print $2, $3, $4, $5 }' "$work/trace"; }
 shot() { import -window "$wid" "$work/$1.png"; }
@@ -70,6 +66,12 @@ settle() {
   "$2"
 }
 
+# Display 1 (表示), the box holding 210; then wait until the window shows
+# the picture, however long a loaded machine takes to paint it.
+xdotool mousemove --window "$wid" $((L + CW / 2)) $(( (2 * Ht - 160) / 15 + 40 + HT / 2 )) click 1
+check_drawn() { for v in 1 42 210 5; do expect drawn $v $RED $RED; done; }
+settle drawn check_drawn
+
 # Hover: a tooltip window appears beside the pointer.
 import -window root "$work/before.png"
 read -r x y w h <<<"$(cell 42)"
@@ -116,7 +118,12 @@ settle pair check_pair
 # middle button towards the bottom right pans back to the top-left corner, so
 # that the window shows the zoomed trace's cells as they are.
 xdotool key ctrl+equal
-sleep 1
+# The zoomed picture is in place once its scroll bar runs along the bottom.
+for _ in $(seq 40); do
+  shot zooming
+  [ "$(pixel zooming $((W / 2)) $((Ht - 3)))" != "$RED" ] && break
+  sleep 0.5
+done
 xdotool mousemove --window "$wid" 20 20 mousedown 2 mousemove --window "$wid" 500 500 mouseup 2
 sleep 1
 cp "$work/trace" "$work/trace1"

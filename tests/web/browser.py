@@ -48,3 +48,12 @@ def requested_urls(driver, document):
             if params.get("documentURL", "").startswith(document):
                 urls.append(params["request"]["url"])
     return urls
+
+
+def wait_ready(driver, timeout=30):
+    """The page's viewer has drawn its picture (a large one takes a few frames)."""
+    from selenium.webdriver.support.ui import WebDriverWait
+
+    WebDriverWait(driver, timeout).until(
+        lambda d: d.execute_script("const v = document.querySelector('.hasse-view');"
+                                   "return !!v && v.dataset.ready === '1'"))

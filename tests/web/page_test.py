@@ -75,7 +75,7 @@ class PageTest(unittest.TestCase):
     def setUp(self):
         self.driver.get_log("performance")  # what earlier pages asked for
         self.driver.get("file://" + self.page)
-        self.driver.find_element(By.CSS_SELECTOR, '.hasse-view[data-ready="1"]')
+        browser.wait_ready(self.driver)
         self.data = self.driver.execute_script("return window.hasseViewer.data")
         self.colors = {1: self.data["colors"]["divisors"], 2: self.data["colors"]["multiples"]}
 
@@ -207,15 +207,42 @@ class PageTest(unittest.TestCase):
     def test_6_starting_highlight_and_a_large_page(self):
         lit = render("page-lit.html", "--display", "2", "--highlight", "12,30", "360")
         self.driver.get("file://" + lit)
-        self.driver.find_element(By.CSS_SELECTOR, '.hasse-view[data-ready="1"]')
+        browser.wait_ready(self.driver)
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), "12,30")
         big = render("page-big.html", "--display", "2", "1745944200")
         self.assertLess(os.path.getsize(big), 1_500_000)
         self.driver.get("file://" + big)
-        self.driver.find_element(By.CSS_SELECTOR, '.hasse-view[data-ready="1"]')
+        browser.wait_ready(self.driver)
         self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "g.n")), 1536)
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-caption").text,
                          "N = 1745944200 = 2³ · 3³ · 5² · 7 · 11 · 13 · 17 · 19: 1536 divisors on 14 levels")
+        self.assertEqual(browser.console_errors(self.driver), [])
+
+    def test_7_a_transparent_page_answers_too(self):
+        # With no background the plain labels have no fill of their own; the
+        # page still hovers, lights and walks them.
+        clear = render("page-clear.html", "--display", "1", "--color", "none", "12")
+        self.driver.get("file://" + clear)
+        view = self.driver.find_element(By.CSS_SELECTOR, '.hasse-view[data-ready="1"]')
+        label = self.driver.find_element(By.CSS_SELECTOR, 'g.n[data-v="6"]')
+        ActionChains(self.driver).move_to_element(label).perform()
+        tip = self.driver.find_element(By.CSS_SELECTOR, ".hasse-tip")
+        self.assertTrue(tip.is_displayed())
+        self.assertTrue(tip.text.startswith("6 = 2 · 3"), tip.text)
+        ActionChains(self.driver).move_to_element(label).click().perform()
+        self.assertEqual(view.get_attribute("data-lit"), "6")
+        ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
+        self.assertEqual(view.get_attribute("data-lit"), "")
+        self.driver.get("file://" + clear)
+        view = self.driver.find_element(By.CSS_SELECTOR, '.hasse-view[data-ready="1"]')
+        self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.TAB)
+        active = lambda: self.driver.execute_script(  # noqa: E731
+            "const g = document.activeElement; return g && g.dataset ? Number(g.dataset.v) : 0")
+        self.assertEqual(active(), 12)
+        ActionChains(self.driver).send_keys(Keys.ARROW_DOWN).perform()
+        self.assertIn(active(), (6, 4))
+        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        self.assertEqual(view.get_attribute("data-lit"), str(active()))
         self.assertEqual(browser.console_errors(self.driver), [])
 
 

@@ -6,11 +6,14 @@ error, a press draws and lights as the window does, a bad entry shows the
 window's message and leaves the picture alone, and the canvas operations of
 a table of N and displays against hasse-render --trace.
 
-  site_test.py SITE_DIR HASSE_RENDER
+  site_test.py SITE_DIR HASSE_RENDER AXE_JS
 """
+import functools
+import http.server
 import os
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -23,6 +26,16 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 SITE = None
 RENDER = None
+AXE = None
+
+
+def serve(folder):
+    """The site on a local web server, as a static host serves it."""
+    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
+    handler.func.log_message = lambda *args: None
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
 
 # N and the displays compared; the lattices need two to four primes.
 TRACE_TABLE = [("210", range(1, 7)), ("360", range(1, 7)), ("1", (1, 3)), ("-12", (2,)), ("12", range(1, 7)),
@@ -73,7 +86,7 @@ class SiteTest(unittest.TestCase):
         self.assertEqual(self.driver.execute_script("return document.body.dataset.ready"), "1")
 
     def button(self, caption):
-        return self.driver.find_element(By.XPATH, "//button[normalize-space()='%s']" % caption)
+        return self.driver.find_element(By.XPATH, "//button[span[@lang='ja' and normalize-space()='%s']]" % caption)
 
     def test_1_loads_only_its_own_files(self):
         urls = browser.requested_urls(self.driver, "file://" + SITE)
@@ -81,7 +94,7 @@ class SiteTest(unittest.TestCase):
         self.assertEqual(outside, [])
         self.assertEqual(browser.console_errors(self.driver), [])
         self.assertEqual(self.driver.find_element(By.ID, "number").get_attribute("value"), "210")
-        captions = [b.text for b in self.driver.find_elements(By.CSS_SELECTOR, ".hasse-controls button")]
+        captions = [b.text for b in self.driver.find_elements(By.CSS_SELECTOR, ".hasse-controls button span[lang=ja]")]
         self.assertEqual(captions, ["表示", "表示２", "表示３", "表示４", "表示５", "表示６", "画面色設定"])
 
     def test_2_a_press_draws_and_a_click_lights(self):
@@ -147,7 +160,113 @@ class SiteTest(unittest.TestCase):
         self.assertGreater(exact, 20)
 
 
+    def wait_ready(self):
+        for _ in range(100):
+            if self.driver.execute_script("return document.body.dataset.ready"):
+                return
+            time.sleep(0.1)
+        self.fail("the site did not start")
+
+    def test_5_the_message_is_modal(self):
+        self.button("表示２").click()
+        self.driver.find_element(By.CSS_SELECTOR, 'g.n[data-v="30"] rect').click()
+        view = self.driver.find_element(By.CSS_SELECTOR, ".hasse-view")
+        self.assertEqual(view.get_attribute("data-lit"), "30")
+        box = self.driver.find_element(By.ID, "number")
+        box.clear()
+        box.send_keys("abc", Keys.ENTER)
+        self.assertTrue(self.driver.execute_script("return document.getElementById('message').matches(':modal')"))
+        inside = "return document.getElementById('message').contains(document.activeElement)"
+        for _ in range(3):
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            self.assertTrue(self.driver.execute_script(inside) or
+                            self.driver.execute_script("return document.activeElement === document.body"))
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), "30")
+        ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
+        self.assertFalse(self.driver.find_element(By.ID, "message").is_displayed())
+        # Esc closed the message only; the highlight behind it stays.
+        self.assertEqual(view.get_attribute("data-lit"), "30")
+        self.assertEqual(self.driver.execute_script("return document.activeElement.id"), "number")
+
+    def test_6_names_languages_and_axe(self):
+        # Each button: its caption in Japanese, then in English what it does.
+        for b in self.driver.find_elements(By.CSS_SELECTOR, ".hasse-controls button"):
+            spans = b.find_elements(By.TAG_NAME, "span")
+            self.assertEqual(spans[0].get_attribute("lang"), "ja")
+            self.assertRegex(spans[1].get_attribute("textContent"), r"^: [a-z][ -~]+$")
+        self.assertEqual(self.driver.execute_script("return document.documentElement.lang"), "en")
+        self.assertTrue(self.driver.execute_script("return !!document.querySelector('h1')"))
+        self.assertTrue(self.driver.execute_script("return !!document.querySelector('link[rel=icon]')"))
+        self.button("表示３").click()
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("aria-label"),
+                         "Hasse diagram of 210")
+        # The colour picker's input lies under its button, where the picker opens.
+        button, picker = self.driver.execute_script(
+            "return ['color-button', 'color'].map(id => { const r = document.getElementById(id)"
+            ".getBoundingClientRect(); return [r.left, r.bottom]; })")
+        self.assertLess(abs(button[0] - picker[0]) + abs(button[1] - picker[1]), 2)
+        with open(AXE, encoding="utf-8") as f:
+            self.driver.execute_cdp_cmd("Runtime.evaluate", {"expression": f.read()})
+        self.driver.set_script_timeout(120)
+        violations = self.driver.execute_async_script(
+            "const done = arguments[0]; axe.run(document).then(r => done(r.violations.map(v =>"
+            " v.id + ': ' + v.nodes.slice(0, 3).map(n => n.target.join(' ')).join(', '))))")
+        self.assertEqual(violations, [])
+
+    def test_7_installs_and_works_offline(self):
+        server = serve(SITE)
+        try:
+            url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
+            self.driver.get(url)
+            self.wait_ready()
+            self.driver.set_script_timeout(30)
+            self.assertTrue(self.driver.execute_async_script(
+                "const done = arguments[0]; navigator.serviceWorker.ready.then(() => done(true))"))
+            errors = self.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+            self.assertEqual(errors.get("installabilityErrors"), [])
+            icon = self.driver.execute_cdp_cmd("Page.getAppManifest", {})
+            self.assertEqual(icon.get("errors"), [])
+            self.driver.execute_cdp_cmd("Network.enable", {})
+            self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+                "offline": True, "latency": 0, "downloadThroughput": 0, "uploadThroughput": 0})
+            try:
+                self.driver.get(url)
+                self.wait_ready()
+                self.button("表示２").click()
+                self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "g.n")), 16)
+            finally:
+                self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+                    "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        finally:
+            server.shutdown()
+
+    def test_8_a_tap_keeps_the_label_text_on_a_phone(self):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        try:
+            self.driver.get(self.url)
+            self.wait_ready()
+            self.button("表示２").click()
+            r = self.driver.execute_script(
+                "const r = document.querySelector('g.n[data-v=\"30\"] rect').getBoundingClientRect();"
+                "return [r.left + r.width / 2, r.top + r.height / 2]")
+            point = [{"x": r[0], "y": r[1], "id": 1}]
+            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+            time.sleep(0.2)
+            self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), "30")
+            self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-info").text,
+                             "30 = 2 · 3 · 5, 8 divisors, cofactor 210 / 30 = 7")
+            if os.environ.get("HASSE_SHOT"):
+                self.driver.save_screenshot(os.environ["HASSE_SHOT"])
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
 if __name__ == "__main__":
     SITE = os.path.abspath(sys.argv.pop(1))
     RENDER = os.path.abspath(sys.argv.pop(1))
+    AXE = os.path.abspath(sys.argv.pop(1))
     sys.exit(0 if unittest.main(exit=False, verbosity=2).result.wasSuccessful() else 1)

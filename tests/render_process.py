@@ -1,0 +1,105 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# hasse-render as a process the system stops or starves: a signal, a file
+# size limit, too little memory or no standard input leaves no file behind
+# (no staged file, no runtime folder) and says what happened in one line.
+import os
+import resource
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+render = sys.argv[1]
+# AddressSanitizer reserves terabytes of shadow memory, so a sanitized build
+# cannot start under an address-space limit at all.
+sanitized = "--sanitized" in sys.argv[2:]
+failures = []
+
+
+def leftovers(*folders):
+    return [os.path.join(f, name) for f in folders for name in os.listdir(f)
+            if name.startswith(".") or name.startswith("hasse-render-")]
+
+
+def env_for(tmp):
+    env = dict(os.environ, TMPDIR=tmp, QT_QPA_PLATFORM="offscreen")
+    env.pop("XDG_RUNTIME_DIR", None)  # the renderer then makes its own, in TMPDIR
+    return env
+
+
+with tempfile.TemporaryDirectory() as root:
+    # Each signal, sent while a batch writes its files: the process ends by
+    # that signal, and neither a staged file nor the runtime folder stays.
+    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+        out, tmp = os.path.join(root, f"out-{sig.name}"), os.path.join(root, f"tmp-{sig.name}")
+        os.mkdir(out)
+        os.mkdir(tmp)
+        process = subprocess.Popen([render, "--jobs", "4", "--size", "1500x1500", "--display", "all", "--out",
+                                    os.path.join(out, "{n}-{display}.png"), "1-100000"],
+                                   env=env_for(tmp), stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        # Wait for what the test needs: pictures being written.
+        deadline = time.monotonic() + 60
+        while len(os.listdir(out)) < 8 and time.monotonic() < deadline and process.poll() is None:
+            time.sleep(0.01)
+        process.send_signal(sig)
+        _, err = process.communicate(timeout=60)
+        if process.returncode != -sig:
+            failures.append(f"{sig.name}: exit {process.returncode}, {err[-300:]!r}")
+        if leftovers(out, tmp):
+            failures.append(f"{sig.name} left {leftovers(out, tmp)[:5]}")
+
+    # A file size limit: "File too large", exit 1, nothing left.
+    out, tmp = os.path.join(root, "fsize"), os.path.join(root, "tmp-fsize")
+    os.mkdir(out)
+    os.mkdir(tmp)
+    big = os.path.join(out, "big.png")
+
+    def small_files():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (20 * 1024, resource.RLIM_INFINITY))
+
+    run = subprocess.run([render, "--display", "2", "--size", "3000x3000", "--out", big, "1745944200"],
+                         env=env_for(tmp), preexec_fn=small_files, capture_output=True, text=True)
+    if run.returncode != 1 or run.stderr != f"hasse-render: cannot write {big}: File too large\n":
+        failures.append(f"file size limit: exit {run.returncode}, {run.stderr!r}")
+    if os.listdir(out) or leftovers(tmp):
+        failures.append(f"file size limit left {os.listdir(out) + leftovers(tmp)}")
+
+    # Too little address space for the picture: one line, no abort, no Qt warnings.
+    for limit in () if sanitized else (1200000, 600000):
+        def little_memory(limit=limit):
+            resource.setrlimit(resource.RLIMIT_AS, (limit * 1024, resource.RLIM_INFINITY))
+
+        out = os.path.join(root, f"v{limit}")
+        os.mkdir(out)
+        run = subprocess.run([render, "--display", "1", "--size", "16384x16384", "--out",
+                              os.path.join(out, "v.png"), "12"],
+                             env=env_for(tmp), preexec_fn=little_memory, capture_output=True, text=True)
+        if run.returncode != 1 or run.stderr.count("\n") != 1 or not run.stderr.startswith("hasse-render: "):
+            failures.append(f"ulimit -v {limit}: exit {run.returncode}, {run.stderr[:300]!r}")
+        if os.listdir(out) or leftovers(tmp):
+            failures.append(f"ulimit -v {limit} left {os.listdir(out) + leftovers(tmp)}")
+
+    # No standard input to read N from: closed, or a folder.
+    trace = os.path.join(root, "t{n}.txt")
+    for name, stdin, reason in (("closed", None, "Bad file descriptor"), ("a folder", "/", "Is a directory")):
+        fd = os.open(stdin, os.O_RDONLY) if stdin else None
+
+        def set_input(fd=fd):
+            if fd is None:
+                os.close(0)
+            else:
+                os.dup2(fd, 0)
+
+        run = subprocess.run([render, "--trace", trace, "-"], env=env_for(tmp), preexec_fn=set_input,
+                             capture_output=True, text=True, close_fds=False)
+        if fd is not None:
+            os.close(fd)
+        if run.returncode != 1 or run.stderr != f"hasse-render: cannot read standard input: {reason}\n":
+            failures.append(f"standard input {name}: exit {run.returncode}, {run.stderr!r}")
+
+for failure in failures:
+    print(failure)
+print("no leftovers, one message each" if not failures else f"{len(failures)} failures")
+sys.exit(1 if failures else 0)

@@ -1,0 +1,342 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""The page hasse-render writes, zoomed, panned and walked in headless
+Chromium: each zoom step is the display laid out anew as hasse-render lays it
+out at that size, only what is near the view is in the document, the whole
+drawing and the pan reach every label, the view follows the focus, the zoom
+keys and the wheel, a transparent page, the lit interval, and axe-core.
+
+  view_test.py HASSE_RENDER AXE_JS
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+RENDER = None
+AXE = None
+WORK = None
+ZOOMS = [1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24, 32]
+
+# Where each label shown is on the screen, in the stage's pixels.
+SHOWN = """
+const s = document.querySelector('.hasse-stage').getBoundingClientRect();
+return Array.from(window.hasseViewer.svg.querySelectorAll('g.n')).map(g => {
+  const r = g.querySelector('rect').getBoundingClientRect();
+  return [Number(g.dataset.v), r.left - s.left, r.top - s.top, r.right - s.left, r.bottom - s.top];
+});
+"""
+
+STATE = "const v = window.hasseViewer; return [v.step, v.sx, v.sy, v.whole, v.focused];"
+
+
+def render(name, *args):
+    path = os.path.join(WORK, name)
+    if not os.path.exists(path):
+        subprocess.run([RENDER, *args, "--out", path], check=True)
+    return path
+
+
+def trace_text_cells(size, display, N):
+    """The label cells hasse-render draws at a size: {text: (x, y)} of each TextOut."""
+    out = subprocess.run([RENDER, "--display", str(display), "--size", size, "--trace", "-", "--", str(N)],
+                         check=True, capture_output=True, text=True).stdout
+    cells = {}
+    for line in out.splitlines():
+        m = re.match(r"TextOut (-?\d+) (-?\d+) \d+ \d+ (\d+)$", line)
+        if m:
+            cells[m.group(3)] = (int(m.group(1)), int(m.group(2)))
+    return cells
+
+
+class ViewTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.driver = browser.start(800, 900)
+
+    @classmethod
+    def tearDownClass(cls):
+        browser.stop(cls.driver)
+
+    def open(self, page):
+        self.driver.get("file://" + page)
+        browser.wait_ready(self.driver)
+        self.driver.execute_script("window.scrollTo(0, 0)")
+
+    def state(self):
+        return self.driver.execute_script(STATE)
+
+    def keys(self, *keys):
+        ActionChains(self.driver).send_keys(*keys).perform()
+
+    def settle(self):
+        """The frame after the last event and the layouts unpacked."""
+        self.driver.set_script_timeout(30)
+        self.driver.execute_async_script(
+            "const done = arguments[0];"
+            "const wait = () => window.hasseViewer.layout ? requestAnimationFrame(() => requestAnimationFrame(done))"
+            " : setTimeout(wait, 20); setTimeout(wait, 20);")
+
+    def zoom_to(self, step):
+        self.driver.execute_script("window.hasseViewer.setStep(arguments[0], 308, 319)", step)
+        for _ in range(200):
+            if self.state()[0] == step:
+                break
+            self.settle()
+        self.assertEqual(self.state()[0], step)
+
+    def active(self):
+        return self.driver.execute_script(
+            "const g = document.activeElement; return g && g.dataset && g.dataset.v ? Number(g.dataset.v) : 0")
+
+    def test_zoom_steps_are_the_display_laid_out_anew(self):
+        # Each label's text where hasse-render draws it on an area that
+        # many times larger (at most 16384 pixels a side: up to 24x), and at
+        # 32x no two labels in view overlap.
+        page = render("big.html", "--display", "2", "1745944200")
+        self.open(page)
+        for step in (3, 9, 10):
+            size = "%dx%d" % (max(617, int(617 * ZOOMS[step])), max(639, int(639 * ZOOMS[step])))
+            cells = trace_text_cells(size, 2, 1745944200) if step < 10 else None
+            self.zoom_to(step)
+            # The view on the widest level.
+            self.driver.execute_script("const v = window.hasseViewer; v.focusLabel(v.rows.get(7)[60])")
+            self.settle()
+            texts = self.driver.execute_script(
+                "return Array.from(window.hasseViewer.svg.querySelectorAll('g.n text')).map(t =>"
+                " [t.textContent, Number(t.getAttribute('x')), Number(t.getAttribute('textLength')),"
+                " Number(t.getAttribute('y'))])")
+            self.assertGreater(len(texts), 3)
+            for text, x, w, _ in texts if cells else ():
+                self.assertEqual(x * 2 - w, 2 * cells[text][0], "label %s at %s" % (text, size))
+            in_view = [r for r in self.driver.execute_script(SHOWN)
+                       if r[3] > 0 and r[1] < 617 and r[4] > 0 and r[2] < 639]
+            if step == 10:
+                # Only what is near the view is in the document.
+                self.assertLess(len(texts), 100)
+                for i, a in enumerate(in_view):
+                    for b in in_view[i + 1:]:
+                        overlap = min(a[3], b[3]) - max(a[1], b[1]) > 0.5 and min(a[4], b[4]) - max(a[2], b[2]) > 0.5
+                        self.assertFalse(overlap, "%d and %d overlap at 32x" % (a[0], b[0]))
+        self.assertEqual(browser.console_errors(self.driver), [])
+
+    def test_plus_zooms_about_the_centre_or_the_pointer(self):
+        page = render("p360.html", "--display", "2", "360")
+        self.open(page)
+        body = self.driver.find_element(By.TAG_NAME, "body")
+        body.send_keys(Keys.TAB)
+        self.keys("+")
+        self.settle()
+        # The view's centre (308, 319) stays: 308 * 1.5 - 308 = 154.
+        self.assertEqual(self.state()[:3], [1, 154, 159])
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-factor").text, "1.5×")
+        self.keys("0")
+        self.settle()
+        self.assertEqual(self.state()[:3], [0, 0, 0])
+        # With the pointer on label 12, + keeps 12 under the pointer.
+        shown = {r[0]: r for r in self.driver.execute_script(SHOWN)}
+        before = shown[12]
+        ActionChains(self.driver).move_to_element(self.driver.find_element(By.CSS_SELECTOR, 'g.n[data-v="12"] rect')
+                                                  ).perform()
+        self.keys("+")
+        self.settle()
+        after = {r[0]: r for r in self.driver.execute_script(SHOWN)}[12]
+        centre = ((before[1] + before[3]) / 2, (before[2] + before[4]) / 2)
+        self.assertTrue(after[1] - 1 <= centre[0] <= after[3] + 1 and after[2] - 1 <= centre[1] <= after[4] + 1,
+                        (before, after))
+
+    def test_whole_drawing_and_pan_reach_what_lies_left_of_the_area(self):
+        # 360 on display 4 draws 40 and 8 left of the drawing area.
+        page = render("p360-4.html", "--display", "4", "360")
+        self.open(page)
+        shown = {r[0]: r for r in self.driver.execute_script(SHOWN)}
+        self.assertLess(shown[40][1], 0)
+        self.driver.find_element(By.XPATH, "//button[normalize-space()='Whole drawing']").click()
+        self.settle()
+        shown = self.driver.execute_script(SHOWN)
+        self.assertEqual(len(shown), 24)
+        for v, x1, y1, x2, y2 in shown:
+            self.assertTrue(x1 >= 0 and y1 >= 0 and x2 <= 617 and y2 <= 639, "label %d in the whole drawing" % v)
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-factor").text, "Whole drawing")
+        # A label can be lit in it, and + gives the plain picture back.
+        self.driver.execute_script(
+            "return window.hasseViewer.svg.querySelector('g.n[data-v=\"40\"] rect')").click()
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), "40")
+        self.keys("+")
+        self.settle()
+        self.assertEqual(self.state()[:4], [0, 0, 0, False])
+        # The plain picture shown again is lit as the highlight is now, and alone.
+        self.assertEqual(self.driver.execute_script(
+            "return [document.querySelectorAll('.hasse-stage svg').length,"
+            " window.hasseViewer.svg.querySelector('g.n[data-v=\"40\"]').getAttribute('class'),"
+            " window.hasseViewer.svg.querySelector('g.n[data-v=\"8\"]').getAttribute('class')]"),
+            [1, "n lit-b", "n lit-d"])
+        # Zoomed, the view pans as far as the labels left of the area.
+        self.zoom_to(2)
+        self.driver.execute_script("window.hasseViewer.panBy(-100000, 0)")
+        self.settle()
+        shown = {r[0]: r for r in self.driver.execute_script(SHOWN)}
+        self.assertGreaterEqual(shown[40][1], 0)
+        self.assertLess(shown[40][1], 24)
+        self.keys("9")
+        self.settle()
+        self.assertTrue(self.state()[3])
+
+    def test_the_view_follows_the_focus(self):
+        page = render("big.html", "--display", "2", "1745944200")
+        self.open(page)
+        self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.TAB)
+        self.assertEqual(self.active(), 1745944200)
+        for _ in range(12):
+            self.keys("+")
+        self.settle()
+        self.assertEqual(self.state()[0], 10)
+        for _ in range(6):
+            self.keys(Keys.ARROW_DOWN)
+        self.settle()
+        v = self.active()
+        self.assertNotIn(v, (0, 1745944200))
+        box = {r[0]: r for r in self.driver.execute_script(SHOWN)}[v]
+        self.assertTrue(box[1] >= 0 and box[2] >= 0 and box[3] <= 617 and box[4] <= 639, box)
+        info = self.driver.find_element(By.CSS_SELECTOR, ".hasse-info")
+        self.assertEqual(info.get_attribute("aria-live"), "polite")
+        self.assertTrue(info.text.startswith("%d = " % v), info.text)
+        # The ring: white outside, black inside.
+        strokes = self.driver.execute_script(
+            "return Array.from(window.hasseViewer.svg.querySelectorAll('.hasse-ring rect'))"
+            ".map(r => getComputedStyle(r).stroke)")
+        self.assertEqual(strokes, ["rgb(255, 255, 255)", "rgb(0, 0, 0)"])
+
+    def test_arrow_right_moves_right_along_the_level(self):
+        page = render("p360.html", "--display", "2", "360")
+        self.open(page)
+        self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.TAB)
+        self.keys(Keys.ARROW_DOWN)
+        first = self.active()
+        shown = {r[0]: r for r in self.driver.execute_script(SHOWN)}
+        row = [v for _, v in sorted((r[1], v) for v, r in shown.items() if abs(r[2] - shown[first][2]) < 1)]
+        self.assertGreater(len(row), 2)
+        at = row.index(first)
+        if at == len(row) - 1:
+            self.keys(Keys.ARROW_LEFT)
+            at -= 1
+            self.assertEqual(self.active(), row[at])
+        self.keys(Keys.ARROW_RIGHT)
+        self.assertEqual(self.active(), row[at + 1], "right of %d along %s" % (row[at], row))
+        self.keys(Keys.ARROW_LEFT)
+        self.assertEqual(self.active(), row[at])
+
+    def test_zoom_keys_with_the_pointer_and_the_wheel(self):
+        page = render("big.html", "--display", "2", "1745944200")
+        self.driver.set_window_size(800, 600)
+        try:
+            self.open(page)
+            stage = self.driver.find_element(By.CSS_SELECTOR, ".hasse-stage")
+            # The pointer over the picture, the focus nowhere in it: + zooms.
+            ActionChains(self.driver).move_to_element(stage).perform()
+            self.keys("+")
+            self.settle()
+            self.assertEqual(self.state()[0], 1)
+            self.keys("-")
+            self.settle()
+            self.assertEqual(self.state()[0], 0)
+            # At 1x the wheel scrolls the page.
+            ActionChains(self.driver).scroll_from_origin(
+                __import__("selenium.webdriver.common.actions.wheel_input", fromlist=["ScrollOrigin"])
+                .ScrollOrigin.from_element(stage), 0, 200).perform()
+            self.settle()
+            self.assertGreater(self.driver.execute_script("return window.scrollY"), 0)
+            self.assertEqual(self.state()[0], 0)
+            # Ctrl+wheel zooms, a step a notch, and is not the page's.
+            prevented = self.driver.execute_script(
+                "const s = document.querySelector('.hasse-stage'), r = s.getBoundingClientRect();"
+                "const e = new WheelEvent('wheel', {deltaY: -200, ctrlKey: true, clientX: r.left + 100,"
+                " clientY: r.top + 100, cancelable: true, bubbles: true});"
+                "return !s.dispatchEvent(e);")
+            self.assertTrue(prevented)
+            self.settle()
+            self.assertEqual(self.state()[0], 2)
+            # Zoomed, the plain wheel pans the view instead.
+            before = self.state()[2]
+            self.driver.execute_script(
+                "document.querySelector('.hasse-stage').dispatchEvent(new WheelEvent('wheel',"
+                " {deltaY: 100, cancelable: true, bubbles: true}))")
+            self.settle()
+            self.assertEqual(self.state()[2], before + 100)
+        finally:
+            self.driver.set_window_size(800, 900)
+
+    def test_a_transparent_page_answers_hover_clicks_and_keys(self):
+        # Plain labels on no background: their cells have no fill, but are
+        # there to hover and click.
+        page = render("clear.html", "--display", "1", "--color", "none", "360")
+        self.open(page)
+        self.assertEqual(browser.console_errors(self.driver), [])
+        target = self.driver.find_element(By.CSS_SELECTOR, 'g.n[data-v="12"] rect')
+        ActionChains(self.driver).move_to_element(target).perform()
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-tip").text.split("\n")[0], "12 = 2² · 3")
+        ActionChains(self.driver).click(target).perform()
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), "12")
+        # The click left the focus on 12: Esc, Up to a multiple, Enter lights it.
+        self.assertEqual(self.active(), 12)
+        self.keys(Keys.ESCAPE)
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), "")
+        self.keys(Keys.ARROW_UP)
+        up = self.active()
+        self.assertIn(up // 12, (2, 3, 5))
+        self.keys(Keys.ENTER)
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), str(up))
+
+    def test_two_labels_light_exactly_the_interval(self):
+        # 360 with 12 and 30: the steps between 6 and 60 and no others.
+        page = render("p360.html", "--display", "2", "360")
+        self.open(page)
+        self.driver.execute_script("window.hasseViewer.choose(12, false); window.hasseViewer.choose(30, true)")
+        lit = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('path.hasse-lit')).map(p => p.getAttribute('d')).join('')")
+        segments = set(re.findall(r"M(-?[\d.]+) (-?[\d.]+)L(-?[\d.]+) (-?[\d.]+)", lit))
+        lines = self.driver.execute_script(
+            "return window.hasseViewer.cache[0].items.filter(i => i[0] === 1)"
+            ".map(i => [String(i[3]), String(i[4]), String(i[5]), String(i[6]), i[7]])")
+        expected = {tuple(line[:4]) for line in lines if line[4][1] % 6 == 0 and 60 % line[4][0] == 0}
+        self.assertEqual(segments, expected)
+        self.assertEqual(len(expected), 4)  # 6-12, 6-30, 12-60, 30-60
+        names = self.driver.execute_script(
+            "return ['6', '60', '12', '2'].map(v => document.querySelector('g.n[data-v=\"' + v + '\"]')"
+            ".getAttribute('aria-label'))")
+        self.assertTrue(names[0].endswith(", lit as a divisor"), names[0])
+        self.assertTrue(names[1].endswith(", lit as a multiple"), names[1])
+        self.assertTrue(names[2].endswith(", lit as a divisor and a multiple"), names[2])
+        self.assertNotIn("lit", names[3])
+
+    def test_axe_finds_no_violation(self):
+        with open(AXE, encoding="utf-8") as f:
+            axe = f.read()
+        for page in (render("p360.html", "--display", "2", "360"),
+                     render("big.html", "--display", "2", "1745944200"),
+                     render("p360-4.html", "--display", "4", "360")):
+            self.open(page)
+            # The checker goes in through the browser's debugger, past the page's policy.
+            self.driver.execute_cdp_cmd("Runtime.evaluate", {"expression": axe})
+            self.driver.set_script_timeout(120)
+            violations = self.driver.execute_async_script(
+                "const done = arguments[0]; axe.run(document).then(r => done(r.violations.map(v =>"
+                " v.id + ': ' + v.nodes.slice(0, 3).map(n => n.target.join(' ')).join(', '))))")
+            self.assertEqual(violations, [], page)
+
+
+if __name__ == "__main__":
+    RENDER = os.path.abspath(sys.argv.pop(1))
+    AXE = os.path.abspath(sys.argv.pop(1))
+    with tempfile.TemporaryDirectory(prefix="hasse-view-") as WORK:
+        result = unittest.main(exit=False, verbosity=2).result
+    sys.exit(0 if result.wasSuccessful() else 1)
