@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The form's Save and Copy: the save dialog's choices, and what is written.
+#include <functional>
 #include <iterator>
 #include <string>
 
 #include "Hasse/FormWords.h"
 #include "Hasse/Hasse.h"
 #include "formats/Formats.h"
+#include "vcl/Background.h"
 #include "vcl/Clipbrd.h"
 #include "vcl/SysUtils.h"
 
@@ -28,9 +30,12 @@ constexpr SaveChoice kSaveChoices[] = {
     {hasse::PictureFormat::Html, QT_TRANSLATE_NOOP("TForm1", "Web page")},
 };
 
-// The largest image side saved or copied: deep zoom paints only the view, but
-// a PNG or a clipboard image holds the whole zoomed picture.
+// The largest image side saved: deep zoom paints only the view, but a PNG
+// holds the whole zoomed picture.
 constexpr int kMaxImageSide = 16384;
+
+// Past this many pixels an image takes the window's thread too long to paint and write.
+constexpr long long kLargeImagePixels = 4'000'000;
 
 bool FitsAnImage(const hasse::Picture& picture) {
     return picture.width <= kMaxImageSide && picture.height <= kMaxImageSide;
@@ -73,15 +78,36 @@ void TForm1::SavePictureAs1Click(vcl::TObject*) {
     const bool hasExtension = baseName.find('.', 1) != std::string::npos;
     if (!hasExtension && choice >= 1 && choice <= static_cast<int>(std::size(kSaveChoices)))
         fileName += hasse::ExtensionOf(kSaveChoices[choice - 1].format);
-    SavePicture(fileName);
+    // A large image is painted and written off the window's thread; the rest takes a moment.
+    const hasse::Picture& picture = ShownPicture();
+    const bool large = static_cast<long long>(picture.width) * picture.height > kLargeImagePixels;
+    if (!large || hasse::PictureFormatOf(fileName) != hasse::PictureFormat::Png || !FitsAnImage(picture)) {
+        SavePicture(fileName);
+        return;
+    }
+    vcl::RunInBackground(
+        *this, Format(T("Saving \"%1\"…"), {fileName}),
+        [picture, fileName](const std::function<bool()>& cancelled) -> std::function<void()> {
+            const QByteArray bytes = hasse::PictureBytes(picture, hasse::PictureFormat::Png);
+            std::string reason;
+            // A cancelled save leaves the old file as it was.
+            if (cancelled() || hasse::WriteWholeFile(fileName, bytes, &reason)) return {};
+            return [fileName, reason] {
+                throw vcl::Exception(Format(T("Cannot save the picture as \"%1\": %2"), {fileName, reason}));
+            };
+        });
 }
 
 void TForm1::CopyPicture1Click(vcl::TObject*) {
     if (!havePicture_) return;
-    if (!FitsAnImage(ShownPicture()))
-        throw vcl::Exception(
-            T("Cannot copy the picture: at this zoom it is too large for an image (at most 16384 "
-              "pixels a side). Zoom out first."));
-    const hasse::Picture picture = ShownPicture();
+    const hasse::Picture& picture = ShownPicture();
+    // Zoomed or scaled, what the drawing area shows, at the screen's
+    // resolution: the whole zoomed picture may be far larger than any image.
+    QRect part;
+    const QImage shown = DrawingArea1->ShownImage(&part);
+    if (!shown.isNull()) {
+        vcl::CopyPictureToClipboard(shown, hasse::PictureSvgOfPart(picture, part, shown.size()));
+        return;
+    }
     vcl::CopyPictureToClipboard(hasse::PictureImage(picture), hasse::PictureBytes(picture, hasse::PictureFormat::Svg));
 }

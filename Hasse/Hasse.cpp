@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "diagram/Display.h"
 #include "Hasse/FormKeys.h"
 #include "Hasse/FormWords.h"
+#include "diagram/Display.h"
 #include "diagram/KeyWalk.h"
 #include "vcl/SysUtils.h"
 
@@ -23,10 +23,10 @@ struct ControlDesign {
 };
 
 // Design-time bounds; FormResize replaces them on every resize.
-constexpr ControlDesign kEdit1 = {568, 24, 89, 33, "210",
-                                   QT_TRANSLATE_NOOP("TForm1", "N, the number whose divisors are drawn"), true};
+constexpr ControlDesign kEdit1 = {
+    568, 24, 89, 33, "210", QT_TRANSLATE_NOOP("TForm1", "N, the number whose divisors are drawn"), true};
 // The captions stay as designed; the hints say in English what each button draws.
-constexpr ControlDesign kButtons[7] = {
+constexpr ControlDesign kButtons[TForm1::kButtonCount] = {
     {568, 80, 75, 41, "表示", QT_TRANSLATE_NOOP("TForm1", "Level rows, plain numbers"), true},
     {568, 136, 75, 41, "表示２", QT_TRANSLATE_NOOP("TForm1", "Level rows, numbers in boxes"), false},
     {568, 200, 75, 41, "表示３", QT_TRANSLATE_NOOP("TForm1", "Prime lattice, oblique projection, plain numbers"), true},
@@ -79,7 +79,7 @@ TForm1::TForm1()
     Edit1->SetText(kEdit1.caption);
     Edit1->SetHint(T(kEdit1.hint));
     const auto buttons = Buttons();
-    for (int k = 0; k < 7; ++k) {
+    for (int k = 0; k < kButtonCount; ++k) {
         buttons[k]->SetBounds(kButtons[k].left, kButtons[k].top, kButtons[k].width, kButtons[k].height);
         buttons[k]->SetCaption(kButtons[k].caption);
         buttons[k]->SetHint(T(kButtons[k].hint));
@@ -120,20 +120,21 @@ TForm1::TForm1()
         if (!havePicture_) return T("Hasse diagram");
         return Format(T("Hasse diagram of %1: %2 divisors on %3 levels"),
                       {vcl::IntToStr(picture_.N), vcl::IntToStr(static_cast<int>(map_.Labels().size())),
-                       vcl::IntToStr(picture_.levels.LevelCount())});
+                       vcl::IntToStr(picture_.Levels().LevelCount())});
     };
-    DrawingArea1->OnAccessibleItems = [this] {
-        std::vector<vcl::TDrawingArea::TAccessibleItem> items;
-        for (const hasse::MapLabel& l : map_.Labels()) {
-            const bool lit = hasse::LabelRole(picture_.highlight, l.value) != hasse::LitRole::None;
-            // The tooltip's lines as one line, as a screen reader speaks a name.
-            std::string name = hasse::DivisorTip(picture_.N, l.value, picture_.highlight, tipWords_);
-            for (auto at = name.find('\n'); at != std::string::npos; at = name.find('\n', at))
-                name.replace(at, 1, ", ");
-            if (l.boxed) items.push_back({name, l.bx1, l.by1, l.bx2, l.by2, lit});
-            else items.push_back({name, l.x, l.y, l.x + l.w, l.y + l.h, lit});
-        }
-        return items;
+    DrawingArea1->OnAccessibleCount = [this] { return havePicture_ ? static_cast<int>(map_.Labels().size()) : 0; };
+    DrawingArea1->OnAccessibleItem = [this](int index) {
+        const hasse::MapLabel& l = map_.Labels()[static_cast<std::size_t>(index)];
+        const bool lit = hasse::LabelRole(picture_.highlight, l.value) != hasse::LitRole::None;
+        if (l.boxed) return vcl::TDrawingArea::TAccessibleItem{l.bx1, l.by1, l.bx2, l.by2, lit};
+        return vcl::TDrawingArea::TAccessibleItem{l.x, l.y, l.x + l.w, l.y + l.h, lit};
+    };
+    DrawingArea1->OnAccessibleItemName = [this](int index) {
+        const hasse::MapLabel& l = map_.Labels()[static_cast<std::size_t>(index)];
+        // The tooltip's lines as one line, as a screen reader speaks a name.
+        std::string name = hasse::DivisorTip(picture_.N, l.value, picture_.highlight, tipWords_);
+        for (auto at = name.find('\n'); at != std::string::npos; at = name.find('\n', at)) name.replace(at, 1, ", ");
+        return name;
     };
     DrawingArea1->OnFocusEnter = [this] {
         // The focus starts on N, at the top.
@@ -180,12 +181,12 @@ void TForm1::BindKeys() {
     }
 }
 
-std::array<vcl::TButton*, 7> TForm1::Buttons() const {
+std::array<vcl::TButton*, TForm1::kButtonCount> TForm1::Buttons() const {
     return {Button1, Button2, Button3, Button4, Button5, Button6, Button7};
 }
 
 void TForm1::FormCreate(vcl::TObject*) {
-    picture_.levels = hasse::DivisorLevels{};
+    picture_.levels = nullptr;
     ScreenColor = vcl::clRed;
 }
 
@@ -193,7 +194,7 @@ int TForm1::DrawingAreaWidth() const { return (Width() * 6) / 7; }
 
 std::int32_t TForm1::BuildLevelsFromEntry() {
     const std::int32_t N = vcl::StrToInt(Edit1->Text());
-    picture_.levels = hasse::BuildLevels(N);
+    picture_.levels = hasse::SharedLevels(N);
     return N;
 }
 
@@ -234,7 +235,7 @@ void TForm1::DrawPicture() {
     hasse::MapCanvas mapper(*canvas);
     hasse::DrawPicture(mapper, picture);
     map_ = mapper.TakeMap();
-    DrawingArea1->AccessibleChanged();
+    TellScreenReaders();
     ShowFocus();
     SavePictureAs1->SetEnabled(true);
     CopyPicture1->SetEnabled(true);
@@ -248,6 +249,7 @@ void TForm1::DropPicture() {
     wholeView_ = false;
     map_ = {};
     picture_.highlight = {};
+    TellScreenReaders();
     DrawingArea1->DropPicture();
     SavePictureAs1->SetEnabled(false);
     CopyPicture1->SetEnabled(false);
@@ -309,10 +311,10 @@ bool TForm1::DrawingKey(vcl::TAreaKey key, int shift) {
         if (key != vcl::akChoose) return true;
     }
     switch (key) {
-        case vcl::akUp: SetFocusedLabel(hasse::WalkFrom(map_, picture_.levels, focus_, hasse::Walk::Up)); break;
-        case vcl::akDown: SetFocusedLabel(hasse::WalkFrom(map_, picture_.levels, focus_, hasse::Walk::Down)); break;
-        case vcl::akLeft: SetFocusedLabel(hasse::WalkFrom(map_, picture_.levels, focus_, hasse::Walk::Left)); break;
-        case vcl::akRight: SetFocusedLabel(hasse::WalkFrom(map_, picture_.levels, focus_, hasse::Walk::Right)); break;
+        case vcl::akUp: SetFocusedLabel(hasse::WalkFrom(map_, picture_.Levels(), focus_, hasse::Walk::Up)); break;
+        case vcl::akDown: SetFocusedLabel(hasse::WalkFrom(map_, picture_.Levels(), focus_, hasse::Walk::Down)); break;
+        case vcl::akLeft: SetFocusedLabel(hasse::WalkFrom(map_, picture_.Levels(), focus_, hasse::Walk::Left)); break;
+        case vcl::akRight: SetFocusedLabel(hasse::WalkFrom(map_, picture_.Levels(), focus_, hasse::Walk::Right)); break;
         case vcl::akChoose: Choose(map_.LabelOf(focus_), shift & vcl::ssShift); break;
     }
     return true;
@@ -358,7 +360,7 @@ void TForm1::FormResize(vcl::TObject*) {
     Edit1->SetHeight(kEdit1.tall ? tallHeight : shortHeight);
     Edit1->SetWidth(columnWidth);
     const auto buttons = Buttons();
-    for (int k = 1; k <= 7; ++k) {
+    for (int k = 1; k <= kButtonCount; ++k) {
         vcl::TButton* button = buttons[k - 1];
         button->SetLeft(columnLeft);
         button->SetTop((2 * k * formHeight - 2 * kColumnMargins * k) / kButtonPitchParts + kColumnTop);

@@ -7,8 +7,10 @@
 #include <QCoreApplication>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "Hasse/FormKeys.h"
+#include "diagram/Display.h"
 #include "diagram/Highlight.h"
 #include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
@@ -24,6 +26,9 @@ class TForm1 : public vcl::TForm {
     Q_DECLARE_TR_FUNCTIONS(TForm1)
 
 public:
+    // A button per display, then 画面色設定.
+    static constexpr int kButtonCount = hasse::kDisplayCount + 1;
+
     TForm1();
 
     vcl::TEdit* Edit1;
@@ -68,11 +73,11 @@ public:
     void SavePicture(const std::string& fileName);
 
     // The levels of the last good entry; a bad entry leaves them as they were.
-    const hasse::DivisorLevels& Levels() const { return picture_.levels; }
+    const hasse::DivisorLevels& Levels() const { return picture_.Levels(); }
     vcl::TColor GetScreenColor() const { return ScreenColor; }
     int LastDisplay() const { return lastDisplay_; }
     // Button1 to Button7, in that order.
-    std::array<vcl::TButton*, 7> Buttons() const;
+    std::array<vcl::TButton*, kButtonCount> Buttons() const;
 
     // The map of the picture on screen (empty when there is none), and what is lit in it.
     const hasse::PictureMap& PictureMap() const { return map_; }
@@ -113,6 +118,8 @@ private:
     // Draws the picture of the last press anew, at the current zoom and with
     // the current highlight, and keeps its map.
     void DrawPicture();
+    // Tells screen readers what the last drawing changed: other labels, or what is lit.
+    void TellScreenReaders();
     // Forgets the picture (a resize or a colour change has wiped it).
     void DropPicture();
     // The picture the window shows, at the drawing area's size and zoom and
@@ -139,6 +146,9 @@ private:
     hasse::Picture picture_;
     bool havePicture_ = false;
     hasse::PictureMap map_;
+    // The labels and the highlight screen readers were last told of.
+    std::vector<std::int32_t> toldLabels_;
+    hasse::Highlight toldHighlight_;
     // The words of a label's tooltip and accessible name, in the user's language.
     hasse::DivisorTipWords tipWords_;
     int zoomStep_ = 0;

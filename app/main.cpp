@@ -31,10 +31,10 @@ constexpr const char* kHelp =
     "  --version   print the version and exit\n"
     "Qt's options, such as -platform NAME and -display DISPLAY, are understood.\n";
 
-constexpr const char* kVersion =
-    "hasse " HASSE_VERSION "\n"
-    "Copyright (C) 2026 The Hasse developers\n"
-    "License MIT: <https://opensource.org/licenses/MIT>\n";
+constexpr const char* kVersion = "hasse " HASSE_VERSION
+                                 "\n"
+                                 "Copyright (C) 2026 The Hasse developers\n"
+                                 "License MIT: <https://opensource.org/licenses/MIT>\n";
 
 // The options of every Qt application (QGuiApplication's, QApplication's and
 // the X11 platform's), each with whether it takes a value; hasse has no
@@ -44,11 +44,17 @@ struct QtOption {
     bool value;
 };
 constexpr QtOption kQtOptions[] = {
-    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"session", true},
-    {"display", true}, {"geometry", true}, {"title", true}, {"name", true}, {"visual", true},
-    {"style", true}, {"stylesheet", true}, {"qmljsdebugger", true}, {"reverse", false},
-    {"widgetcount", false}, {"nograb", false}, {"dograb", false}, {"sync", false},
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"session", true},
+    {"display", true},         {"geometry", true},
+    {"title", true},           {"name", true},
+    {"visual", true},          {"style", true},
+    {"stylesheet", true},      {"qmljsdebugger", true},
+    {"reverse", false},        {"widgetcount", false},
+    {"nograb", false},         {"dograb", false},
+    {"sync", false},
 };
 
 // Checks the arguments against Qt's options: empty when they are all Qt's,
@@ -129,7 +135,8 @@ void HoldMessage(QtMsgType type, const QMessageLogContext&, const QString& messa
         }
         // Qt's own last words: the plugins there are.
         const QString available = message.section("Available platform plugins are:", 1).trimmed();
-        if (!available.isEmpty()) reason += QString(reason.isEmpty() ? "" : "; ") + "the platforms there are: " + available;
+        if (!available.isEmpty())
+            reason += QString(reason.isEmpty() ? "" : "; ") + "the platforms there are: " + available;
         if (reason.isEmpty()) reason = message.simplified();
         std::fprintf(stderr, "hasse: cannot open the window: %s\n", reason.simplified().toLocal8Bit().constData());
         std::fflush(stderr);

@@ -65,7 +65,7 @@ Outcome Draw(const BatchOptions& options, const Job& job, bool one) {
         Picture picture = options.look;
         picture.display = job.display;
         picture.N = job.N;
-        picture.levels = *job.levels;
+        picture.levels = job.levels;
         std::vector<vcl::TCanvasOp> ops;
         std::vector<vcl::TCanvasOp>* trace = options.trace ? &ops : nullptr;
         QByteArray bytes;

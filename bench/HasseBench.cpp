@@ -8,7 +8,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
 #include <chrono>
@@ -25,6 +24,7 @@
 #include "diagram/HighlightCanvas.h"
 #include "diagram/PictureMap.h"
 #include "lattice/DivisorLevels.h"
+#include "vcl/Forms.h"
 #include "vcl/ForwardingCanvas.h"
 #include "vcl/QtCanvas.h"
 #include "vcl/RecordingCanvas.h"
@@ -58,7 +58,7 @@ void BM_PressDisplay(benchmark::State& state) {
     vcl::TQtCanvas canvas(&image);
     for (auto _ : state) {
         const std::int32_t n = vcl::StrToInt(std::to_string(N));
-        hasse::DrawDisplay(canvas, {display, n, hasse::BuildLevels(n), 617, 639, vcl::clRed});
+        hasse::DrawDisplay(canvas, {display, n, hasse::SharedLevels(n), 617, 639, vcl::clRed});
         canvas.Flush();
     }
 }
@@ -83,7 +83,7 @@ void BM_PressPlainPainter(benchmark::State& state) {
     QImage image = vcl::MakeImage(617 * zoom, 639 * zoom);
     for (auto _ : state) {
         hasse::test_support::ReferenceQtCanvas canvas(image);
-        hasse::DrawDisplay(canvas, {display, N, hasse::BuildLevels(N), 617 * zoom, 639 * zoom, vcl::clRed});
+        hasse::DrawDisplay(canvas, {display, N, hasse::SharedLevels(N), 617 * zoom, 639 * zoom, vcl::clRed});
     }
 }
 BENCHMARK(BM_PressPlainPainter)
@@ -100,7 +100,7 @@ BENCHMARK(BM_PressPlainPainter)
 void BM_HighlightRedraw(benchmark::State& state) {
     const int display = static_cast<int>(state.range(0));
     const std::int32_t N = 1745944200;
-    const hasse::Picture picture{display, N, hasse::BuildLevels(N), 617, 639, vcl::clRed, {2520, 0}};
+    const hasse::Picture picture{display, N, hasse::SharedLevels(N), 617, 639, vcl::clRed, {2520, 0}};
     QImage image = vcl::MakeImage(617, 639);
     vcl::TQtCanvas canvas(&image);
     for (auto _ : state) {
@@ -123,7 +123,7 @@ void BM_ZoomedRedraw(benchmark::State& state) {
     const int display = static_cast<int>(state.range(0));
     const auto N = static_cast<std::int32_t>(state.range(1));
     const int W = 617 * 4, H = 639 * 4;
-    const hasse::Picture picture{display, N, hasse::BuildLevels(N), W, H, vcl::clRed, {}};
+    const hasse::Picture picture{display, N, hasse::SharedLevels(N), W, H, vcl::clRed, {}};
     QImage image = vcl::MakeImage(W, H);
     vcl::TQtCanvas canvas(&image);
     for (auto _ : state) {
@@ -151,7 +151,7 @@ void BM_ZoomedView(benchmark::State& state) {
     const int zoom = static_cast<int>(state.range(0)), op = static_cast<int>(state.range(1));
     const std::int32_t N = 1745944200;
     const int W = 1600 * zoom, H = 1200 * zoom;
-    const hasse::Picture plain{2, N, hasse::BuildLevels(N), W, H, vcl::clRed};
+    const hasse::Picture plain{2, N, hasse::SharedLevels(N), W, H, vcl::clRed};
     hasse::Picture lit = plain;
     lit.highlight = {2520, 0};
     const int viewW = std::min(W, 1600 + 192), viewH = std::min(H, 1200 + 192);
@@ -188,7 +188,7 @@ BENCHMARK(BM_ZoomedView)
 void BM_WholeView(benchmark::State& state) {
     const int display = static_cast<int>(state.range(0));
     const std::int32_t N = 1745944200;
-    const hasse::Picture picture{display, N, hasse::BuildLevels(N), 1600, 1200, vcl::clRed};
+    const hasse::Picture picture{display, N, hasse::SharedLevels(N), 1600, 1200, vcl::clRed};
     vcl::TQtCanvas measure, canvas;
     for (auto _ : state) {
         const hasse::MapRect extent = hasse::MapPicture(picture, measure).Extent();
@@ -220,7 +220,7 @@ BENCHMARK(BM_WholeView)
 void BM_LabelAt(benchmark::State& state) {
     const std::int32_t N = 1745944200;
     vcl::TQtCanvas measure;
-    const hasse::PictureMap map = hasse::MapDisplay({1, N, hasse::BuildLevels(N), 617, 639, vcl::clRed}, measure);
+    const hasse::PictureMap map = hasse::MapDisplay({1, N, hasse::SharedLevels(N), 617, 639, vcl::clRed}, measure);
     int x = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(map.LabelAt(x, 300));
@@ -232,7 +232,7 @@ BENCHMARK(BM_LabelAt)->ComputeStatistics("min", Least)->Unit(benchmark::kMicrose
 void BM_TraceAlone(benchmark::State& state) {
     const int display = static_cast<int>(state.range(0));
     const auto N = static_cast<std::int32_t>(state.range(1));
-    const hasse::Picture picture{display, N, hasse::BuildLevels(N), 617, 639, vcl::clRed};
+    const hasse::Picture picture{display, N, hasse::SharedLevels(N), 617, 639, vcl::clRed};
     vcl::TQtCanvas measure;
     for (auto _ : state) {
         vcl::TRecordingCanvas recorder(measure);
@@ -379,7 +379,8 @@ BENCHMARK(BM_DotProcess)
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // A widget application: the window's own actions are measured too.
+    vcl::TApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -42,7 +42,8 @@ int RunRender(const ParsedArgs& parsed, std::ostream& out, std::ostream& err, co
         case ParsedArgs::Action::Version:
             out << (parsed.action == ParsedArgs::Action::Help
                         ? RenderUsage()
-                        : "hasse-render " HASSE_VERSION "\nCopyright (C) 2026 The Hasse developers\n"
+                        : "hasse-render " HASSE_VERSION
+                          "\nCopyright (C) 2026 The Hasse developers\n"
                           "License MIT: <https://opensource.org/licenses/MIT>\n"
                           "The web pages it writes carry a subset of Wine's Tahoma, under the LGPL 2.1 or later.\n");
             // A help nobody can read is a failure (a full disk, a closed pipe).

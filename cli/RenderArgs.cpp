@@ -67,7 +67,7 @@ Highlight ParseHighlight(const std::string& text) {
 
 PictureFormat FormatOf(const std::string& file) {
     if (const auto format = PictureFormatOf(file)) return *format;
-    throw UsageError{"--out must name a .png, .svg, .pdf, .tex, .dot or .html file"};
+    throw UsageError{"--out must name a " + ExtensionList(" or ") + " file"};
 }
 
 RenderRequest Parse(const std::vector<std::string>& args) {
@@ -129,7 +129,8 @@ RenderRequest Parse(const std::vector<std::string>& args) {
             if (!list && text.find_first_of(",-") == std::string::npos && Lower(text) != "all")
                 ParseInt(text, 1, kDisplayCount, "--display");
             if (!list)
-                throw UsageError{"--display takes K from 1 to 6, a list such as 2,4,6, a range such as 1-6, or all"};
+                throw UsageError{"--display takes K from 1 to " + std::to_string(kDisplayCount) +
+                                 ", a list such as 2,4,6, a range such as 1-6, or all"};
             options.displays = *list;
             options.displayList = true;
         } else {

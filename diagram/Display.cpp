@@ -27,7 +27,7 @@ const DisplayProperties& PropertiesOf(int display) { return kDisplays.at(static_
 
 void DrawDisplay(vcl::TCanvas& canvas, const Picture& picture) {
     const DisplayProperties& properties = PropertiesOf(picture.display);
-    const DivisorLevels& levels = picture.levels;
+    const DivisorLevels& levels = picture.Levels();
     const int W = picture.width, H = picture.height;
     const int m = DrawDiagramFrame(canvas, levels, W, H, picture.screenColor);
     if (properties.drawsLattice && DrawLattice(canvas, levels, picture.N, W, H, properties.label, properties.lattice))

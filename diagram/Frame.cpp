@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "diagram/Frame.h"
 
+#include <optional>
+
 #include "vcl/SysUtils.h"
 
 namespace hasse {
@@ -25,13 +27,16 @@ int DrawDiagramFrame(vcl::TCanvas& canvas, const DivisorLevels& levels, int W, i
 }
 
 void DrawNumberLabel(vcl::TCanvas& canvas, std::int32_t value, int cx, int cy, LabelStyle style, int m) {
-    canvas.NoteLabel(value);
     const std::string text = vcl::IntToStr(value);
     const int TW = canvas.TextWidth(text);
     const int TH = canvas.TextHeight(text);
+    std::optional<vcl::TRect> box;
     if (style == LabelStyle::Boxed)
-        canvas.Rectangle(cx - TW / 2 - m, cy - TH / 2 - m, cx + TW / 2 + m + 1, cy + TH / 2 + m + 1);
+        box = vcl::TRect{cx - TW / 2 - m, cy - TH / 2 - m, cx + TW / 2 + m + 1, cy + TH / 2 + m + 1};
+    canvas.BeginLabel(value, box);
+    if (box) canvas.Rectangle(box->Left, box->Top, box->Right, box->Bottom);
     canvas.TextOut(cx - TW / 2, cy - TH / 2, text);
+    canvas.EndLabel();
 }
 
 }  // namespace hasse

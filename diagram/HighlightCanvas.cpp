@@ -24,18 +24,10 @@ vcl::TColor HighlightCanvas::ColorOf(LitRole role) const {
     return role == LitRole::Multiple ? colors_.multiples : colors_.divisors;
 }
 
-void HighlightCanvas::NoteLine(std::int32_t from, std::int32_t to) {
-    linePending_ = true;
-    lineFrom_ = from;
-    lineTo_ = to;
-    TForwardingCanvas::NoteLine(from, to);
-}
-
 void HighlightCanvas::LineTo(int X, int Y) {
     const int x1 = PenX(), y1 = PenY();
     std::vector<std::int32_t> chain;
-    if (linePending_) chain = LineChain(lineFrom_, lineTo_);
-    linePending_ = false;
+    if (LineNoted()) chain = LineChain(NotedFrom(), NotedTo());
     const int parts = static_cast<int>(chain.size()) - 1;
     std::vector<LitRole> roles;
     bool anyLit = false, allSame = parts > 0;
@@ -78,56 +70,45 @@ void HighlightCanvas::LineTo(int X, int Y) {
     }
 }
 
-void HighlightCanvas::NoteLabel(std::int32_t value) {
+void HighlightCanvas::BeginLabel(std::int32_t value, const std::optional<vcl::TRect>& box) {
     labelRole_ = LabelRole(highlight_, value);
-    labelValue_ = value;
-    boxed_ = false;
-    // A lit label's note goes on where its own box or text is drawn.
-    if (labelRole_ == LitRole::None) TForwardingCanvas::NoteLabel(value);
+    TForwardingCanvas::BeginLabel(value, box);
 }
 
 void HighlightCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
-    if (labelRole_ == LitRole::None || boxed_) {
-        TForwardingCanvas::Rectangle(X1, Y1, X2, Y2);
-        return;
-    }
-    boxed_ = true;
-    box_[0] = X1;
-    box_[1] = Y1;
-    box_[2] = X2;
-    box_[3] = Y2;
+    // A lit label's box is drawn with its text, in the label's colours.
+    if (InLabel() && labelRole_ != LitRole::None) return;
+    TForwardingCanvas::Rectangle(X1, Y1, X2, Y2);
 }
 
 void HighlightCanvas::TextOut(int X, int Y, const std::string& Text) {
-    const LitRole role = labelRole_;
-    labelRole_ = LitRole::None;
-    if (role == LitRole::None) {
+    if (!InLabel() || labelRole_ == LitRole::None) {
         TForwardingCanvas::TextOut(X, Y, Text);
         return;
     }
+    const LitRole role = labelRole_;
+    const std::optional<vcl::TRect>& box = LabelBox();
     vcl::TCanvas& target = Target();
     const vcl::TColor brush = Brush.Color, pen = Pen.Color;
     const vcl::TBrushStyle style = Brush.Style;
     // The area that shows the label's colour: its box, or its text cell.
     int x1 = X, y1 = Y, x2 = X + target.TextWidth(Text), y2 = Y + target.TextHeight(Text);
-    if (boxed_) {
-        x1 = box_[0];
-        y1 = box_[1];
-        x2 = box_[2];
-        y2 = box_[3];
+    if (box) {
+        x1 = box->Left;
+        y1 = box->Top;
+        x2 = box->Right;
+        y2 = box->Bottom;
     }
     if (role != LitRole::Both) {
         target.Brush.Color = ColorOf(role);
-        target.NoteLabel(labelValue_);
-        if (boxed_) target.Rectangle(x1, y1, x2, y2);
+        if (box) target.Rectangle(x1, y1, x2, y2);
         target.TextOut(X, Y, Text);
     } else {
         // Both: the divisors' colour on the left half, the multiples' on the right.
         const int mid = x1 + (x2 - x1) / 2;
         target.Brush.Style = vcl::bsSolid;
         target.Brush.Color = colors_.divisors;
-        if (boxed_) {
-            target.NoteLabel(labelValue_);
+        if (box) {
             target.Rectangle(x1, y1, x2, y2);
             // Keep the box's outline.
             ++y1;
@@ -141,7 +122,6 @@ void HighlightCanvas::TextOut(int X, int Y, const std::string& Text) {
         target.Brush.Color = colors_.multiples;
         target.Rectangle(mid, y1, x2, y2);
         target.Brush.Style = vcl::bsClear;
-        if (!boxed_) target.NoteLabel(labelValue_);
         target.TextOut(X, Y, Text);
         target.Brush.Style = style;
         target.Pen.Color = pen;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "diagram/LatticeGeometry.h"
 
+#include <optional>
 #include <string>
 
 #include "vcl/SysUtils.h"
@@ -76,16 +77,19 @@ void DrawLatticeLines(vcl::TCanvas& canvas, std::int32_t N, const Lattice& g) {
 }
 
 void DrawLatticeLabel(vcl::TCanvas& canvas, std::int32_t value, long double cx, long double cy, LabelStyle style) {
-    canvas.NoteLabel(value);
     const std::string text = vcl::IntToStr(value);
     const int hw = canvas.TextWidth(text) / 2;
     const int hh = canvas.TextHeight(text) / 2;
     constexpr int kMargin = 3;
+    std::optional<vcl::TRect> box;
     if (style == LabelStyle::Boxed)
-        canvas.Rectangle(
+        box = vcl::TRect{
             Truncate(Extended(Extended(cx - hw) - kMargin)), Truncate(Extended(Extended(cy - hh) - kMargin)),
-            Truncate(Extended(Extended(cx + hw) + kMargin)), Truncate(Extended(Extended(cy + hh) + kMargin)));
+            Truncate(Extended(Extended(cx + hw) + kMargin)), Truncate(Extended(Extended(cy + hh) + kMargin))};
+    canvas.BeginLabel(value, box);
+    if (box) canvas.Rectangle(box->Left, box->Top, box->Right, box->Bottom);
     canvas.TextOut(Truncate(Extended(cx - hw)), Truncate(Extended(cy - hh)), text);
+    canvas.EndLabel();
 }
 
 void DrawLatticeLabels(vcl::TCanvas& canvas, std::int32_t N, const Lattice& g, LabelStyle style) {

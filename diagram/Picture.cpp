@@ -5,11 +5,20 @@
 
 namespace hasse {
 
+const DivisorLevels& Picture::Levels() const {
+    static const DivisorLevels none;
+    return levels ? *levels : none;
+}
+
+std::shared_ptr<const DivisorLevels> SharedLevels(std::int32_t N) {
+    return std::make_shared<const DivisorLevels>(BuildLevels(N));
+}
+
 Picture PictureOf(int display, std::int32_t N, int width, int height) {
     Picture picture;
     picture.display = display;
     picture.N = N;
-    picture.levels = BuildLevels(N);
+    picture.levels = SharedLevels(N);
     picture.width = width;
     picture.height = height;
     return picture;

@@ -6,6 +6,7 @@
 // (DrawDisplay) and lights its highlight in the browser.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "diagram/Highlight.h"
@@ -19,14 +20,22 @@ namespace hasse {
 struct Picture {
     int display = 1;
     std::int32_t N = 0;
-    DivisorLevels levels;                  // BuildLevels(N)
+    // BuildLevels(N), shared by every picture of N: a picture is copied freely
+    // (the batch, the lit and plain passes, the form's Save and Copy).
+    std::shared_ptr<const DivisorLevels> levels;
     int width = 617, height = 639;         // the drawing area
     vcl::TColor screenColor = vcl::clRed;  // clNone for no background at all
     Highlight highlight;                   // what is lit, if anything
     // The pen the canvas holds when the frame is outlined: black on a fresh
     // canvas, blue on the window's after its first display.
     vcl::TColor framePen = vcl::clBlack;
+
+    // The levels, or an empty table when none were given.
+    const DivisorLevels& Levels() const;
 };
+
+// BuildLevels(N), to be shared.
+std::shared_ptr<const DivisorLevels> SharedLevels(std::int32_t N);
 
 // Display `display` of N in a width x height drawing area, its levels built.
 Picture PictureOf(int display, std::int32_t N, int width = 617, int height = 639);

@@ -62,56 +62,36 @@ MapCanvas::MapCanvas(vcl::TTextMeasure width, vcl::TTextMeasure height)
 
 MapCanvas::MapCanvas(vcl::TCanvas& target) : TForwardingCanvas(target) {}
 
-void MapCanvas::NoteLabel(std::int32_t value) {
-    labelPending_ = true;
-    label_ = {value, 0, 0, 0, 0, false, 0, 0, 0, 0};
-    TForwardingCanvas::NoteLabel(value);
-}
-
 void MapCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
-    // The first rectangle after a label's note is its box; canvases that fill
-    // a label's cell in parts draw those after it.
-    if (labelPending_ && !label_.boxed) {
-        label_.boxed = true;
-        label_.bx1 = X1;
-        label_.by1 = Y1;
-        label_.bx2 = X2;
-        label_.by2 = Y2;
-    }
-    map_.Reach(std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2));
     TForwardingCanvas::Rectangle(X1, Y1, X2, Y2);
+    vcl::NormalizeRect(X1, Y1, X2, Y2);
+    map_.Reach(X1, Y1, X2, Y2);
 }
 
 void MapCanvas::TextOut(int X, int Y, const std::string& Text) {
-    if (labelPending_) {
-        labelPending_ = false;
-        label_.x = X;
-        label_.y = Y;
-        label_.w = TextWidth(Text);
-        label_.h = TextHeight(Text);
-        map_.byValue_[label_.value] = static_cast<int>(map_.labels_.size());
-        map_.labels_.push_back(label_);
-        map_.Reach(X, Y, X + label_.w, Y + label_.h);
-    } else {
-        map_.Reach(X, Y, X + TextWidth(Text), Y + TextHeight(Text));
+    const int w = TextWidth(Text), h = TextHeight(Text);
+    if (InLabel()) {
+        const std::optional<vcl::TRect>& box = LabelBox();
+        MapLabel label{LabelValue(), X, Y, w, h, box.has_value(), 0, 0, 0, 0};
+        if (box) {
+            label.bx1 = box->Left;
+            label.by1 = box->Top;
+            label.bx2 = box->Right;
+            label.by2 = box->Bottom;
+        }
+        map_.byValue_[label.value] = static_cast<int>(map_.labels_.size());
+        map_.labels_.push_back(label);
     }
+    map_.Reach(X, Y, X + w, Y + h);
     TForwardingCanvas::TextOut(X, Y, Text);
-}
-
-void MapCanvas::NoteLine(std::int32_t from, std::int32_t to) {
-    linePending_ = true;
-    lineFrom_ = from;
-    lineTo_ = to;
-    TForwardingCanvas::NoteLine(from, to);
 }
 
 void MapCanvas::LineTo(int X, int Y) {
     MapLine line{PenX(), PenY(), X, Y, 0, 0};
-    if (linePending_) {
-        line.from = lineFrom_;
-        line.to = lineTo_;
+    if (LineNoted()) {
+        line.from = NotedFrom();
+        line.to = NotedTo();
     }
-    linePending_ = false;
     map_.lines_.push_back(line);
     map_.Reach(std::min(line.x1, X), std::min(line.y1, Y), std::max(line.x1, X) + 1, std::max(line.y1, Y) + 1);
     TForwardingCanvas::LineTo(X, Y);

@@ -78,8 +78,8 @@ private:
 };
 
 // Builds the map while a layout draws on it, from the notes the layouts give
-// (NoteLine before a line, NoteLabel before a label's box and text) and the
-// operations that follow them. Passes everything on to a target canvas when
+// (NoteLine before a line, a label's box and text between BeginLabel and
+// EndLabel) and the operations they frame. Passes everything on to a target canvas when
 // given one (which then measures the text), or measures with the given
 // functions as the recording canvas does.
 class MapCanvas : public vcl::TForwardingCanvas {
@@ -90,18 +90,12 @@ public:
     void Rectangle(int X1, int Y1, int X2, int Y2) override;
     void LineTo(int X, int Y) override;
     void TextOut(int X, int Y, const std::string& Text) override;
-    void NoteLine(std::int32_t from, std::int32_t to) override;
-    void NoteLabel(std::int32_t value) override;
 
     const PictureMap& Map() const { return map_; }
     PictureMap TakeMap() { return std::move(map_); }
 
 private:
     PictureMap map_;
-    bool linePending_ = false;
-    std::int32_t lineFrom_ = 0, lineTo_ = 0;
-    bool labelPending_ = false;  // between a NoteLabel and its TextOut
-    MapLabel label_{};
 };
 
 // One pass of the picture's display, plain, that paints nothing and returns

@@ -25,20 +25,23 @@ void DrawOnDevice(QPaintDevice* device, const Picture& picture, std::vector<vcl:
 
 namespace {
 
-// Each format once: its file name extension and its writer.
-struct FormatEntry {
-    PictureFormat format;
-    const char* extension;
-    QByteArray (*bytes)(const Picture&, std::vector<vcl::TCanvasOp>*);
-};
-constexpr FormatEntry kFormats[] = {
-    {PictureFormat::Png, ".png", PngBytes}, {PictureFormat::Svg, ".svg", SvgBytes},
-    {PictureFormat::Pdf, ".pdf", PdfBytes}, {PictureFormat::Tex, ".tex", TexBytes},
-    {PictureFormat::Dot, ".dot", DotBytes}, {PictureFormat::Html, ".html", HtmlBytes},
-};
+using Writer = QByteArray (*)(const Picture&, std::vector<vcl::TCanvasOp>*);
 
-const FormatEntry* EntryOf(PictureFormat format) {
-    for (const FormatEntry& entry : kFormats)
+// Each format's writer; the compiler holds the switch to every format.
+Writer WriterOf(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Png: return PngBytes;
+        case PictureFormat::Svg: return SvgBytes;
+        case PictureFormat::Pdf: return PdfBytes;
+        case PictureFormat::Tex: return TexBytes;
+        case PictureFormat::Dot: return DotBytes;
+        case PictureFormat::Html: return HtmlBytes;
+    }
+    return nullptr;
+}
+
+const FormatName* EntryOf(PictureFormat format) {
+    for (const FormatName& entry : kFormats)
         if (entry.format == format) return &entry;
     return nullptr;
 }
@@ -48,7 +51,7 @@ const FormatEntry* EntryOf(PictureFormat format) {
 std::optional<PictureFormat> PictureFormatOf(const std::string& fileName) {
     std::string name = fileName;
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const FormatEntry& entry : kFormats) {
+    for (const FormatName& entry : kFormats) {
         const std::string_view ext = entry.extension;
         if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
             return entry.format;
@@ -57,7 +60,7 @@ std::optional<PictureFormat> PictureFormatOf(const std::string& fileName) {
 }
 
 const char* ExtensionOf(PictureFormat format) {
-    const FormatEntry* entry = EntryOf(format);
+    const FormatName* entry = EntryOf(format);
     return entry ? entry->extension : "";
 }
 
@@ -68,8 +71,8 @@ std::vector<vcl::TCanvasOp> PictureTrace(const Picture& picture) {
 }
 
 QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vector<vcl::TCanvasOp>* trace) {
-    const FormatEntry* entry = EntryOf(format);
-    return entry ? entry->bytes(picture, trace) : QByteArray();
+    const Writer writer = WriterOf(format);
+    return writer ? writer(picture, trace) : QByteArray();
 }
 
 bool WriteWholeFile(const std::string& fileName, const QByteArray& bytes, std::string* reason) {

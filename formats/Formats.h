@@ -7,18 +7,17 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
+#include <QSize>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "diagram/Picture.h"
+#include "formats/FormatTable.h"
 #include "vcl/RecordingCanvas.h"
 
 namespace hasse {
-
-// Tex is a TikZ picture; Dot the divisor graph for Graphviz, pinned where the
-// labels are; Html a self-contained interactive web page.
-enum class PictureFormat { Png, Svg, Pdf, Tex, Dot, Html };
 
 // The format a file name asks for by its extension (any case), if any.
 std::optional<PictureFormat> PictureFormatOf(const std::string& fileName);
@@ -35,6 +34,10 @@ QImage PictureImage(const Picture& picture, std::vector<vcl::TCanvasOp>* trace =
 // The picture as the bytes of a file in `format`. Vector formats are drawn
 // anew through the layout.
 QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vector<vcl::TCanvasOp>* trace = nullptr);
+
+// The SVG of a part of the picture (a rectangle in its coordinates, which may
+// reach past its edges), `size` pixels large: what a zoomed or scaled view shows.
+QByteArray PictureSvgOfPart(const Picture& picture, const QRect& part, const QSize& size);
 
 // Writes the bytes to `fileName` whole or not at all, by the rules of
 // StagedOutputs. On failure returns false with the system's reason.

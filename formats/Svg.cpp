@@ -4,6 +4,7 @@
 #include <QSvgGenerator>
 #include <string>
 
+#include "formats/Formats.h"
 #include "formats/Writers.h"
 #include "page/Points.h"
 #include "vcl/QtCanvas.h"
@@ -19,13 +20,13 @@ constexpr const char* kSvgFallbackFaces = "Arial, 'Liberation Sans', Helvetica, 
 // pixels instead of millimetres, faces to fall back on (a style sheet rule
 // outranks the generator's font attributes), and each label centred on its
 // cell at its width as drawn, which browsers then keep in any face.
-QByteArray PortableSvg(const QByteArray& generated, const Picture& picture, const std::vector<vcl::TCanvasOp>& ops) {
+QByteArray PortableSvg(const QByteArray& generated, const QSize& size, const std::vector<vcl::TCanvasOp>& ops) {
     std::string svg = generated.toStdString();
     if (const auto at = svg.find("<svg width=\""); at != std::string::npos) {
         const auto end = svg.find('\n', at);
         svg.replace(
             at, end - at,
-            "<svg width=\"" + std::to_string(picture.width) + "\" height=\"" + std::to_string(picture.height) + "\"");
+            "<svg width=\"" + std::to_string(size.width()) + "\" height=\"" + std::to_string(size.height()) + "\"");
     }
     if (const auto at = svg.find("<defs>\n"); at != std::string::npos)
         svg.insert(at + 7, "<style>text { font-family: '" + vcl::CanvasBaseFont().family().toStdString() + "', " +
@@ -58,21 +59,29 @@ QByteArray PortableSvg(const QByteArray& generated, const Picture& picture, cons
     return QByteArray::fromStdString(out);
 }
 
-}  // namespace
-
-QByteArray SvgBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
+QByteArray SvgOf(const Picture& picture, const QRect& part, const QSize& size, std::vector<vcl::TCanvasOp>* trace) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
-    svg.setSize(QSize(picture.width, picture.height));
-    svg.setViewBox(QRect(0, 0, picture.width, picture.height));
+    svg.setSize(size);
+    svg.setViewBox(part);
     svg.setResolution(96);
     svg.setTitle(TitleOf(picture));
     std::vector<vcl::TCanvasOp> ops;
     DrawOnDevice(&svg, picture, &ops);
     if (trace) *trace = ops;
-    return PortableSvg(bytes, picture, ops);
+    return PortableSvg(bytes, size, ops);
+}
+
+}  // namespace
+
+QByteArray SvgBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
+    return SvgOf(picture, QRect(0, 0, picture.width, picture.height), QSize(picture.width, picture.height), trace);
+}
+
+QByteArray PictureSvgOfPart(const Picture& picture, const QRect& part, const QSize& size) {
+    return SvgOf(picture, part, size, nullptr);
 }
 
 }  // namespace hasse

@@ -63,9 +63,7 @@ void TikzCanvas::Fill(int X1, int Y1, int X2, int Y2, TColor color) {
 }
 
 void TikzCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
-    if (X1 > X2) std::swap(X1, X2);
-    if (Y1 > Y2) std::swap(Y1, Y2);
-    if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
+    if (!vcl::NormalizeRect(X1, Y1, X2, Y2)) return;
     if (Brush.Style == bsSolid && Fills(Brush.Color)) Fill(X1, Y1, X2, Y2, Brush.Color);
     // The outline covers the pixels X1 and X2 - 1, Y1 and Y2 - 1: a stroke
     // through their centres.

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -51,7 +52,7 @@ long long NumberOf(const std::string& text) {
     return std::stoll(text);
 }
 
-void Press(int display, std::int32_t N, const hasse::DivisorLevels& levels, int W, int H) {
+void Press(int display, std::int32_t N, const std::shared_ptr<const hasse::DivisorLevels>& levels, int W, int H) {
     vcl::TRecordingCanvas canvas(vcl::FixedWidthPerChar(7), vcl::FixedExtent(13));
     hasse::DrawDisplay(canvas, {display, N, levels, W, H, vcl::clRed});
     for (const auto& op : canvas.Ops()) {
@@ -230,8 +231,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(std::string_view(error.what()).starts_with("'"));
     }
     if (typed) {
-        const hasse::DivisorLevels levels = hasse::BuildLevels(*typed);
-        Check(levels.LevelCount() >= 1 && levels.LevelSize(levels.LevelCount() - 1) == 1);
+        const auto levels = hasse::SharedLevels(*typed);
+        Check(levels->LevelCount() >= 1 && levels->LevelSize(levels->LevelCount() - 1) == 1);
         // The window's opening size, and one more size picked from the text.
         const int W = 1 + static_cast<int>(hash % 2000), H = 1 + static_cast<int>(hash / 2000 % 2000);
         for (int display = 1; display <= hasse::kDisplayCount; ++display) {
@@ -260,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!N) N = typed ? *typed : static_cast<std::int32_t>(hash);
     picture.N = *N;
-    picture.levels = hasse::BuildLevels(*N);
+    picture.levels = hasse::SharedLevels(*N);
     if (request) {
         picture.display = request->display;
         picture.width = 1 + (request->width - 1) % 320;
@@ -278,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         picture.screenColor = hash & 0x100000 ? vcl::clNone : static_cast<vcl::TColor>(hash & 0xFFFFFF);
         picture.framePen = hash & 0x800000 ? vcl::clBlue : vcl::clBlack;
         // Lit by one or two labels picked from the levels.
-        const hasse::DivisorLevels& levels = picture.levels;
+        const hasse::DivisorLevels& levels = picture.Levels();
         const auto pick = [&](std::uint32_t k) {
             const int level = static_cast<int>(k % static_cast<std::uint32_t>(levels.LevelCount()));
             return levels.Member(level, static_cast<int>(k / 7 % static_cast<std::uint32_t>(levels.LevelSize(level))));

@@ -12,7 +12,9 @@ std::string HtmlPage(const WebPicture& picture, const std::string& title, const 
     // The page is MIT but for the Tahoma subset in its style sheet, LGPL as
     // its notice says (the tag is split so that licence scanners of this
     // source do not take it for the source's own).
-    std::string page = "<!DOCTYPE html>\n<!-- SPDX-" "License-Identifier: MIT AND LGPL-2.1-or-later -->\n<!-- ";
+    std::string page =
+        "<!DOCTYPE html>\n<!-- SPDX-"
+        "License-Identifier: MIT AND LGPL-2.1-or-later -->\n<!-- ";
     page += page_assets::kFontNotice;
     page += " -->\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     page += "<meta http-equiv=\"Content-Security-Policy\" content=\"";

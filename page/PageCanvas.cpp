@@ -78,8 +78,9 @@ void PageCanvas::CloseRun() {
     pathOpen_ = runOpen_ = false;
 }
 
-// A label's box, cell and text go into one group that the viewer lights.
-void PageCanvas::NoteLabel(std::int32_t value) {
+// A label's box, cell and text go into one group that the viewer lights; the
+// group closes at the label's text, its last operation.
+void PageCanvas::BeginLabel(std::int32_t value, const std::optional<vcl::TRect>& /*box*/) {
     CloseRun();
     labelStart_ = body_.size();
     body_ += "<g class=\"n\" data-v=\"" + std::to_string(value) + "\">";
@@ -101,9 +102,7 @@ void PageCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
         body_ += RectElement(X1, Y1, X2, Y2, true, Brush.Color, Brush.Style, Pen.Color);
         return;
     }
-    if (X1 > X2) std::swap(X1, X2);
-    if (Y1 > Y2) std::swap(Y1, Y2);
-    if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
+    if (!vcl::NormalizeRect(X1, Y1, X2, Y2)) return;
     const std::size_t start = body_.size();
     body_ += RectElement(X1, Y1, X2, Y2, true, Brush.Color, Brush.Style, Pen.Color);
     AddItem(X1, Y1, X2, Y2, start);

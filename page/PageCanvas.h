@@ -3,12 +3,13 @@
 // A canvas that writes the picture as SVG for a web page, together with what
 // the page's viewer needs to know of it: which group is which label and which
 // divisors each line joins, read from the drawing as it happens (the
-// canvas's NoteLabel and NoteLine), so the page cannot disagree with the
+// canvas's BeginLabel and NoteLine), so the page cannot disagree with the
 // picture. Pixel rules are the painter canvas's: lines run through pixel
 // centres, fills cover whole pixels. No Qt, so the browser build uses it too.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ public:
     int TextWidth(const std::string& Text) override;
     int TextHeight(const std::string& Text) override;
     void NoteLine(std::int32_t from, std::int32_t to) override;
-    void NoteLabel(std::int32_t value) override;
+    void BeginLabel(std::int32_t value, const std::optional<vcl::TRect>& box) override;
     void SetClipRect(int X1, int Y1, int X2, int Y2) override;
     void ResetClip() override;
 
@@ -67,7 +68,7 @@ private:
     std::function<int(int)> ascent_;
     int width_, height_;
     int penX_ = 0, penY_ = 0;
-    // Between a label's NoteLabel and its TextOut; boxed once its box is drawn.
+    // Between a label's BeginLabel and its TextOut; boxed once its box is drawn.
     bool labelOpen_ = false, boxed_ = false;
     vcl::TColor boxBrush_ = 0;
     vcl::TBrushStyle boxStyle_ = vcl::bsSolid;

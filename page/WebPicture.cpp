@@ -84,7 +84,7 @@ WebPicture DrawWebPicture(const Picture& picture, vcl::TCanvas& measure, const s
         data += "\"" + std::to_string(v) + "\":" + JsonString(DivisorTip(picture.N, v, {}));
     }
     data += "}}";
-    return {canvas.Svg(),  data,          CaptionOf(picture.N, picture.levels), canvas.LayoutJson(), canvas.Shape(),
+    return {canvas.Svg(),  data,          CaptionOf(picture.N, picture.Levels()), canvas.LayoutJson(), canvas.Shape(),
             picture.width, picture.height};
 }
 

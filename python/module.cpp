@@ -83,7 +83,7 @@ public:
         picture_.highlight = {d, e};
     }
 
-    const std::vector<std::vector<std::int32_t>>& Levels() const { return picture_.levels.DivisorTable; }
+    const std::vector<std::vector<std::int32_t>>& Levels() const { return picture_.Levels().DivisorTable; }
 
     std::string Trace() const {
         EnsureGuiApplication();

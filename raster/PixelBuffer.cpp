@@ -142,7 +142,12 @@ void PixelBuffer::LineRows(PixelLine line, std::uint32_t pixel, int rowBegin, in
         if (y1 >= rowBegin && y1 < rowEnd) Put(x1, y1, pixel);
         return;
     }
-    // Every pixel lies within the line's bounding box; inside the clip none needs testing.
+    // Every pixel lies within the line's bounding box: one wholly outside the
+    // clip lights nothing (most lines of a zoomed picture's view), and one
+    // inside it needs no test per pixel.
+    if (std::max(x1, x2) < clip_.left || std::min(x1, x2) >= clip_.right || std::max(y1, y2) < rowBegin ||
+        std::min(y1, y2) >= rowEnd)
+        return;
     const bool inside = std::min(x1, x2) >= clip_.left && std::max(x1, x2) < clip_.right;
     if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
         // Steep: one pixel per row, from the upper end down, the lower end left out.

@@ -43,6 +43,7 @@ public:
     // Nothing is written outside the clip; it is always within the buffer.
     void SetClip(const PixelRect& clip);
     void ResetClip();
+    const PixelRect& Clip() const { return clip_; }
 
     void Fill(const PixelRect& rect, std::uint32_t pixel);
     // The line from (x1, y1) to (x2, y2) without its far end, as a one-pixel

@@ -56,7 +56,7 @@ int ExpectedLines(std::int32_t N, int display) {
 
 std::string CheckDisplay(std::int32_t N, int display, int W = 617, int H = 639) {
     vcl::TRecordingCanvas canvas(vcl::FixedWidthPerChar(7), vcl::FixedExtent(13));
-    DrawDisplay(canvas, {display, N, BuildLevels(N), W, H, vcl::clRed});
+    DrawDisplay(canvas, {display, N, SharedLevels(N), W, H, vcl::clRed});
     std::vector<std::int64_t> labelled;
     for (const auto& label : test_support::LabelsOf(canvas.Ops())) labelled.push_back(std::stoll(label.text));
     std::sort(labelled.begin(), labelled.end());

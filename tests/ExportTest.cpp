@@ -126,7 +126,7 @@ QImage Load(const fs::path& file) {
 TEST_F(ExportTest, TikzCompilesAndDrawsWhereThePngDraws) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        const DivisorLevels levels = BuildLevels(c.N);
+        const auto levels = SharedLevels(c.N);
         Picture picture{c.display, c.N, levels};
         std::vector<vcl::TCanvasOp> pngOps, texOps;
         const QImage png = PictureImage(picture, &pngOps).convertToFormat(QImage::Format_RGB32);
@@ -159,7 +159,7 @@ TEST_F(ExportTest, SvgWithoutTahomaKeepsEveryLabelInItsBox) {
         {"rows", 2, 210}, {"diamond", 4, 72}, {"lattice", 4, 210}, {"latticeB", 6, 360}, {"small", 2, 1745944200}};
     for (const Case& c : boxed) {
         SCOPED_TRACE(c.name);
-        const DivisorLevels levels = BuildLevels(c.N);
+        const auto levels = SharedLevels(c.N);
         Picture picture{c.display, c.N, levels};
         std::vector<vcl::TCanvasOp> ops;
         const QImage png = PictureImage(picture, &ops).convertToFormat(QImage::Format_RGB32);
@@ -173,7 +173,7 @@ TEST_F(ExportTest, SvgWithoutTahomaKeepsEveryLabelInItsBox) {
 }
 
 TEST_F(ExportTest, TikzPictureIsSelfContained) {
-    const DivisorLevels levels = BuildLevels(12);
+    const auto levels = SharedLevels(12);
     const std::string tex = PictureBytes({2, 12, levels}, PictureFormat::Tex).toStdString();
     const auto begin = tex.find("\\begin{tikzpicture}"), end = tex.find("\\end{tikzpicture}");
     ASSERT_NE(begin, std::string::npos);
@@ -189,7 +189,7 @@ TEST_F(ExportTest, TikzPictureIsSelfContained) {
 // Each box's outline is a stroke through the centres of its edge pixels: x1 + 0.5
 // to x2 - 0.5 across, and H - y1 - 0.5 to H - y2 + 0.5 up the flipped page.
 TEST_F(ExportTest, TikzBoxOutlinesRunThroughTheirEdgePixels) {
-    const DivisorLevels levels = BuildLevels(12);
+    const auto levels = SharedLevels(12);
     const Picture picture{2, 12, levels};
     std::vector<vcl::TCanvasOp> ops;
     const std::string tex = PictureBytes(picture, PictureFormat::Tex, &ops).toStdString();
@@ -217,7 +217,7 @@ TEST_F(ExportTest, TikzBoxOutlinesRunThroughTheirEdgePixels) {
 }
 
 TEST_F(ExportTest, NoBackgroundLeavesTransparentPixels) {
-    const DivisorLevels levels = BuildLevels(210);
+    const auto levels = SharedLevels(210);
     for (const int display : {1, 2, 4}) {
         SCOPED_TRACE(display);
         Picture picture{display, 210, levels};
@@ -250,7 +250,7 @@ TEST_F(ExportTest, NoBackgroundLeavesTransparentPixels) {
 }
 
 TEST_F(ExportTest, NoBackgroundInSvgAndPdf) {
-    const DivisorLevels levels = BuildLevels(30);
+    const auto levels = SharedLevels(30);
     Picture picture{2, 30, levels};
     picture.screenColor = vcl::clNone;
     Write(dir / "n.svg", PictureBytes(picture, PictureFormat::Svg));
@@ -272,7 +272,7 @@ TEST_F(ExportTest, DotPinsEachLabelAndJoinsEachCoverRelationDrawn) {
                           {"latticeB", 5, 900}, {"fourAxes", 6, 420},  {"fivePrimes", 6, 2310}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DivisorLevels levels = BuildLevels(c.N);
+        const auto levels = SharedLevels(c.N);
         const Picture picture{c.display, c.N, levels};
         std::vector<vcl::TCanvasOp> pngOps, dotOps;
         PictureImage(picture, &pngOps);
@@ -422,7 +422,7 @@ TEST_F(ExportTest, DotShowsTheHighlightInThePicturesColours) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const DivisorLevels levels = BuildLevels(row.N);
+        const auto levels = SharedLevels(row.N);
         Picture picture{row.display, row.N, levels};
         picture.screenColor = row.screen;
         picture.highlight = row.highlight;

@@ -103,7 +103,7 @@ TEST_P(FormHiDpiTrace, DisplayTraceEqualsTheOneAtScaleOne) {
     Form1->Edit1->SetText(c.N);
     vcl::TRecordingCanvas recorder(*Form1->Canvas());
     const std::int32_t N = vcl::StrToInt(c.N);
-    hasse::DrawDisplay(recorder, {c.display, N, hasse::BuildLevels(N), 617, 639, vcl::clRed});
+    hasse::DrawDisplay(recorder, {c.display, N, hasse::SharedLevels(N), 617, 639, vcl::clRed});
     std::ostringstream trace;
     vcl::WriteTrace(trace, recorder.Ops());
     EXPECT_EQ(trace.str(), TraceAtScaleOne(c.display, c.N, 617, 639));

@@ -61,10 +61,12 @@ TEST(FormJapanese, LabelTooltipsAndAccessibleNamesInJapanese) {
     };
     // The accessible name is the tooltip on one line.
     auto nameOf = [](std::int32_t value) {
-        for (const auto& item : Form1->DrawingArea1->OnAccessibleItems())
-            if (item.name.starts_with(std::to_string(value) + " ") ||
-                item.name.starts_with(std::to_string(value) + ","))
-                return item.name;
+        const vcl::TDrawingArea& area = *Form1->DrawingArea1;
+        for (int index = 0; index < area.OnAccessibleCount(); ++index) {
+            const std::string name = area.OnAccessibleItemName(index);
+            if (name.starts_with(std::to_string(value) + " ") || name.starts_with(std::to_string(value) + ","))
+                return name;
+        }
         return "no item " + std::to_string(value);
     };
     EXPECT_EQ(tipOf(360), "360 = 2³ · 3² · 5\n約数 24 個\n対になる約数 360 / 360 = 1");

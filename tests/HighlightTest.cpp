@@ -27,13 +27,13 @@ constexpr int W = 617, H = 639;
 
 std::vector<TCanvasOp> LitTrace(std::int32_t N, int display, const Highlight& h, vcl::TColor screen = vcl::clRed) {
     vcl::TRecordingCanvas canvas(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
-    DrawHighlightedDisplay(canvas, {display, N, BuildLevels(N), W, H, screen, h});
+    DrawHighlightedDisplay(canvas, {display, N, SharedLevels(N), W, H, screen, h});
     return canvas.Ops();
 }
 
 PictureMap PlainMap(std::int32_t N, int display) {
     MapCanvas canvas(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
-    DrawDisplay(canvas, {display, N, BuildLevels(N), W, H, vcl::clRed});
+    DrawDisplay(canvas, {display, N, SharedLevels(N), W, H, vcl::clRed});
     return canvas.TakeMap();
 }
 
@@ -236,7 +236,7 @@ TEST(Highlight, GcdAndLcmOfTwoChosen) {
 TEST(Highlight, NothingChosenDrawsThePlainPictureOpByOp) {
     for (int display = 1; display <= kDisplayCount; ++display) {
         vcl::TRecordingCanvas plain(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
-        DrawDisplay(plain, {display, 9261000, BuildLevels(9261000), W, H, vcl::clRed});
+        DrawDisplay(plain, {display, 9261000, SharedLevels(9261000), W, H, vcl::clRed});
         EXPECT_EQ(LitTrace(9261000, display, {}), plain.Ops()) << "display " << display;
     }
 }
@@ -246,7 +246,7 @@ TEST(Highlight, LitPassKeepsEveryCellAndLineOfThePlainOne) {
     vcl::TRecordingCanvas lit(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
     MapCanvas mapper(lit);
     HighlightCanvas highlight(mapper, {1260, 0}, HighlightColorsFor(vcl::clRed));
-    DrawDisplay(highlight, {6, 9261000, BuildLevels(9261000), W, H, vcl::clRed});
+    DrawDisplay(highlight, {6, 9261000, SharedLevels(9261000), W, H, vcl::clRed});
     const PictureMap plain = PlainMap(9261000, 6);
     ASSERT_EQ(mapper.Map().Labels().size(), plain.Labels().size());
     for (std::size_t i = 0; i < plain.Labels().size(); ++i) {

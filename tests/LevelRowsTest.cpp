@@ -24,7 +24,7 @@ vcl::TRecordingCanvas MakeCanvas() { return vcl::TRecordingCanvas(vcl::FixedWidt
 
 std::vector<TCanvasOp> DrawRows(std::int32_t N, int display, int W = 617, int H = 639) {
     auto canvas = MakeCanvas();
-    DrawDisplay(canvas, {display, N, BuildLevels(N), W, H, vcl::clRed});
+    DrawDisplay(canvas, {display, N, SharedLevels(N), W, H, vcl::clRed});
     return canvas.Ops();
 }
 

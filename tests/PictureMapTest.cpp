@@ -16,6 +16,7 @@
 #include "diagram/PictureMap.h"
 #include "lattice/DivisorLevels.h"
 #include "support/Divisors.h"
+#include "vcl/ForwardingCanvas.h"
 #include "vcl/RecordingCanvas.h"
 
 namespace hasse {
@@ -29,13 +30,13 @@ using vcl::TCanvasOp;
 // Every character 10 pixels wide, every text 20 high, as in the layout tests.
 PictureMap MapOf(std::int32_t N, int display, int W = 617, int H = 639) {
     MapCanvas canvas(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
-    DrawDisplay(canvas, {display, N, BuildLevels(N), W, H, vcl::clRed});
+    DrawDisplay(canvas, {display, N, SharedLevels(N), W, H, vcl::clRed});
     return canvas.TakeMap();
 }
 
 std::vector<TCanvasOp> TraceOf(std::int32_t N, int display, int W = 617, int H = 639) {
     vcl::TRecordingCanvas canvas(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
-    DrawDisplay(canvas, {display, N, BuildLevels(N), W, H, vcl::clRed});
+    DrawDisplay(canvas, {display, N, SharedLevels(N), W, H, vcl::clRed});
     return canvas.Ops();
 }
 
@@ -112,7 +113,7 @@ TEST(PictureMap, AgreesWithTheTraceOpByOp) {
 
         vcl::TRecordingCanvas recorder(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
         MapCanvas mapper(recorder);
-        DrawDisplay(mapper, {display, N, BuildLevels(N), 617, 639, vcl::clRed});
+        DrawDisplay(mapper, {display, N, SharedLevels(N), 617, 639, vcl::clRed});
         EXPECT_EQ(recorder.Ops(), plain);
 
         const PictureMap& map = mapper.Map();
@@ -145,7 +146,7 @@ TEST(PictureMap, MapDisplayMeasuresOnTheGivenCanvasAndPaintsNothing) {
     vcl::TRecordingCanvas measure(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
     measure.Font.Size = 11;
     measure.Clear();
-    const PictureMap map = MapDisplay({4, 9261000, BuildLevels(9261000), 617, 639, vcl::clRed}, measure);
+    const PictureMap map = MapDisplay({4, 9261000, SharedLevels(9261000), 617, 639, vcl::clRed}, measure);
     EXPECT_EQ(map.Labels(), MapOf(9261000, 4).Labels());
     EXPECT_EQ(map.Lines(), MapOf(9261000, 4).Lines());
     for (const TCanvasOp& op : measure.Ops()) EXPECT_EQ(op.kind, TCanvasOp::FontSize) << FormatCanvasOp(op);
@@ -198,7 +199,7 @@ TEST(PictureMap, ExtentHoldsEverythingDrawnWhereverItFalls) {
     };
     for (const ExtentCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Picture picture{c.display, c.N, BuildLevels(c.N), 617, 639, vcl::clRed, c.lit};
+        Picture picture{c.display, c.N, SharedLevels(c.N), 617, 639, vcl::clRed, c.lit};
         vcl::TRecordingCanvas recorder(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
         DrawPicture(recorder, picture);
         vcl::TRecordingCanvas measure(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
@@ -270,6 +271,48 @@ TEST(PictureMap, EdgesAreTheCoverRelationsInEveryDisplay) {
                 EXPECT_LE(std::abs(to->CentreY() - line.y2), 1) << line.to;
             }
         }
+    }
+}
+
+// The lit pass draws a lit label's box and cell again in its colours, in two
+// halves for a label lit as both; its map still has every label where the
+// plain map has it, with the box the layout gave.
+TEST(PictureMap, LitLabelsKeepTheirBoxesAndCells) {
+    const struct {
+        std::int32_t N;
+        int display;
+        Highlight lit;
+    } cases[] = {
+        {360, 1, {12, 0}}, {360, 2, {12, 0}},  {360, 2, {12, 30}},          {360, 3, {12, 30}},
+        {360, 4, {12, 0}}, {360, 4, {12, 30}}, {9261000, 5, {210, 0}},      {9261000, 6, {210, 0}},
+        {1, 2, {1, 0}},    {1, 1, {1, 0}},     {1745944200, 2, {2520, 60}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.N << ", display " << c.display << ", " << c.lit.d << "," << c.lit.e);
+        const Picture picture{c.display, c.N, SharedLevels(c.N), 617, 639, vcl::clRed, c.lit};
+        vcl::TRecordingCanvas measure(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
+        const PictureMap lit = MapPicture(picture, measure), plain = MapDisplay(picture, measure);
+        ASSERT_FALSE(plain.Labels().empty());
+        EXPECT_EQ(lit.Labels(), plain.Labels());
+        EXPECT_GE(lit.Lines().size(), plain.Lines().size());
+    }
+}
+
+// A picture drawn moved onto an image of its own is mapped moved, boxes too.
+TEST(PictureMap, AShiftedDrawingMovesItsLabelsAndBoxes) {
+    const Picture picture{2, 360, SharedLevels(360), 617, 639, vcl::clRed, {}};
+    const PictureMap plain = MapOf(360, 2);
+    MapCanvas mapper(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
+    vcl::TShiftedCanvas shifted(mapper, -40, 25);
+    DrawDisplay(shifted, picture);
+    const std::vector<MapLabel>& moved = mapper.Map().Labels();
+    ASSERT_EQ(moved.size(), plain.Labels().size());
+    for (std::size_t k = 0; k < moved.size(); ++k) {
+        MapLabel expected = plain.Labels()[k];
+        ASSERT_TRUE(expected.boxed);
+        expected.x -= 40, expected.bx1 -= 40, expected.bx2 -= 40;
+        expected.y += 25, expected.by1 += 25, expected.by2 += 25;
+        EXPECT_EQ(moved[k], expected);
     }
 }
 

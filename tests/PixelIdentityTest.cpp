@@ -58,7 +58,7 @@ TEST_P(SamePixels, AsPlainPainterCalls) {
     for (const QSize size : kSizes)
         for (const std::int32_t N : kNumbers)
             for (const vcl::TColor colour : {vcl::clRed, vcl::RGB(0x12, 0xC0, 0x7E)}) {
-                const DivisorLevels levels = BuildLevels(N);
+                const auto levels = SharedLevels(N);
                 const int W = size.width(), H = size.height();
                 QImage fastImage = Background(size), plainImage = Background(size);
                 fast.SetDevice(&fastImage);
@@ -91,7 +91,7 @@ TEST_P(SamePixels, HighlightedAsPlainPainterCalls) {
     vcl::TQtCanvas fast;
     for (const QSize size : {QSize(617, 639), QSize(2468, 2556)})
         for (const Case& c : cases) {
-            const DivisorLevels levels = BuildLevels(c.N);
+            const auto levels = SharedLevels(c.N);
             const int W = size.width(), H = size.height();
             QImage fastImage = Background(size), plainImage = Background(size);
             // The frame is drawn in the pen the last picture left.

@@ -45,6 +45,12 @@ TEST_F(PngEncoderTest, PicturesKeepTheirPixelsAndSize) {
         {2, 360, 617, 639, vcl::clNone},
         {4, 210, 1, 1, vcl::clRed},
         {5, 360, 7, 7, vcl::clNone},
+        // The batch's pictures, indexed, at its level: small N in every display.
+        {1, 997, 617, 639, vcl::clRed},
+        {3, 360, 617, 639, vcl::clRed},
+        {4, 720, 617, 639, vcl::clRed},
+        {5, 840, 617, 639, vcl::clRed},
+        {6, 1000, 617, 639, vcl::clRed},
     };
     for (const Case& c : cases) {
         Picture picture = PictureOf(c.display, c.N, c.width, c.height);

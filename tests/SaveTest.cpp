@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -137,10 +138,8 @@ TEST_F(SaveTest, AnImageTooLargeAtDeepZoomIsRefusedAndVectorsAreSaved) {
     ASSERT_EQ(g_errors.size(), 1u);
     EXPECT_NE(g_errors.front().find("16384"), std::string::npos) << g_errors.front();
     EXPECT_FALSE(fs::exists(dir / "deep.png"));
-    vcl::Application->Dispatch([] { Form1->CopyPicture1->Click(); });
-    EXPECT_EQ(g_errors.size(), 2u) << "nor copied as an image";
     Save(dir / "deep.svg");
-    EXPECT_EQ(g_errors.size(), 2u);
+    EXPECT_EQ(g_errors.size(), 1u);
     EXPECT_NE(ReadFile(dir / "deep.svg").find("viewBox=\"0 0 19744 20448\""), std::string::npos);
 }
 
@@ -291,6 +290,78 @@ TEST_F(SaveTest, CopyPutsTheImageAndTheSvgOnTheClipboard) {
     const QImage copied = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(copied, QImage(QString::fromStdString((dir / "p.png").string())).convertToFormat(QImage::Format_RGB32));
     EXPECT_NE(data->data("image/svg+xml").indexOf("<svg"), -1);
+}
+
+// The resident memory of the process, from the kernel's own account.
+long ResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+    return -1;
+}
+
+// Zoomed in, Ctrl+C copies what the drawing area shows: the view at the
+// screen's resolution, its pixels those on screen, at once (the whole picture
+// at 16 times would be 9872 x 10224 pixels), and the memory goes back after it.
+TEST_F(SaveTest, CopyAtDeepZoomPutsTheViewOnTheClipboardAtOnce) {
+    SetOuterSize(720, 639);
+    Form1->Edit1->SetText("360");
+    Form1->Button2->Click();
+    while (Form1->Zoom() < 16) Form1->ZoomIn();
+    hasse::test_support::Settle();
+    const vcl::TDrawingArea& area = *Form1->DrawingArea1;
+    const QSize view(area.ViewWidth(), area.ViewHeight());
+    const QImage* painted = Form1->DrawingArea1->View();
+    ASSERT_NE(painted, nullptr);
+    const QImage onScreen =
+        painted->copy(QRect(QPoint(area.ScrollX(), area.ScrollY()) - Form1->DrawingArea1->ViewOrigin(), view));
+    const long before = ResidentKilobytes();
+    QGuiApplication::clipboard()->clear();
+    const auto start = std::chrono::steady_clock::now();
+    g_errors.clear();
+    vcl::Application->Dispatch([] { Form1->CopyPicture1->Click(); });
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+    EXPECT_LT(took, std::chrono::seconds(2)) << "the window froze";
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasImage());
+    const QImage copied = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(copied.size(), view);
+    EXPECT_EQ(copied, onScreen.convertToFormat(QImage::Format_RGB32));
+    const QByteArray svg = data->data("image/svg+xml");
+    EXPECT_NE(svg.indexOf("width=\"" + QByteArray::number(view.width()) + "\""), -1);
+    EXPECT_NE(svg.indexOf("viewBox=\"" + QByteArray::number(area.ScrollX()) + " "), -1);
+    QGuiApplication::clipboard()->clear();
+    hasse::test_support::Settle();
+    // Generous: the copy of a view is a few megabytes, the whole picture four hundred.
+    EXPECT_LT(ResidentKilobytes() - before, 40 * 1024) << "before " << before << " kB";
+}
+
+// A large image chosen in the save dialog is painted and written off the
+// window's thread: the window's events go on meanwhile, and the file is the
+// one a save on the window's thread writes.
+TEST_F(SaveTest, LargeImageIsSavedWhileTheWindowAnswers) {
+    SetOuterSize(720, 639);
+    Form1->Edit1->SetText("360");
+    Form1->Button2->Click();
+    while (Form1->Zoom() < 4) Form1->ZoomIn();  // 2468 x 2556
+    const fs::path file = dir / "large.png";
+    AnswerSaveDialog(QString::fromStdString(file.string()), 0);
+    Form1->SavePictureAs1->Click();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline) QCoreApplication::processEvents();
+    ASSERT_TRUE(fs::exists(file)) << "not saved within a minute";
+    EXPECT_GT(ticks, 0) << "the window's events waited for the save";
+    hasse::test_support::Settle();
+    EXPECT_TRUE(g_errors.empty());
+    Save(dir / "here.png");
+    EXPECT_EQ(ReadFile(file), ReadFile(dir / "here.png"));
+    EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), QSize(2468, 2556));
 }
 
 TEST_F(SaveTest, MenuBelongsToTheDrawingAreaAndItsShortcutsToTheWindow) {

@@ -107,10 +107,6 @@
         <translation>図を「%1」に保存できません。この倍率では画像として大きすぎます（一辺 16384 ピクセルまで）。縮小するか、SVG か PDF で保存してください。</translation>
     </message>
     <message>
-        <source>Cannot copy the picture: at this zoom it is too large for an image (at most 16384 pixels a side). Zoom out first.</source>
-        <translation>図をコピーできません。この倍率では画像として大きすぎます（一辺 16384 ピクセルまで）。先に縮小してください。</translation>
-    </message>
-    <message>
         <source>Web page</source>
         <translation>Web ページ</translation>
     </message>
@@ -141,6 +137,10 @@
     <message>
         <source>gcd(%1, %2) = %3, lcm(%1, %2) = %4</source>
         <translation>最大公約数 gcd(%1, %2) = %3、最小公倍数 lcm(%1, %2) = %4</translation>
+    </message>
+    <message>
+        <source>Saving &quot;%1&quot;…</source>
+        <translation>「%1」を保存しています…</translation>
     </message>
 </context>
 </TS>

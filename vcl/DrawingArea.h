@@ -59,6 +59,11 @@ public:
     // lies in the picture; in the whole view, the whole drawing unscaled.
     const QImage* View();
     QPoint ViewOrigin() const;
+    // What the area shows of the picture now, at the screen's resolution and
+    // without the focus ring: the part in view of a zoomed picture, or the
+    // whole drawing as scaled; `part` is the picture rectangle it shows.
+    // Null without a picture of the area's own.
+    QImage ShownImage(QRect* part);
     // Scrolling showed a part of the picture that is not painted: the handler
     // draws the picture again on UseView's canvas.
     std::function<void()> OnViewMoved;
@@ -77,16 +82,22 @@ public:
     void ScrollIntoView(int x1, int y1, int x2, int y2, int margin);
 
     // What a screen reader is told: the drawing's name, and its labels, each
-    // with its name, its picture rectangle, and whether it is lit.
+    // with its name, its picture rectangle, and whether it is lit; asked for
+    // one label at a time, when a screen reader asks.
     struct TAccessibleItem {
-        std::string name;
-        int x1, y1, x2, y2;
-        bool lit;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        bool lit = false;
     };
     std::function<std::string()> OnAccessibleName;
-    std::function<std::vector<TAccessibleItem>()> OnAccessibleItems;
-    // The picture changed (its items with it), or the focus moved to item `index`.
-    void AccessibleChanged();
+    std::function<int()> OnAccessibleCount;
+    std::function<TAccessibleItem(int index)> OnAccessibleItem;
+    std::function<std::string(int index)> OnAccessibleItemName;
+    // Screen readers are told only what changed: the labels are others (a new
+    // picture), what is lit among them, the name of label `index`, or the
+    // focus moved to label `index`.
+    void AccessibleLabelsChanged();
+    void AccessibleSelectionChanged();
+    void AccessibleItemNameChanged(int index);
     void AccessibleFocus(int index);
 
     // Shows `text` in the top right corner of the area for a moment, over the picture.

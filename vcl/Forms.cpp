@@ -66,6 +66,14 @@ QImage CanvasImageFor(const QWidget& window) {
 class TForm::FormWindow : public QWidget {
 public:
     explicit FormWindow(TForm& form) : form_(form) {}
+    // The canvas drew: one repaint is asked for however many operations drew.
+    void Changed() {
+        if (repaintAsked_) return;
+        repaintAsked_ = true;
+        update();
+    }
+    // A repaint asked for and never given (while hidden) is asked again.
+    void ForgetAsked() { repaintAsked_ = false; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -80,6 +88,7 @@ protected:
         if (!handled) form_.popupMenu_->Menu()->popup(event->globalPos());
     }
     void paintEvent(QPaintEvent* event) override {
+        repaintAsked_ = false;
         form_.canvas_->Flush();
         QPainter painter(this);
         painter.fillRect(event->rect(), ToQColor(form_.color_));
@@ -92,11 +101,12 @@ protected:
 
 private:
     TForm& form_;
+    bool repaintAsked_ = false;
 };
 
 TForm::TForm() : window_(std::make_unique<FormWindow>(*this)), canvas_(std::make_unique<TQtCanvas>()) {
     window_->setAttribute(Qt::WA_OpaquePaintEvent);
-    canvas_->SetOnDraw([this] { window_->update(); });
+    canvas_->SetOnDraw([this] { window_->Changed(); });
     image_ = CanvasImageFor(*window_);
     image_.fill(ToQColor(color_));
     canvas_->SetDevice(&image_);
@@ -139,6 +149,7 @@ void TForm::SetColor(TColor color) {
 void TForm::ClientResized() {
     // A new image in the form's colour; the old picture is not kept across a resize.
     canvas_->Flush();
+    window_->ForgetAsked();
     image_ = CanvasImageFor(*window_);
     image_.fill(ToQColor(color_));
     canvas_->SetDevice(&image_);
@@ -147,6 +158,7 @@ void TForm::ClientResized() {
 
 void TForm::Invalidate() {
     canvas_->Flush();
+    window_->ForgetAsked();
     image_.fill(ToQColor(color_));
     window_->update();
 }

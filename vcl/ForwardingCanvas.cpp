@@ -41,13 +41,32 @@ void TForwardingCanvas::LineTo(int X, int Y) {
     penX_ = X;
     penY_ = Y;
     target_->LineTo(X, Y);
+    lineNoted_ = false;
 }
 
 void TForwardingCanvas::TextOut(int X, int Y, const std::string& Text) { target_->TextOut(X, Y, Text); }
 int TForwardingCanvas::TextWidth(const std::string& Text) { return target_->TextWidth(Text); }
 int TForwardingCanvas::TextHeight(const std::string& Text) { return target_->TextHeight(Text); }
-void TForwardingCanvas::NoteLine(std::int32_t from, std::int32_t to) { target_->NoteLine(from, to); }
-void TForwardingCanvas::NoteLabel(std::int32_t value) { target_->NoteLabel(value); }
+
+void TForwardingCanvas::NoteLine(std::int32_t from, std::int32_t to) {
+    lineNoted_ = true;
+    notedFrom_ = from;
+    notedTo_ = to;
+    target_->NoteLine(from, to);
+}
+
+void TForwardingCanvas::BeginLabel(std::int32_t value, const std::optional<TRect>& box) {
+    inLabel_ = true;
+    labelValue_ = value;
+    labelBox_ = box;
+    target_->BeginLabel(value, box);
+}
+
+void TForwardingCanvas::EndLabel() {
+    inLabel_ = false;
+    target_->EndLabel();
+}
+
 void TForwardingCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) { target_->SetClipRect(X1, Y1, X2, Y2); }
 void TForwardingCanvas::ResetClip() { target_->ResetClip(); }
 
@@ -60,6 +79,10 @@ void TShiftedCanvas::MoveTo(int X, int Y) { TForwardingCanvas::MoveTo(X + dx_, Y
 void TShiftedCanvas::LineTo(int X, int Y) { TForwardingCanvas::LineTo(X + dx_, Y + dy_); }
 void TShiftedCanvas::TextOut(int X, int Y, const std::string& Text) {
     TForwardingCanvas::TextOut(X + dx_, Y + dy_, Text);
+}
+void TShiftedCanvas::BeginLabel(std::int32_t value, const std::optional<TRect>& box) {
+    if (!box) return TForwardingCanvas::BeginLabel(value, box);
+    TForwardingCanvas::BeginLabel(value, TRect{box->Left + dx_, box->Top + dy_, box->Right + dx_, box->Bottom + dy_});
 }
 void TShiftedCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
     TForwardingCanvas::SetClipRect(X1 + dx_, Y1 + dy_, X2 + dx_, Y2 + dy_);

@@ -2,6 +2,7 @@
 #include "vcl/Graphics.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace vcl {
 
@@ -25,6 +26,12 @@ std::string ColorToHexString(TColor color) {
     char text[8];
     std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(RgbHex(color)));
     return text;
+}
+
+bool NormalizeRect(int& X1, int& Y1, int& X2, int& Y2) {
+    if (X1 > X2) std::swap(X1, X2);
+    if (Y1 > Y2) std::swap(Y1, Y2);
+    return X2 > X1 && Y2 > Y1;
 }
 
 }  // namespace vcl

@@ -7,6 +7,7 @@
 // layout and its target.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vcl {
@@ -35,6 +36,16 @@ std::string ColorToHexString(TColor color);
 constexpr bool Fills(TColor color) { return color != clNone; }
 
 enum TBrushStyle { bsSolid, bsClear };
+
+// A rectangle as Rectangle takes it: Left..Right-1 by Top..Bottom-1.
+struct TRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool operator==(const TRect&) const = default;
+};
+
+// Puts a rectangle given by any two opposite corners the right way round, as every canvas takes it; false when it
+// covers no pixel.
+bool NormalizeRect(int& X1, int& Y1, int& X2, int& Y2);
 
 class TCanvas;
 
@@ -101,10 +112,14 @@ public:
     // MoveTo end) to the one labelled `to`. Canvases that keep a map of the
     // picture use it; the others ignore it.
     virtual void NoteLine(std::int32_t /*from*/, std::int32_t /*to*/) {}
-    // Not drawing: the label of `value` follows, its box first when it has one
-    // (the first Rectangle after the note), then its TextOut. Canvases that keep
-    // a map of the picture, or light labels, use it; the others ignore it.
-    virtual void NoteLabel(std::int32_t /*value*/) {}
+    // Not drawing: the label of `value` is drawn from here to EndLabel, its
+    // box first when it has one (`box`: a layout draws it with Rectangle),
+    // then its TextOut. The box is the one given here: a canvas that fills a
+    // label's cell in parts draws those rectangles inside the label too.
+    // Canvases that keep a map of the picture, or light labels, use the two;
+    // the others ignore them.
+    virtual void BeginLabel(std::int32_t /*value*/, const std::optional<TRect>& /*box*/) {}
+    virtual void EndLabel() {}
     // Drawing reaches only X1..X2-1 by Y1..Y2-1 until ResetClip. A canvas that
     // cannot clip ignores both.
     virtual void SetClipRect(int /*X1*/, int /*Y1*/, int /*X2*/, int /*Y2*/) {}

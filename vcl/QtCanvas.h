@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "raster/PixelBuffer.h"
+#include "vcl/CanvasFont.h"
 #include "vcl/Graphics.h"
 
 class QPaintDevice;
@@ -23,24 +24,8 @@ namespace vcl {
 // The Qt colour of a canvas colour, system colours resolved.
 QColor ToQColor(TColor color);
 
-// Pixels of a font of `points` at 96 pixels per inch, rounded as the window system does.
-int PointsToPixels(int points);
-
 // A 96-dpi image, the resolution every device is drawn at.
 QImage MakeImage(int width, int height, QImage::Format format = QImage::Format_RGB32);
-
-// The base font of the canvas: "Tahoma", loaded from the Wine fonts when it
-// is not installed, or the nearest sans-serif font.
-QFont CanvasBaseFont();
-
-// For programs that draw only into files: the font configuration becomes
-// Tahoma alone with the system's default rendering rules, instead of every
-// font and rule on the system. Reading those is most of the start-up of a
-// small picture, and a user's own rules (subpixel colours, other hinting)
-// would change the pixels of the files. Call it before the application
-// object exists. Does nothing, and returns false, when FONTCONFIG_FILE or
-// FONTCONFIG_PATH is set or Tahoma is not installed.
-bool UseFileFontConfig();
 
 class TQtCanvas : public TCanvas {
 public:

@@ -30,7 +30,7 @@ std::string FormatCanvasOp(const TCanvasOp& op);
 void WriteTrace(std::ostream& out, const std::vector<TCanvasOp>& ops);
 void PrintTo(const TCanvasOp& op, std::ostream* os);  // for test failure messages
 
-// Notes (NoteLine, NoteLabel) are passed on but not recorded, so traces show
+// Notes (NoteLine, BeginLabel, EndLabel) are passed on but not recorded, so traces show
 // only what is drawn.
 class TRecordingCanvas : public TForwardingCanvas {
 public:

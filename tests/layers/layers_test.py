@@ -26,7 +26,7 @@ LAYERS = {
     "batch": (["formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
     "cli": (["batch", "formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
     "Hasse": (["formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
-    "app": (["cli", "Hasse", "vcl"], True),
+    "app": (["cli", "formats", "Hasse", "vcl"], True),
     "python": (["cli", "formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
     "web": (["page", "diagram", "lattice", "vcl"], False),
 }

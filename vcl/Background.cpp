@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#include "vcl/Background.h"
+
+#include <malloc.h>
+
+#include <QPointer>
+#include <QProgressDialog>
+#include <QThreadPool>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+
+namespace vcl {
+
+void RunInBackground(TForm& owner, const std::string& label,
+                     std::function<std::function<void()>(const std::function<bool()>& cancelled)> work) {
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    auto* dialog = new QProgressDialog(QString::fromStdString(label), QString::fromStdString(Tr("TForm", "Cancel")), 0,
+                                       0, owner.Window());
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setMinimumDuration(300);
+    dialog->setAutoReset(false);
+    QObject::connect(dialog, &QProgressDialog::canceled, [cancelled, dialog] {
+        *cancelled = true;
+        dialog->hide();
+    });
+    dialog->setValue(0);
+    const QPointer<QProgressDialog> report(dialog);
+    // The global pool: the application waits for its threads before it ends.
+    QThreadPool::globalInstance()->start([work = std::move(work), cancelled, report] {
+        std::function<void()> done;
+        try {
+            done = work([cancelled] { return cancelled->load(); });
+        } catch (const std::exception& error) {
+            done = [message = std::string(error.what())] { throw Exception(message); };
+        }
+        malloc_trim(0);
+        if (report)
+            QMetaObject::invokeMethod(
+                report.data(),
+                [done = std::move(done), cancelled, report] {
+                    report->deleteLater();
+                    if (!*cancelled && done) Application->Dispatch(done);
+                    malloc_trim(0);
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+}  // namespace vcl

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Long work of a form off the window's thread, so that the window keeps
+// answering: a progress dialog with a Cancel button shows while it runs.
+
+#include <functional>
+#include <string>
+
+#include "vcl/Forms.h"
+
+namespace vcl {
+
+// Runs `work` on a thread of its own while a dialog saying `label` shows
+// (after a moment, for work that turns out short), not modal. The function
+// `work` returns is run on the window's thread when it ends, unless the
+// user cancelled; `work` may look at `cancelled` to stop early or to leave
+// undone what must not happen after a cancel. It must not touch widgets.
+// Afterwards the allocator is told to give the work's memory back.
+void RunInBackground(TForm& owner, const std::string& label,
+                     std::function<std::function<void()>(const std::function<bool()>& cancelled)> work);
+
+}  // namespace vcl
