@@ -121,6 +121,7 @@ public:
         (void)vcl::CanvasBaseFont();
         std::thread reader([this] { Read(); });
         std::vector<std::thread> workers;
+        workers.reserve(static_cast<std::size_t>(workers_));
         for (int i = 0; i < workers_; ++i) workers.emplace_back([this] { Work(); });
 
         long long pictures = 0, failed = 0;

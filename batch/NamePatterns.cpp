@@ -140,7 +140,7 @@ std::string NamingProblem(const std::vector<std::string>& numbers, const std::ve
     const std::string a = Normal(*out), b = Normal(*trace);
     if (a == b) return "--out and --trace name the same file";
     if (!MayMeet(Tokens(a), Tokens(b), displays)) return "";
-    const std::string clash = "--out " + *out + " and --trace " + *trace + " can name one file for two pictures";
+    std::string clash = "--out " + *out + " and --trace " + *trace + " can name one file for two pictures";
     // A list short enough is tried name by name; a longer one is refused.
     const auto count = list.Count();
     constexpr long long kNamesTried = 100000;

@@ -288,10 +288,10 @@ TEST_F(ExportTest, DotPinsEachLabelAndJoinsEachCoverRelationDrawn) {
         ASSERT_EQ(pinned.size(), labels.size());
         for (const auto& label : labels) {
             ASSERT_EQ(pinned.count(label.text), 1u) << label.text;
-            EXPECT_DOUBLE_EQ(pinned[label.text].first, static_cast<double>(label.x + label.w / 2) * 0.75) << label.text;
-            EXPECT_DOUBLE_EQ(pinned[label.text].second,
-                             static_cast<double>(picture.height - (label.y + label.h / 2)) * 0.75)
-                << label.text;
+            // The centre in whole pixels, as the writer takes it.
+            const int x = label.x + label.w / 2, y = picture.height - (label.y + label.h / 2);
+            EXPECT_DOUBLE_EQ(pinned[label.text].first, x * 0.75) << label.text;
+            EXPECT_DOUBLE_EQ(pinned[label.text].second, y * 0.75) << label.text;
         }
 
         // A boxed label's node is its box, a plain one's its text cell.

@@ -77,7 +77,7 @@ TEST(PrimeAxesOrder, ThreeAxisSteps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "exponents " << c.f1 << ", " << c.f2 << ", " << c.f3);
         PrimeAxes axes = {{P1, c.f1}, {P2, c.f2}, {P3, c.f3}};
-        const auto exponentOf = [&c, P1, P2](std::int32_t p) { return p == P1 ? c.f1 : p == P2 ? c.f2 : c.f3; };
+        const auto exponentOf = [&c](std::int32_t p) { return p == P1 ? c.f1 : p == P2 ? c.f2 : c.f3; };
         OrderPrimeAxes(axes);
         const PrimeAxes expected = {
             {c.first, exponentOf(c.first)}, {c.second, exponentOf(c.second)}, {c.third, exponentOf(c.third)}};
@@ -106,7 +106,7 @@ TEST(PrimeAxesOrder, FourAxisSteps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "exponents " << c.f1 << ", " << c.f2 << ", " << c.f3 << ", " << c.f4);
         PrimeAxes axes = {{P1, c.f1}, {P2, c.f2}, {P3, c.f3}, {P4, c.f4}};
-        const auto exponentOf = [&c, P1, P2, P3](std::int32_t p) {
+        const auto exponentOf = [&c](std::int32_t p) {
             return p == P1 ? c.f1 : p == P2 ? c.f2 : p == P3 ? c.f3 : c.f4;
         };
         OrderPrimeAxes(axes);

@@ -69,7 +69,7 @@ settle() {
 # Display 1 (表示), the box holding 210; then wait until the window shows
 # the picture, however long a loaded machine takes to paint it.
 xdotool mousemove --window "$wid" $((L + CW / 2)) $(( (2 * Ht - 160) / 15 + 40 + HT / 2 )) click 1
-check_drawn() { for v in 1 42 210 5; do expect drawn $v $RED $RED; done; }
+check_drawn() { for v in 1 42 210 5; do expect drawn "$v" "$RED" "$RED"; done; }
 settle drawn check_drawn
 
 # Hover: a tooltip window appears beside the pointer.
