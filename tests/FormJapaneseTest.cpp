@@ -63,7 +63,7 @@ TEST(FormJapanese, LabelTooltipsAndAccessibleNamesInJapanese) {
     auto nameOf = [](std::int32_t value) {
         const vcl::TDrawingArea& area = *Form1->DrawingArea1;
         for (int index = 0; index < area.OnAccessibleCount(); ++index) {
-            const std::string name = area.OnAccessibleItemName(index);
+            std::string name = area.OnAccessibleItemName(index);
             if (name.starts_with(std::to_string(value) + " ") || name.starts_with(std::to_string(value) + ","))
                 return name;
         }

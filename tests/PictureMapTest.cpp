@@ -310,8 +310,12 @@ TEST(PictureMap, AShiftedDrawingMovesItsLabelsAndBoxes) {
     for (std::size_t k = 0; k < moved.size(); ++k) {
         MapLabel expected = plain.Labels()[k];
         ASSERT_TRUE(expected.boxed);
-        expected.x -= 40, expected.bx1 -= 40, expected.bx2 -= 40;
-        expected.y += 25, expected.by1 += 25, expected.by2 += 25;
+        expected.x -= 40;
+        expected.bx1 -= 40;
+        expected.bx2 -= 40;
+        expected.y += 25;
+        expected.by1 += 25;
+        expected.by2 += 25;
         EXPECT_EQ(moved[k], expected);
     }
 }
