@@ -3,11 +3,9 @@
 // table says, at build time. %%SYNOPSIS%%, %%OPTIONS%% (the manual page's,
 // in scdoc), %%OPTION_WORDS%% and %%OUT_PATTERNS%% (the completion's option
 // words and the case patterns of --out's file names) are replaced.
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 
+#include "app/DocTemplate.h"
 #include "cli/RenderOptions.h"
 #include "formats/FormatTable.h"
 
@@ -29,27 +27,11 @@ std::string OutPatterns() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: hasse-render-doc TEMPLATE OUTPUT\n";
-        return 2;
-    }
-    std::ifstream in(argv[1]);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (!in) {
-        std::cerr << "hasse-render-doc: cannot read " << argv[1] << '\n';
-        return 1;
-    }
-    std::string text = buffer.str();
-    ReplaceAll(text, "%%SYNOPSIS%%\n", hasse::RenderManualSynopsis());
-    ReplaceAll(text, "%%OPTIONS%%\n", hasse::RenderManualOptions());
-    ReplaceAll(text, "%%OPTION_WORDS%%", hasse::RenderOptionWords());
-    ReplaceAll(text, "%%OUT_PATTERNS%%", OutPatterns());
-    std::ofstream out(argv[2], std::ios::trunc);
-    out << text;
-    if (!out.flush()) {
-        std::cerr << "hasse-render-doc: cannot write " << argv[2] << '\n';
-        return 1;
-    }
-    return 0;
+    return hasse::FillTemplate(argc, argv, "hasse-render-doc", [](std::string& text) -> std::string {
+        ReplaceAll(text, "%%SYNOPSIS%%\n", hasse::RenderManualSynopsis());
+        ReplaceAll(text, "%%OPTIONS%%\n", hasse::RenderManualOptions());
+        ReplaceAll(text, "%%OPTION_WORDS%%", hasse::RenderOptionWords());
+        ReplaceAll(text, "%%OUT_PATTERNS%%", OutPatterns());
+        return {};
+    });
 }
