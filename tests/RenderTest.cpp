@@ -566,20 +566,41 @@ TEST_F(RenderTest, AFailedOutputLandsNothing) {
     }
 }
 
+// Stands in for a full disk while it lives: the file size limit held at a few
+// bytes, with SIGXFSZ ignored so that a write past it fails with EFBIG.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        if (getrlimit(RLIMIT_FSIZE, &old_) != 0) return;
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        held_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit() {
+        if (held_) setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    rlimit old_{};
+    bool held_ = false;
+    void (*handler_)(int);
+};
+
 // A disk that fills while the trace is written (a file size limit stands in
 // for it) leaves the old trace whole, not its first blocks.
 TEST_F(RenderTest, AFullDiskLeavesTheOldTrace) {
     const fs::path trace = dir / "t.tr", png = dir / "o.png";
     { std::ofstream(trace) << "old trace"; }
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 20480;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const RenderRun run = Render({"--size", "20x20", "--out", png.string(), "--trace", trace.string(), "2095133040"});
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    RenderRun run;
+    {
+        const FileSizeLimit limit(20480);
+        ASSERT_TRUE(limit.Held());
+        run = Render({"--size", "20x20", "--out", png.string(), "--trace", trace.string(), "2095133040"});
+    }
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "hasse-render: cannot write " + trace.string() + ": File too large\n");
     EXPECT_EQ(ReadFile(trace), "old trace");
@@ -656,15 +677,12 @@ TEST_F(RenderTest, AFileWrittenIntoIsNeverLeftCut) {
     const fs::path png = dir / (std::string(251, 'p') + ".png");
     const std::string old(3000, 'o');
     { std::ofstream(png) << old; }
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = limit;
-    small.rlim_cur = 8192;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const RenderRun run = Render({"--display", "2", "--out", png.string(), "1745944200"});
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, oldHandler);
+    RenderRun run;
+    {
+        const FileSizeLimit limit(8192);
+        ASSERT_TRUE(limit.Held());
+        run = Render({"--display", "2", "--out", png.string(), "1745944200"});
+    }
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "hasse-render: cannot write " + png.string() + ": File too large\n");
     EXPECT_EQ(ReadFile(png), old);
