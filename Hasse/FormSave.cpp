@@ -16,20 +16,6 @@ namespace {
 using form_words::T;
 using vcl::Format;
 
-// The save dialog's choices: each format and the words it is offered by.
-struct SaveChoice {
-    hasse::PictureFormat format;
-    const char* description;
-};
-constexpr SaveChoice kSaveChoices[] = {
-    {hasse::PictureFormat::Png, QT_TRANSLATE_NOOP("TForm1", "PNG image")},
-    {hasse::PictureFormat::Svg, QT_TRANSLATE_NOOP("TForm1", "SVG drawing")},
-    {hasse::PictureFormat::Pdf, QT_TRANSLATE_NOOP("TForm1", "PDF document")},
-    {hasse::PictureFormat::Tex, QT_TRANSLATE_NOOP("TForm1", "TeX (TikZ picture)")},
-    {hasse::PictureFormat::Dot, QT_TRANSLATE_NOOP("TForm1", "DOT (Graphviz)")},
-    {hasse::PictureFormat::Html, QT_TRANSLATE_NOOP("TForm1", "Web page")},
-};
-
 // The largest image side saved: deep zoom paints only the view, but a PNG
 // holds the whole zoomed picture.
 constexpr int kMaxImageSide = 16384;
@@ -45,9 +31,9 @@ bool FitsAnImage(const hasse::Picture& picture) {
 
 void TForm1::SetUpSaveDialog() {
     SaveDialog1->Title = T("Save picture as");
-    for (const auto& [format, description] : kSaveChoices)
+    for (const hasse::FormatName& choice : hasse::kFormats)
         SaveDialog1->Filter +=
-            (SaveDialog1->Filter.empty() ? "" : "|") + T(description) + "|*" + hasse::ExtensionOf(format);
+            (SaveDialog1->Filter.empty() ? "" : "|") + T(choice.description) + "|*" + choice.extension;
 }
 
 void TForm1::SavePicture(const std::string& fileName) {
@@ -76,8 +62,8 @@ void TForm1::SavePictureAs1Click(vcl::TObject*) {
     const int choice = SaveDialog1->FilterIndex;
     const std::string baseName = fileName.substr(fileName.rfind('/') + 1);
     const bool hasExtension = baseName.find('.', 1) != std::string::npos;
-    if (!hasExtension && choice >= 1 && choice <= static_cast<int>(std::size(kSaveChoices)))
-        fileName += hasse::ExtensionOf(kSaveChoices[choice - 1].format);
+    if (!hasExtension && choice >= 1 && choice <= static_cast<int>(std::size(hasse::kFormats)))
+        fileName += hasse::kFormats[choice - 1].extension;
     // A large image is painted and written off the window's thread; the rest takes a moment.
     const hasse::Picture& picture = ShownPicture();
     const bool large = static_cast<long long>(picture.width) * picture.height > kLargeImagePixels;

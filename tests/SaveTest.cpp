@@ -23,6 +23,7 @@
 
 #include "FormFixture.h"
 #include "Hasse/Hasse.h"
+#include "formats/FormatTable.h"
 #include "support/Files.h"
 
 namespace {
@@ -274,6 +275,8 @@ TEST_F(SaveTest, SaveDialogRefusesAnExtensionItCannotWrite) {
         ASSERT_EQ(g_errors.size(), 1u) << name;
         EXPECT_EQ(g_errors.front(), "Cannot save the picture as \"" + file.string() +
                                         "\": name a .png, .svg, .pdf, .tex, .dot or .html file.");
+        // The message spells the extensions out for its translation: every one of the formats' table.
+        EXPECT_NE(g_errors.front().find(hasse::ExtensionList(" or ")), std::string::npos) << g_errors.front();
         EXPECT_TRUE(fs::is_empty(dir)) << name;
     }
 }
