@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "diagram/DisplayNames.h"
 #include "diagram/Frame.h"
 #include "diagram/Lattice.h"
 #include "diagram/Picture.h"
@@ -12,8 +13,6 @@
 #include "vcl/Graphics.h"
 
 namespace hasse {
-
-inline constexpr int kDisplayCount = 6;
 
 // What tells the displays apart.
 struct DisplayProperties {
