@@ -3,13 +3,13 @@
 // one for each display of the displays' table (diagram/DisplayNames.h), in
 // place of the template's <!--DISPLAY_BUTTONS--> line. Built with the site and
 // run at build time by node, which gives it the files (NODERAWFS).
-#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
 #include "diagram/DisplayNames.h"
+#include "vcl/Words.h"
 
 namespace {
 
@@ -27,14 +27,6 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
-// "Level rows, plain numbers" in running text: "level rows, plain numbers".
-// A word in capitals ("PNG") keeps them.
-std::string InRunningText(std::string text) {
-    if (text.size() > 1 && std::islower(static_cast<unsigned char>(text[1])))
-        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-    return text;
-}
-
 // The buttons in the order of the displays, each on a line of its own at
 // `indent`: the caption as the window's, the hint as its title, and for a
 // screen reader which display it is and what it draws.
@@ -45,7 +37,7 @@ std::string DisplayButtons(const std::string& indent) {
         const std::string number = std::to_string(k);
         lines += indent + "<button type=\"button\" data-display=\"" + number + "\" title=\"" + Escaped(name.hint) +
                  "\"><span lang=\"ja\">" + Escaped(name.caption) + "</span><span class=\"hasse-hidden\">: display " +
-                 number + ", " + Escaped(InRunningText(name.hint)) + "</span></button>\n";
+                 number + ", " + Escaped(vcl::InRunningText(name.hint)) + "</span></button>\n";
     }
     return lines;
 }
