@@ -25,7 +25,7 @@ struct DisplayProperties {
 // any other number.
 const DisplayProperties& PropertiesOf(int display);
 
-// Draws the picture's display (1 to 6) of its levels into its drawing area,
+// Draws the picture's display (1 to kDisplayCount) of its levels into its drawing area,
 // on its screen colour, in the pen the canvas holds; its highlight is left to
 // DrawHighlightedDisplay.
 void DrawDisplay(vcl::TCanvas& canvas, const Picture& picture);
