@@ -120,6 +120,8 @@ private:
     void DrawPicture();
     // Tells screen readers what the last drawing changed: other labels, or what is lit.
     void TellScreenReaders();
+    // Label `index` as screen readers see it: its place and how it is lit.
+    vcl::TDrawingArea::TAccessibleItem AccessibleItem(int index) const;
     // Forgets the picture (a resize or a colour change has wiped it).
     void DropPicture();
     // The picture the window shows, at the drawing area's size and zoom and

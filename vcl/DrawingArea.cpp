@@ -282,16 +282,16 @@ void TDrawingArea::AccessibleLabelsChanged() {
     accessible->ForgetLabels();
     if (accessible->NameChanged()) {
         QAccessibleEvent named(Widget(), QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&named);
+        Announce(&named);
     }
     QAccessibleEvent reordered(Widget(), QAccessible::ObjectReorder);
-    QAccessible::updateAccessibility(&reordered);
+    Announce(&reordered);
 }
 
 void TDrawingArea::AccessibleSelectionChanged() {
     if (!AccessibleOf(Widget())) return;
     QAccessibleEvent selection(Widget(), QAccessible::SelectionWithin);
-    QAccessible::updateAccessibility(&selection);
+    Announce(&selection);
 }
 
 void TDrawingArea::AccessibleItemNameChanged(int index) {
@@ -300,7 +300,16 @@ void TDrawingArea::AccessibleItemNameChanged(int index) {
     if (!accessible || !accessible->MadeChild(index)) return;
     QAccessibleEvent named(Widget(), QAccessible::NameChanged);
     named.setChild(index);
-    QAccessible::updateAccessibility(&named);
+    Announce(&named);
+}
+
+void TDrawingArea::AccessibleItemLitChanged(int index) {
+    AreaAccessible* accessible = AccessibleOf(Widget());
+    // How a label is lit is its description; one never asked for has none to correct.
+    if (!accessible || !accessible->MadeChild(index)) return;
+    QAccessibleEvent described(Widget(), QAccessible::DescriptionChanged);
+    described.setChild(index);
+    Announce(&described);
 }
 
 void TDrawingArea::AccessibleFocus(int index) {
@@ -309,7 +318,7 @@ void TDrawingArea::AccessibleFocus(int index) {
     accessible->focus_ = index;
     QAccessibleEvent focus(Widget(), QAccessible::Focus);
     focus.setChild(index);
-    QAccessible::updateAccessibility(&focus);
+    Announce(&focus);
 }
 
 void TDrawingArea::Flash(const std::string& text) {
