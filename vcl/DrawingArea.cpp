@@ -262,10 +262,6 @@ void TDrawingArea::ShowFocusRing(int x1, int y1, int x2, int y2) {
 
 void TDrawingArea::HideFocusRing() { ShowFocusRing(0, 0, 0, 0); }
 
-bool TDrawingArea::Focused() const { return surface_->focused; }
-
-void TDrawingArea::SetFocus() { Widget()->setFocus(Qt::OtherFocusReason); }
-
 void TDrawingArea::ScrollIntoView(int x1, int y1, int x2, int y2, int margin) {
     int x = ScrollX(), y = ScrollY();
     const int w = ViewWidth(), h = ViewHeight();

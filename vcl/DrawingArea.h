@@ -76,8 +76,6 @@ public:
     // while the drawing has the focus; drawn over the picture, not on it.
     void ShowFocusRing(int x1, int y1, int x2, int y2);
     void HideFocusRing();
-    bool Focused() const;
-    void SetFocus();
     // Scrolls the least that shows the rectangle with `margin` around it.
     void ScrollIntoView(int x1, int y1, int x2, int y2, int margin);
 
