@@ -197,6 +197,8 @@ void TForm1::PressDisplay(int display) {
     // A press counts for Enter even when the entry turns out bad.
     lastDisplay_ = display;
     const std::int32_t N = BuildLevelsFromEntry();
+    const bool otherN = N != picture_.N;
+    if (otherN) ForgetLabels();
     havePicture_ = true;
     wholeView_ = false;
     picture_.display = display;
@@ -208,6 +210,7 @@ void TForm1::PressDisplay(int display) {
     DrawPicture();
     if (zoomStep_ != 0) CentreOn(anchor_);
     anchor_ = 0;
+    if (otherN) GiveMemoryBack();
 }
 
 void TForm1::DrawPicture() {

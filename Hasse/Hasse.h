@@ -129,6 +129,10 @@ private:
     const hasse::Picture& ShownPicture();
     // Zoom step `step`, keeping the picture point under view point (vx, vy) in place.
     void SetZoomStep(int step, int vx, int vy);
+    // Another N is pressed: the labels measured and painted for the last one are forgotten.
+    void ForgetLabels();
+    // A large picture went (another N, back to 1x): the allocator gives its memory back to the system.
+    static void GiveMemoryBack();
     // W, the width of the drawing area: six sevenths of the form's outer width,
     // the rest is the column of controls.
     int DrawingAreaWidth() const;

@@ -140,6 +140,7 @@ TQtCanvas* TDrawingArea::UseView(int width, int height, TColor background) {
     if (surface_->whole) {
         surface_->whole = false;
         surface_->pictureSize = {};
+        surface_->DropScaled();
     }
     const QSize size(width, height);
     if (surface_->pictureSize != size) PlacePicture(width, height, ScrollX(), ScrollY());
@@ -201,12 +202,15 @@ void TDrawingArea::DropPicture() {
     surface_->shifted.reset();
     surface_->canvas.SetDevice(nullptr);
     surface_->picture.reset();
+    surface_->DropScaled();
     surface_->whole = false;
     surface_->pictureSize = {};
     surface_->SetOpaque(false);  // the form's canvas shows through
     surface_->resize(Scroll()->viewport()->size());
     surface_->update();
 }
+
+void TDrawingArea::ForgetLabels() { surface_->canvas.ForgetLabels(); }
 
 bool TDrawingArea::HasPicture() const { return surface_->picture != nullptr; }
 

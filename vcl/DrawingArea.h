@@ -52,6 +52,8 @@ public:
     QRect ShownRect(int x1, int y1, int x2, int y2) const;
     // Back to showing the form's canvas through the area.
     void DropPicture();
+    // The labels drawn from now on are others: those measured and painted so far are forgotten.
+    void ForgetLabels();
     bool HasPicture() const;
     // The size of the whole picture (empty without one).
     QSize PictureSize() const;
