@@ -117,12 +117,7 @@ TForm1::TForm1()
                        vcl::IntToStr(picture_.Levels().LevelCount())});
     };
     DrawingArea1->OnAccessibleCount = [this] { return havePicture_ ? static_cast<int>(map_.Labels().size()) : 0; };
-    DrawingArea1->OnAccessibleItem = [this](int index) {
-        const hasse::MapLabel& l = map_.Labels()[static_cast<std::size_t>(index)];
-        const bool lit = hasse::LabelRole(picture_.highlight, l.value) != hasse::LitRole::None;
-        if (l.boxed) return vcl::TDrawingArea::TAccessibleItem{l.bx1, l.by1, l.bx2, l.by2, lit};
-        return vcl::TDrawingArea::TAccessibleItem{l.x, l.y, l.x + l.w, l.y + l.h, lit};
-    };
+    DrawingArea1->OnAccessibleItem = [this](int index) { return AccessibleItem(index); };
     DrawingArea1->OnAccessibleItemName = [this](int index) {
         const hasse::MapLabel& l = map_.Labels()[static_cast<std::size_t>(index)];
         // The tooltip's lines as one line, as a screen reader speaks a name.
@@ -196,6 +191,8 @@ void TForm1::PressDisplay(int display) {
     // A press counts for Enter even when the entry turns out bad.
     lastDisplay_ = display;
     const std::int32_t N = BuildLevelsFromEntry();
+    const bool otherN = N != picture_.N;
+    if (otherN) ForgetLabels();
     havePicture_ = true;
     wholeView_ = false;
     picture_.display = display;
@@ -207,6 +204,7 @@ void TForm1::PressDisplay(int display) {
     DrawPicture();
     if (zoomStep_ != 0) CentreOn(anchor_);
     anchor_ = 0;
+    if (otherN) GiveMemoryBack();
 }
 
 void TForm1::DrawPicture() {

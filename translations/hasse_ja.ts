@@ -18,13 +18,6 @@
     </message>
 </context>
 <context>
-    <name>TDrawingArea</name>
-    <message>
-        <source>lit</source>
-        <translation>強調表示中</translation>
-    </message>
-</context>
-<context>
     <name>TForm1</name>
     <message>
         <source>N, the number whose divisors are drawn</source>
@@ -141,6 +134,18 @@
     <message>
         <source>Saving &quot;%1&quot;…</source>
         <translation>「%1」を保存しています…</translation>
+    </message>
+    <message>
+        <source>lit as a divisor</source>
+        <translation>約数として強調表示中</translation>
+    </message>
+    <message>
+        <source>lit as a multiple</source>
+        <translation>倍数として強調表示中</translation>
+    </message>
+    <message>
+        <source>lit as a divisor and a multiple</source>
+        <translation>約数かつ倍数として強調表示中</translation>
     </message>
 </context>
 </TS>
