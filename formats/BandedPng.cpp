@@ -18,8 +18,8 @@
 namespace hasse {
 namespace {
 
-// Pictures up to this many pixels are painted whole: at 64 MB of pixels they
-// take no more memory than two bands and a little less time.
+// Pictures up to this many pixels are painted whole, as fast as in bands
+// (4096 x 4096: 0.2 s either way) and at most 110 MB.
 constexpr long long kWholePixels = 16LL << 20;
 
 // zlib's settings, measured on 16384-pixel squares of 1745944200: indexed

@@ -15,8 +15,9 @@
 
 namespace hasse {
 
-// The bytes of one band's 32-bit pixels: 512 rows of the widest picture.
-inline constexpr std::size_t kBandBytes = std::size_t{32} << 20;
+// The bytes of one band's 32-bit pixels: 256 rows of the widest picture.
+// Smaller bands save little more, the compressed file being the rest.
+inline constexpr std::size_t kBandBytes = std::size_t{16} << 20;
 
 // Whether a picture this large is painted in bands; smaller ones are painted
 // whole, which is faster for them.

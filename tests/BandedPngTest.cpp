@@ -102,7 +102,7 @@ TEST_F(BandedPngTest, CancelStopsBetweenBands) {
                      ++never;
                      return false;
                  }).isEmpty());
-    EXPECT_EQ(never, 3);  // 1997 rows of 4200 pixels fill a band
+    EXPECT_EQ(never, 5);  // 998 rows of 4200 pixels fill a band
 }
 
 }  // namespace
