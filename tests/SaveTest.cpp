@@ -368,6 +368,14 @@ TEST_F(SaveTest, LargeImageIsSavedWhileTheWindowAnswers) {
     EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), QSize(2468, 2556));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // The peak resident memory of the process since it was last reset.
 long PeakKilobytes() {
     std::ifstream status("/proc/self/status");
@@ -395,7 +403,10 @@ TEST_F(SaveTest, DeepZoomImageIsSavedInBands) {
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(120'000)) << "not saved within two minutes";
     hasse::test_support::Settle();
     EXPECT_TRUE(g_errors.empty());
-    EXPECT_LT(PeakKilobytes() - before, 150 * 1024) << "before " << before << " kB";
+    // AddressSanitizer keeps freed memory in quarantine, bands and all.
+    if (!kSanitized) {
+        EXPECT_LT(PeakKilobytes() - before, 150 * 1024) << "before " << before << " kB";
+    }
     QImageReader::setAllocationLimit(0);
     const QImage saved(QString::fromStdString(file.string()));
     EXPECT_EQ(saved.size(), picture);
