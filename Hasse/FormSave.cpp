@@ -22,9 +22,22 @@ constexpr int kMaxImageSide = 16384;
 
 // Past this many pixels an image takes the window's thread too long to paint and write.
 constexpr long long kLargeImagePixels = 4'000'000;
+// Past this many labels the other formats do, at any zoom: 576 labels take
+// 80 ms as SVG and 200 ms as a web page, 1536 labels 210 and 630 ms.
+constexpr int kManyLabels = 300;
 
 bool FitsAnImage(const hasse::Picture& picture) {
     return picture.width <= kMaxImageSide && picture.height <= kMaxImageSide;
+}
+
+// Whether saving would hold the window's thread for more than about 100 ms.
+bool SlowToSave(const hasse::Picture& picture, hasse::PictureFormat format) {
+    if (format == hasse::PictureFormat::Png)
+        return static_cast<long long>(picture.width) * picture.height > kLargeImagePixels && FitsAnImage(picture);
+    int labels = 0;
+    const hasse::DivisorLevels& levels = picture.Levels();
+    for (int level = 0; level < levels.LevelCount(); ++level) labels += levels.LevelSize(level);
+    return labels > kManyLabels;
 }
 
 }  // namespace
@@ -64,17 +77,20 @@ void TForm1::SavePictureAs1Click(vcl::TObject*) {
     const bool hasExtension = baseName.find('.', 1) != std::string::npos;
     if (!hasExtension && choice >= 1 && choice <= static_cast<int>(std::size(hasse::kFormats)))
         fileName += hasse::kFormats[choice - 1].extension;
-    // A large image is painted and written off the window's thread; the rest takes a moment.
+    // A large image, or a drawing of many labels, is made and written off the
+    // window's thread; the rest takes a moment.
     const hasse::Picture& picture = ShownPicture();
-    const bool large = static_cast<long long>(picture.width) * picture.height > kLargeImagePixels;
-    if (!large || hasse::PictureFormatOf(fileName) != hasse::PictureFormat::Png || !FitsAnImage(picture)) {
+    const auto format = hasse::PictureFormatOf(fileName);
+    if (!format || !SlowToSave(picture, *format)) {
         SavePicture(fileName);
         return;
     }
     vcl::RunInBackground(
         *this, Format(T("Saving \"%1\"…"), {fileName}),
-        [picture, fileName](const std::function<bool()>& cancelled) -> std::function<void()> {
-            const QByteArray bytes = hasse::PictureBytes(picture, hasse::PictureFormat::Png);
+        [picture, fileName, format = *format](const std::function<bool()>& cancelled) -> std::function<void()> {
+            // An image stops between its bands when cancelled; the other
+            // formats are made in one piece, and a cancel drops them.
+            const QByteArray bytes = hasse::PictureBytes(picture, format, nullptr, cancelled);
             std::string reason;
             // A cancelled save leaves the old file as it was.
             if (cancelled() || hasse::WriteWholeFile(fileName, bytes, &reason)) return {};

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,8 +33,11 @@ std::vector<vcl::TCanvasOp> PictureTrace(const Picture& picture);
 QImage PictureImage(const Picture& picture, std::vector<vcl::TCanvasOp>* trace = nullptr);
 
 // The picture as the bytes of a file in `format`. Vector formats are drawn
-// anew through the layout.
-QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vector<vcl::TCanvasOp>* trace = nullptr);
+// anew through the layout. A large PNG is painted a band of rows at a time,
+// asking `cancelled` (when given) before each: when it says so, the result is
+// empty.
+QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vector<vcl::TCanvasOp>* trace = nullptr,
+                        const std::function<bool()>& cancelled = {});
 
 // The SVG of a part of the picture (a rectangle in its coordinates, which may
 // reach past its edges), `size` pixels large: what a zoomed or scaled view shows.

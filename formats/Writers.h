@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "diagram/Picture.h"
@@ -21,7 +22,9 @@ QString TitleOf(const Picture& picture);
 // be read; a null device only measures.
 void DrawOnDevice(QPaintDevice* device, const Picture& picture, std::vector<vcl::TCanvasOp>* trace);
 
-QByteArray PngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace);
+// A large picture is painted in bands; `cancelled` is asked between them.
+QByteArray PngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace,
+                    const std::function<bool()>& cancelled = {});
 QByteArray SvgBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace);
 QByteArray PdfBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace);
 QByteArray TexBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace);

@@ -104,6 +104,8 @@ TEST(FormJapanese, QtsOwnDialogWordsInJapanese) {
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:").toStdString(), "アドレス:");
     EXPECT_EQ(QCoreApplication::translate("QColorDialog", "Select Color").toStdString(), "色を選択");
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "キャンセル");
+    // The button of the program's own progress dialog, from its catalogue.
+    EXPECT_EQ(vcl::Tr("TForm", "Cancel"), "キャンセル");
 }
 
 }  // namespace

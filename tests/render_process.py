@@ -66,16 +66,27 @@ with tempfile.TemporaryDirectory() as root:
     if os.listdir(out) or leftovers(tmp):
         failures.append(f"file size limit left {os.listdir(out) + leftovers(tmp)}")
 
-    # Too little address space for the picture: one line, no abort, no Qt warnings.
-    for limit in () if sanitized else (1200000, 600000):
+    # A 16384-pixel square is painted a band at a time, so 600 MB of address
+    # space hold it; 130 MB start the program but not a band of it: one line,
+    # no abort, no Qt warnings, nothing left.
+    for limit, fits in () if sanitized else ((1200000, True), (600000, True), (130000, False)):
         def little_memory(limit=limit):
             resource.setrlimit(resource.RLIMIT_AS, (limit * 1024, resource.RLIM_INFINITY))
 
         out = os.path.join(root, f"v{limit}")
         os.mkdir(out)
-        run = subprocess.run([render, "--display", "1", "--size", "16384x16384", "--out",
-                              os.path.join(out, "v.png"), "12"],
+        picture = os.path.join(out, "v.png")
+        run = subprocess.run([render, "--display", "1", "--size", "16384x16384", "--out", picture, "12"],
                              env=env_for(tmp), preexec_fn=little_memory, capture_output=True, text=True)
+        if fits:
+            with open(picture, "rb") if os.path.exists(picture) else open(os.devnull, "rb") as f:
+                head = f.read(24)
+            square = head[12:16] == b"IHDR" and head[16:24] == bytes.fromhex("0000400000004000")
+            if run.returncode != 0 or run.stderr or not square:
+                failures.append(f"ulimit -v {limit}: exit {run.returncode}, {run.stderr[:300]!r}, header {head!r}")
+            if leftovers(out, tmp):
+                failures.append(f"ulimit -v {limit} left {leftovers(out, tmp)}")
+            continue
         if run.returncode != 1 or run.stderr.count("\n") != 1 or not run.stderr.startswith("hasse-render: "):
             failures.append(f"ulimit -v {limit}: exit {run.returncode}, {run.stderr[:300]!r}")
         if os.listdir(out) or leftovers(tmp):

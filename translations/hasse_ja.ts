@@ -18,6 +18,13 @@
     </message>
 </context>
 <context>
+    <name>TForm</name>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>N, the number whose divisors are drawn</source>

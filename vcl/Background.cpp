@@ -3,6 +3,7 @@
 
 #include <malloc.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QThreadPool>
@@ -15,8 +16,9 @@ namespace vcl {
 void RunInBackground(TForm& owner, const std::string& label,
                      std::function<std::function<void()>(const std::function<bool()>& cancelled)> work) {
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    auto* dialog = new QProgressDialog(QString::fromStdString(label), QString::fromStdString(Tr("TForm", "Cancel")), 0,
-                                       0, owner.Window());
+    auto* dialog = new QProgressDialog(QString::fromStdString(label),
+                                       QString::fromStdString(Tr("TForm", QT_TRANSLATE_NOOP("TForm", "Cancel"))), 0, 0,
+                                       owner.Window());
     dialog->setWindowModality(Qt::NonModal);
     dialog->setMinimumDuration(300);
     dialog->setAutoReset(false);
