@@ -47,12 +47,15 @@ Object.assign(Viewer.prototype, {
     const view = this.viewRect();
     const r = this.region;
     const key = this.step + (this.whole ? 'w' : '');
+    // Another step asked for while one is being built: the build is dropped.
+    if (this.building && this.regionKey !== key) return this.cancelBuild(), this.render(force, later);
     if (!force && r && this.regionKey === key && view.x >= r.x && view.y >= r.y &&
         view.x + view.w <= r.x + r.w && view.y + view.h <= r.y + r.h) {
       this.slide(view, r);
       this.lastFrameMs = performance.now() - t0;
       return;
     }
+    this.cancelBuild();
     // Zoomed, what is drawn reaches a quarter of the view round it once
     // the view pans, so that a pan redraws only now and then; a new step
     // draws the view alone first.
@@ -67,45 +70,138 @@ Object.assign(Viewer.prototype, {
     const kept = this.base && this.base.isConnected ? this.base : null;
     const reuse = key === '0' && kept && !force && !later;
     if (reuse) {
-      if (this.svg !== kept) this.svg.remove();
-      kept.classList.remove('hasse-kept');
+      if (this.svg !== kept) this.discard(this.svg);
+      this.unhide(kept);
       this.svg = kept;
       this.base = null;
     } else {
+      // A new step is built a part a frame out of sight while the old one
+      // stays, then swapped in, when it has more labels than a frame lays out.
+      let pieces = null;
+      if (!later && !force && this.svg && this.regionKey !== key) {
+        const parts = this.markupParts(region, region, BUILD_PART, true);
+        const shell = parts.next().value, first = parts.next(), second = parts.next();
+        if (!second.done) return this.build(shell, [first.value, second.value], parts, region, key, hadFocus, t0);
+        pieces = [shell, first.value];
+      }
+      if (!pieces) pieces = this.markup(region, region, later ? 150 : 0);
       if (this.svg && this.regionKey === '0' && key !== '0' && !later) {
         this.base = this.svg;
-        this.base.classList.add('hasse-kept');
+        this.hide(this.base);
       } else if (key === '0') {
         this.base = null;
       }
       for (const child of Array.from(this.stage.children)) if (child !== this.base) child.remove();
-      let markup;
-      if (later) {
-        const pieces = this.markup(region, region, 150);
-        later.push(...pieces.slice(1));
-        markup = pieces[0];
-      } else {
-        markup = this.markup(region, region, 0);
-      }
-      this.stage.insertAdjacentHTML('beforeend', markup);
+      if (later) later.push(...pieces.slice(1));
+      this.stage.insertAdjacentHTML('beforeend', pieces[0]);
       this.svg = this.stage.lastElementChild;
+      if (!later && pieces.length > 1) this.svg.insertAdjacentHTML('beforeend', pieces.slice(1).join(''));
       this.svg.classList.toggle('hasse-over', !!this.base);
     }
-    this.stage.classList.toggle('hasse-zoomed', zoomed);
+    this.shown(view, region, key, zoomed);
+    if (reuse) this.relight();
+    if (hadFocus && this.focused) {
+      const g = this.labelElement(this.focused);
+      if (g) g.focus({ preventScroll: true });
+    }
+    this.lastFrameMs = performance.now() - t0;
+  },
+
+  // What the controls and the stage say once `region` of step `key` is drawn.
+  shown(view, region, key, zoomed) {
     if (zoomed) this.slide(view, region);
     // Through the style object: the page's policy refuses style attributes.
     this.svg.style.setProperty('--hasse-d', this.data.colors.divisors);
     this.svg.style.setProperty('--hasse-m', this.data.colors.multiples);
     this.region = region;
     this.regionKey = key;
-    if (reuse) this.relight();
     this.factor.textContent = this.whole ? 'Whole drawing' : zoomText(ZOOMS[this.step]);
     this.root.dataset.zoom = this.whole ? 'whole' : String(ZOOMS[this.step]);
-    if (hadFocus && this.focused) {
-      const g = this.labelElement(this.focused);
-      if (g) g.focus({ preventScroll: true });
-    }
+  },
+
+  // The new step's picture put in a part a frame under the picture before
+  // it, which stays in view; a frame of its own then lifts it on top. Each
+  // frame lays out and paints a few labels, not the whole view.
+  build(shell, queue, parts, region, key, hadFocus, t0) {
+    const old = this.svg;
+    const b = { old, oldRegion: this.region, oldKey: this.regionKey, hadFocus };
+    this.stage.insertAdjacentHTML('beforeend', shell);
+    this.svg = b.svg = this.stage.lastElementChild;
+    this.svg.classList.add('hasse-over', 'hasse-building');
+    this.building = b;
+    this.shown(this.viewRect(), region, key, this.step > 0 && !this.whole);
+    this.root.dataset.building = '1';
+    // What painting the picture built so far took in the last frame, which
+    // grows with it: the parts a frame adds get what is left of FRAME_MS.
+    let paint = 8;
+    const next = () => {
+      if (this.building !== b) return;
+      const start = performance.now();
+      // The swap has a frame of its own.
+      if (queue.length) {
+        do {
+          b.svg.insertAdjacentHTML('beforeend', queue.shift());
+          const more = parts.next();
+          if (!more.done) queue.push(more.value);
+          b.svg.getBoundingClientRect();
+        } while (queue.length && performance.now() - start < FRAME_MS - paint);
+        const spent = performance.now() - start;
+        const after = new MessageChannel();
+        after.port1.onmessage = () => (paint = performance.now() - start - spent);
+        after.port2.postMessage(0);
+        return requestAnimationFrame(next);
+      }
+      this.building = null;
+      delete this.root.dataset.building;
+      // The plain picture stays, covered, for the way back to 1×.
+      if (b.oldKey === '0' && old.classList.contains('hasse-base')) {
+        this.base = old;
+        this.hide(old);
+      } else if (old !== this.base) {
+        this.discard(old);
+      }
+      b.svg.classList.remove('hasse-building');
+      if (this.ringShown && this.focused && !b.svg.querySelector('.hasse-ring')) this.place(this.focused);
+      if (b.hadFocus && this.focused) {
+        const g = this.labelElement(this.focused);
+        if (g) g.focus({ preventScroll: true });
+      }
+    };
+    requestAnimationFrame(next);
     this.lastFrameMs = performance.now() - t0;
+  },
+
+  // A build not finished is dropped, the picture before it back in charge.
+  cancelBuild() {
+    const b = this.building;
+    if (!b) return;
+    this.building = null;
+    delete this.root.dataset.building;
+    b.svg.remove();
+    this.svg = b.old;
+    this.region = b.oldRegion;
+    this.regionKey = b.oldKey;
+  },
+
+  // A picture no longer shown put under the others at once, which costs no
+  // layout, and taken out of the document in a task of its own.
+  discard(svg) {
+    svg.classList.add('hasse-building');
+    setTimeout(() => svg.remove(), 0);
+  },
+
+  // The plain picture kept under another: covered, out of the tab order and
+  // hidden from screen readers, its style and layout untouched.
+  hide(svg) {
+    svg.setAttribute('aria-hidden', 'true');
+    const stop = svg.querySelector('g.n[tabindex="0"]');
+    if (stop) stop.setAttribute('tabindex', '-1'), (this.keptStop = stop);
+  },
+
+  unhide(svg) {
+    svg.removeAttribute('aria-hidden');
+    if (this.keptStop && svg.contains(this.keptStop)) this.keptStop.setAttribute('tabindex', '0');
+    this.keptStop = null;
   },
 
   // Zoomed, the drawn region is moved under the view by a transform alone,
@@ -121,17 +217,26 @@ Object.assign(Viewer.prototype, {
   // The SVG of what lies in `region`, in pieces of `split` labels each when
   // `split` is given: the first piece the whole element, then its further children.
   markup(view, region, split) {
+    return Array.from(this.markupParts(view, region, split));
+  },
+
+  // The same pieces, each made only when it is asked for; with `shell`, the
+  // first is the empty element.
+  *markupParts(view, region, split, shell) {
     const L = this.layout, h = this.h, data = this.data, colors = data.colors;
     const items = L.items, boxes = L.boxes;
     const tab = this.focused && L.labelAt.has(this.focused) ? this.focused : this.tabStop;
     const classes = ['', ' lit-d', ' lit-m', ' lit-b'];
-    const pieces = [];
-    let count = 0;
+    let count = 0, lines = 0, first = !shell;
     const zoomed = this.step > 0 && !this.whole;
-    const out = ['<svg xmlns="' + SVGNS + '" class="hasse-svg" width="' + (zoomed ? view.w : data.width) + '" height="' +
+    // The plain picture is the base kept under the others; a zoomed one is
+    // moved by transforms.
+    const cls = zoomed ? 'hasse-svg hasse-zoom-view' : this.whole ? 'hasse-svg' : 'hasse-svg hasse-base';
+    const out = ['<svg xmlns="' + SVGNS + '" class="' + cls + '" width="' + (zoomed ? view.w : data.width) + '" height="' +
       (zoomed ? view.h : data.height) + '" viewBox="' + view.x + ' ' + view.y + ' ' + view.w + ' ' + view.h + '"><defs><linearGradient id="hasse-both"><stop offset="0.5"' +
       ' stop-color="' + colors.divisors + '"/><stop offset="0.5" stop-color="' + colors.multiples +
       '"/></linearGradient></defs>'];
+    if (shell) yield out[0] + '</svg>';
     // Lines of one group go in one element, a path a pen colour; the lit
     // steps over them, below what follows.
     let run = -1, pen = null, lit = null;
@@ -155,6 +260,13 @@ Object.assign(Viewer.prototype, {
         continue;
       }
       if (kind === 1) {
+        // Many lines make a part of their own too.
+        if (split && ++lines % (100 * split) === 0) {
+          close();
+          const piece = out.splice(1).join('');
+          yield first ? out[0] + piece + '</svg>' : piece;
+          first = false;
+        }
         if (it[1] !== run) {
           close();
           out.push('<g class="r" data-run="' + it[1] + '">');
@@ -171,7 +283,11 @@ Object.assign(Viewer.prototype, {
         continue;
       }
       close();
-      if (split && kind === 0 && ++count % split === 0) pieces.push(out.splice(1).join(''));
+      if (split && kind === 0 && ++count % split === 0) {
+        const piece = out.splice(1).join('');
+        yield first ? out[0] + piece + '</svg>' : piece;
+        first = false;
+      }
       if (kind === 2) {
         out.push(it[5]);
         continue;
@@ -191,11 +307,9 @@ Object.assign(Viewer.prototype, {
       out.push('<g class="hasse-ring" visibility="visible">' + rect('hasse-ring-light', 2) +
         rect('hasse-ring-dark', 2) + '</g>');
     }
-    out.push('</svg>');
-    if (!split) return out.join('');
-    pieces.push(out.splice(1).join('').slice(0, -'</svg>'.length));
     // The first piece opens and closes the element; the others go into it.
-    return [out[0] + pieces[0] + '</svg>', ...pieces.slice(1)];
+    const piece = out.splice(1).join('');
+    yield first ? out[0] + piece + '</svg>' : piece;
   },
 
   // "12 = 2² · 3, 6 divisors", and how it is lit.
@@ -206,7 +320,7 @@ Object.assign(Viewer.prototype, {
 
   // The highlight changed: the labels and lines in the document lit anew in place.
   relight() {
-    if (!this.svg || !this.region) return this.render(true);
+    if (!this.svg || !this.region || this.building) return this.render(true);
     const h = this.h, L = this.layout, colors = this.data.colors;
     const classes = ['n', 'n lit-d', 'n lit-m', 'n lit-b'];
     for (const g of this.svg.querySelectorAll('g.n')) {

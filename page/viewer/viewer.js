@@ -71,6 +71,7 @@ class Viewer {
     // The stage keeps the drawing area's size and shape, whatever is drawn in it.
     this.stage.style.width = data.width + 'px';
     this.stage.style.aspectRatio = data.width + ' / ' + data.height;
+    this.stage.style.setProperty('--hasse-cover', this.colourBehind());
     delete this.root.dataset.ready;
     this.withLayout(0, (layout) => {
       if (this.data !== data) return;
@@ -114,6 +115,16 @@ class Viewer {
       };
       requestAnimationFrame(more);
     });
+  }
+
+  // The colour the page shows behind the stage: the first ancestor's
+  // background that is not transparent.
+  colourBehind() {
+    for (let e = this.stage.parentElement; e; e = e.parentElement) {
+      const c = getComputedStyle(e).backgroundColor;
+      if (c && c !== 'transparent' && !/rgba\(.*, 0\)$/.test(c)) return c;
+    }
+    return 'Canvas';
   }
 
   // The other steps unpacked one at a time while the page is idle, so

@@ -79,11 +79,12 @@ class ViewTest(unittest.TestCase):
         ActionChains(self.driver).send_keys(*keys).perform()
 
     def settle(self):
-        """The frame after the last event and the layouts unpacked."""
+        """The frame after the last event, the layouts unpacked and a new
+        step's picture built whole (it is built a part a frame)."""
         self.driver.set_script_timeout(30)
         self.driver.execute_async_script(
-            "const done = arguments[0];"
-            "const wait = () => window.hasseViewer.layout ? requestAnimationFrame(() => requestAnimationFrame(done))"
+            "const done = arguments[0], v = window.hasseViewer;"
+            "const wait = () => v.layout && !v.building ? requestAnimationFrame(() => requestAnimationFrame(done))"
             " : setTimeout(wait, 20); setTimeout(wait, 20);")
 
     def zoom_to(self, step):
