@@ -260,13 +260,7 @@ Object.assign(Viewer.prototype, {
         continue;
       }
       if (kind === 1) {
-        // Many lines make a part of their own too.
-        if (split && ++lines % (100 * split) === 0) {
-          close();
-          const piece = out.splice(1).join('');
-          yield first ? out[0] + piece + '</svg>' : piece;
-          first = false;
-        }
+        ++lines;
         if (it[1] !== run) {
           close();
           out.push('<g class="r" data-run="' + it[1] + '">');
@@ -283,7 +277,9 @@ Object.assign(Viewer.prototype, {
         continue;
       }
       close();
-      if (split && kind === 0 && ++count % split === 0) {
+      // The lines before the first label are a part of their own (a path is
+      // not cut: its strokes would blend where they cross).
+      if (split && kind === 0 && (++count % split === 0 || (count === 1 && lines))) {
         const piece = out.splice(1).join('');
         yield first ? out[0] + piece + '</svg>' : piece;
         first = false;
