@@ -52,6 +52,14 @@ Object.assign(Viewer.prototype, {
     if (!force && r && this.regionKey === key && view.x >= r.x && view.y >= r.y &&
         view.x + view.w <= r.x + r.w && view.y + view.h <= r.y + r.h) {
       this.slide(view, r);
+      // A view panned near the edge of what is drawn has the region round
+      // it built anew beside it, before it gets there.
+      if (!force && !this.building && this.step > 0 && !this.whole && this.nearEdge(view, r)) {
+        const region = this.around(view, 0.25);
+        const parts = this.markupParts(region, region, BUILD_PART, true);
+        const shell = parts.next().value, first = parts.next();
+        this.build(shell, first.done ? [] : [first.value], parts, region, key, false, t0);
+      }
       this.lastFrameMs = performance.now() - t0;
       return;
     }
@@ -61,8 +69,7 @@ Object.assign(Viewer.prototype, {
     // draws the view alone first.
     const zoomed = this.step > 0 && !this.whole;
     const m = zoomed && this.regionKey === key ? 0.25 : 0.02;
-    const region = zoomed ? { x: view.x - view.w * m, y: view.y - view.h * m, w: view.w * (1 + 2 * m),
-      h: view.h * (1 + 2 * m) } : view;
+    const region = zoomed ? this.around(view, m) : view;
     const hadFocus = this.svg && this.svg.contains(document.activeElement);
     // The plain picture, laid out once, stays in the document hidden under
     // a zoomed view or the whole drawing, so that coming back to 1× costs
@@ -124,7 +131,7 @@ Object.assign(Viewer.prototype, {
   // frame lays out and paints a few labels, not the whole view.
   build(shell, queue, parts, region, key, hadFocus, t0) {
     const old = this.svg;
-    const b = { old, oldRegion: this.region, oldKey: this.regionKey, hadFocus };
+    const b = { old, oldRegion: this.region, oldKey: this.regionKey, hadFocus, panned: this.regionKey === key };
     this.stage.insertAdjacentHTML('beforeend', shell);
     this.svg = b.svg = this.stage.lastElementChild;
     this.svg.classList.add('hasse-over', 'hasse-building');
@@ -153,6 +160,7 @@ Object.assign(Viewer.prototype, {
       }
       this.building = null;
       delete this.root.dataset.building;
+      const hadFocus = b.hadFocus || old.contains(document.activeElement);
       // The plain picture stays, covered, for the way back to 1×.
       if (b.oldKey === '0' && old.classList.contains('hasse-base')) {
         this.base = old;
@@ -162,10 +170,14 @@ Object.assign(Viewer.prototype, {
       }
       b.svg.classList.remove('hasse-building');
       if (this.ringShown && this.focused && !b.svg.querySelector('.hasse-ring')) this.place(this.focused);
-      if (b.hadFocus && this.focused) {
+      if (hadFocus && this.focused) {
         const g = this.labelElement(this.focused);
         if (g) g.focus({ preventScroll: true });
       }
+      // A new step drew its view alone: what lies round it follows, for a
+      // pan, where a view holds few enough labels that the larger picture
+      // still paints within a frame.
+      if (!b.panned && ZOOMS[this.step] >= PAN_AHEAD_ZOOM) this.render(false);
     };
     requestAnimationFrame(next);
     this.lastFrameMs = performance.now() - t0;
@@ -208,10 +220,32 @@ Object.assign(Viewer.prototype, {
   // which costs no layout: its size and place in per cent of the view.
   slide(view, region) {
     if (region === view) return;
-    const st = this.svg.style;
-    st.width = (100 * region.w) / view.w + '%';
-    st.transform = 'translate(' + (100 * (region.x - view.x)) / region.w + '%,' +
-      (100 * (region.y - view.y)) / region.h + '%)';
+    const slideOne = (svg, region) => {
+      const st = svg.style;
+      st.width = (100 * region.w) / view.w + '%';
+      st.transform = 'translate(' + (100 * (region.x - view.x)) / region.w + '%,' +
+        (100 * (region.y - view.y)) / region.h + '%)';
+    };
+    slideOne(this.svg, region);
+    // While the region round the view is built anew, the one drawn before
+    // still shows and moves with the view.
+    const b = this.building;
+    if (b && b.panned && b.old !== this.base) slideOne(b.old, b.oldRegion);
+  },
+
+  // The view with `m` of its size added on each side.
+  around(view, m) {
+    return { x: view.x - view.w * m, y: view.y - view.h * m, w: view.w * (1 + 2 * m), h: view.h * (1 + 2 * m) };
+  },
+
+  // Whether the view is within an eighth of its size of an edge of the
+  // region drawn where the step has more to show beyond it.
+  nearEdge(view, r) {
+    const b = this.bounds(), d = this.data;
+    const gx = view.w / 8, gy = view.h / 8;
+    return (view.x - gx < r.x && r.x > b.x1) || (view.y - gy < r.y && r.y > b.y1) ||
+      (view.x + view.w + gx > r.x + r.w && r.x + r.w < b.x2 + d.width) ||
+      (view.y + view.h + gy > r.y + r.h && r.y + r.h < b.y2 + d.height);
   },
 
   // The SVG of what lies in `region`, in pieces of `split` labels each when

@@ -57,6 +57,7 @@ class Viewer {
   // and its layouts: `layouts.get(step)` gives the layout of zoom step
   // `step`, or a promise of it.
   show(data, layouts) {
+    this.dropBuild();
     this.data = data;
     this.source = layouts;
     this.cache = new Array(ZOOMS.length);
@@ -137,6 +138,7 @@ class Viewer {
 
   // No picture: the stage holds whatever the page put there.
   clear() {
+    this.dropBuild();
     this.data = null;
     this.base = null;
     this.cache = null;
@@ -146,6 +148,13 @@ class Viewer {
     this.info.textContent = '';
     this.factor.textContent = zoomText(1);
     delete this.root.dataset.zoom;
+  }
+
+  // A step being built for the picture before is no longer wanted; what it
+  // put in the stage goes with the rest.
+  dropBuild() {
+    this.building = null;
+    delete this.root.dataset.building;
   }
 
   withLayout(step, then) {
