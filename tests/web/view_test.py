@@ -79,11 +79,12 @@ class ViewTest(unittest.TestCase):
         ActionChains(self.driver).send_keys(*keys).perform()
 
     def settle(self):
-        """The frame after the last event and the layouts unpacked."""
+        """The frame after the last event, the layouts unpacked and a new
+        step's picture built whole (it is built a part a frame)."""
         self.driver.set_script_timeout(30)
         self.driver.execute_async_script(
-            "const done = arguments[0];"
-            "const wait = () => window.hasseViewer.layout ? requestAnimationFrame(() => requestAnimationFrame(done))"
+            "const done = arguments[0], v = window.hasseViewer;"
+            "const wait = () => v.layout && !v.building ? requestAnimationFrame(() => requestAnimationFrame(done))"
             " : setTimeout(wait, 20); setTimeout(wait, 20);")
 
     def zoom_to(self, step):
@@ -277,24 +278,40 @@ class ViewTest(unittest.TestCase):
 
     def test_a_transparent_page_answers_hover_clicks_and_keys(self):
         # Plain labels on no background: their cells have no fill, but are
-        # there to hover and click.
+        # there to hover and click, and the keys walk them.
         page = render("clear.html", "--display", "1", "--color", "none", "360")
         self.open(page)
         self.assertEqual(browser.console_errors(self.driver), [])
+        view = self.driver.find_element(By.CSS_SELECTOR, ".hasse-view")
         target = self.driver.find_element(By.CSS_SELECTOR, 'g.n[data-v="12"] rect')
         ActionChains(self.driver).move_to_element(target).perform()
-        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-tip").text.split("\n")[0], "12 = 2² · 3")
+        tip = self.driver.find_element(By.CSS_SELECTOR, ".hasse-tip")
+        self.assertTrue(tip.is_displayed())
+        self.assertEqual(tip.text.split("\n")[0], "12 = 2² · 3")
         ActionChains(self.driver).click(target).perform()
-        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), "12")
+        self.assertEqual(view.get_attribute("data-lit"), "12")
         # The click left the focus on 12: Esc, Up to a multiple, Enter lights it.
         self.assertEqual(self.active(), 12)
         self.keys(Keys.ESCAPE)
-        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), "")
+        self.assertEqual(view.get_attribute("data-lit"), "")
         self.keys(Keys.ARROW_UP)
         up = self.active()
         self.assertIn(up // 12, (2, 3, 5))
+        self.assertEqual(up % 12, 0)
         self.keys(Keys.ENTER)
-        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), str(up))
+        self.assertEqual(view.get_attribute("data-lit"), str(up))
+        # Opened afresh, Tab reaches N, Down a divisor on a line, Enter lights it.
+        self.open(page)
+        view = self.driver.find_element(By.CSS_SELECTOR, ".hasse-view")
+        self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.TAB)
+        self.assertEqual(self.active(), 360)
+        self.keys(Keys.ARROW_DOWN)
+        down = self.active()
+        self.assertIn(360 // down, (2, 3, 5))
+        self.assertEqual(360 % down, 0)
+        self.keys(Keys.ENTER)
+        self.assertEqual(view.get_attribute("data-lit"), str(down))
+        self.assertEqual(browser.console_errors(self.driver), [])
 
     def test_two_labels_light_exactly_the_interval(self):
         # 360 with 12 and 30: the steps between 6 and 60 and no others.
