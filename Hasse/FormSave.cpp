@@ -87,13 +87,17 @@ void TForm1::SavePictureAs1Click(vcl::TObject*) {
     }
     vcl::RunInBackground(
         *this, Format(T("Saving \"%1\"…"), {fileName}),
-        [picture, fileName, format = *format](const std::function<bool()>& cancelled) -> std::function<void()> {
-            // An image stops between its bands when cancelled; the other
-            // formats are made in one piece, and a cancel drops them.
-            const QByteArray bytes = hasse::PictureBytes(picture, format, nullptr, cancelled);
+        [picture, fileName, format = *format](const vcl::TBackgroundTask& task) -> std::function<void()> {
+            // An image shows its bands done and stops between them when
+            // cancelled; the other formats are made in one piece, and a
+            // cancel drops them.
+            const QByteArray bytes = hasse::PictureBytes(picture, format, nullptr, [&task](int done, int total) {
+                task.progress(done, total);
+                return !task.cancelled();
+            });
             std::string reason;
             // A cancelled save leaves the old file as it was.
-            if (cancelled() || hasse::WriteWholeFile(fileName, bytes, &reason)) return {};
+            if (task.cancelled() || hasse::WriteWholeFile(fileName, bytes, &reason)) return {};
             return [fileName, reason] {
                 throw vcl::Exception(Format(T("Cannot save the picture as \"%1\": %2"), {fileName, reason}));
             };

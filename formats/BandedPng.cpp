@@ -174,8 +174,8 @@ private:
 
 bool PaintedInBands(int width, int height) { return static_cast<long long>(width) * height > kWholePixels; }
 
-QByteArray BandedPngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace,
-                          const std::function<bool()>& cancelled, int bandRows) {
+QByteArray BandedPngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace, const BandCheck& goOn,
+                          int bandRows) {
     const int width = std::max(picture.width, 1), height = std::max(picture.height, 1);
     // As PictureImage paints it: on the window's colour, or transparent.
     const bool alpha = !vcl::Fills(picture.screenColor);
@@ -198,12 +198,15 @@ QByteArray BandedPngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* t
 
     // Indexed first, as most pictures are; a band with a 257th colour, or a
     // transparent picture that came out all opaque, starts again in true colour.
+    const int bands = (height + rows - 1) / rows;
+    int bandsBefore = 0;  // those of an indexed pass given up
     for (const bool indexed : {true, false}) {
         Palette palette;
         Deflater deflater(indexed);
         bool fits = true;
-        for (int top = 0; top < height && fits; top += rows) {
-            if (cancelled && cancelled()) return {};
+        int painted = 0;
+        for (int top = 0; top < height && fits; top += rows, ++painted) {
+            if (goOn && !goOn(bandsBefore + painted, bandsBefore + bands)) return {};
             const int count = std::min(rows, height - top);
             QImage part(band.bits(), width, count, band.bytesPerLine(), format);
             part.setDotsPerMeterX(band.dotsPerMeterX());
@@ -226,7 +229,10 @@ QByteArray BandedPngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* t
         if (indexed && fits && alpha &&
             std::none_of(palette.Colours().begin(), palette.Colours().end(), [](QRgb c) { return qAlpha(c) < 255; }))
             fits = false;
-        if (!fits) continue;
+        if (!fits) {
+            bandsBefore = painted;
+            continue;
+        }
         deflater.Finish();
         PngHeader header{width,
                          height,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "diagram/Picture.h"
+#include "formats/Formats.h"
 #include "vcl/RecordingCanvas.h"
 
 namespace hasse {
@@ -24,12 +25,12 @@ inline constexpr std::size_t kBandBytes = std::size_t{16} << 20;
 bool PaintedInBands(int width, int height);
 
 // The PNG file of the picture, decoding to the same pixels and of the same
-// colour type as EncodePng(PictureImage(picture)). `cancelled`, when given,
-// is asked before each band: when it says so the work stops and the result
-// is empty. `bandRows` (0: as many as fit in kBandBytes) is for tests. Throws
+// colour type as EncodePng(PictureImage(picture)). `goOn`, when given, is
+// asked before each band: when it says no the work stops and the result is
+// empty. `bandRows` (0: as many as fit in kBandBytes) is for tests. Throws
 // std::bad_alloc when a band cannot be had, vcl::Exception when the rows
 // cannot be compressed.
-QByteArray BandedPngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace,
-                          const std::function<bool()>& cancelled = {}, int bandRows = 0);
+QByteArray BandedPngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace, const BandCheck& goOn = {},
+                          int bandRows = 0);
 
 }  // namespace hasse

@@ -72,8 +72,8 @@ std::vector<vcl::TCanvasOp> PictureTrace(const Picture& picture) {
 }
 
 QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vector<vcl::TCanvasOp>* trace,
-                        const std::function<bool()>& cancelled) {
-    if (format == PictureFormat::Png) return PngBytes(picture, trace, cancelled);
+                        const BandCheck& goOn) {
+    if (format == PictureFormat::Png) return PngBytes(picture, trace, goOn);
     const Writer writer = WriterOf(format);
     return writer ? writer(picture, trace) : QByteArray();
 }

@@ -22,9 +22,8 @@ QImage PictureImage(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) 
     return image;
 }
 
-QByteArray PngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace,
-                    const std::function<bool()>& cancelled) {
-    if (PaintedInBands(picture.width, picture.height)) return BandedPngBytes(picture, trace, cancelled);
+QByteArray PngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace, const BandCheck& goOn) {
+    if (PaintedInBands(picture.width, picture.height)) return BandedPngBytes(picture, trace, goOn);
     return EncodePng(PictureImage(picture, trace));
 }
 

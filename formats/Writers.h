@@ -5,10 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
-#include <functional>
 #include <vector>
 
 #include "diagram/Picture.h"
+#include "formats/Formats.h"
 #include "vcl/RecordingCanvas.h"
 
 class QPaintDevice;
@@ -22,9 +22,8 @@ QString TitleOf(const Picture& picture);
 // be read; a null device only measures.
 void DrawOnDevice(QPaintDevice* device, const Picture& picture, std::vector<vcl::TCanvasOp>* trace);
 
-// A large picture is painted in bands; `cancelled` is asked between them.
-QByteArray PngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace,
-                    const std::function<bool()>& cancelled = {});
+// A large picture is painted in bands; `goOn` is asked before each.
+QByteArray PngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace, const BandCheck& goOn = {});
 QByteArray SvgBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace);
 QByteArray PdfBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace);
 QByteArray TexBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace);

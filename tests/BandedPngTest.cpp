@@ -8,6 +8,8 @@
 
 #include <QImage>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "formats/BandedPng.h"
 #include "formats/Formats.h"
@@ -89,20 +91,47 @@ TEST_F(BandedPngTest, LargePicturesArePaintedInBands) {
     EXPECT_TRUE(Decoded(PictureBytes(picture, PictureFormat::Png)) == Decoded(BandedPngBytes(picture, nullptr)));
 }
 
-// Cancelled between two bands, the work stops there: no band after is painted.
-TEST_F(BandedPngTest, CancelStopsBetweenBands) {
+// Told no between two bands, the work stops there: no band after is painted.
+TEST_F(BandedPngTest, StopsBetweenBandsWhenToldTo) {
     const Picture picture = PictureOf(2, 1745944200, 2468, 2556);
     int asked = 0;
     const QByteArray bytes = BandedPngBytes(
-        picture, nullptr, [&asked] { return ++asked == 3; }, 100);
+        picture, nullptr, [&asked](int, int) { return ++asked != 3; }, 100);
     EXPECT_TRUE(bytes.isEmpty());
     EXPECT_EQ(asked, 3);
-    int never = 0;
-    EXPECT_FALSE(PictureBytes(PictureOf(2, 360, 4200, 4200), PictureFormat::Png, nullptr, [&never] {
-                     ++never;
-                     return false;
+}
+
+// The bands done, one more at each, of a number that grows once when a
+// picture of more than 256 colours starts again in true colour.
+TEST_F(BandedPngTest, TellsTheBandsDoneOfHowMany) {
+    for (const Highlight lit : {Highlight{}, Highlight{2520, 0}}) {
+        Picture picture = PictureOf(2, 1745944200, 2468, 2556);
+        picture.highlight = lit;
+        std::vector<std::pair<int, int>> told;
+        ASSERT_FALSE(BandedPngBytes(
+                         picture, nullptr,
+                         [&told](int done, int total) {
+                             told.emplace_back(done, total);
+                             return true;
+                         },
+                         100)
+                         .isEmpty());
+        ASSERT_FALSE(told.empty());
+        int grew = 0;
+        for (std::size_t i = 0; i < told.size(); ++i) {
+            EXPECT_EQ(told[i].first, static_cast<int>(i)) << lit.d;
+            if (i > 0 && told[i].second != told[i - 1].second) ++grew;
+        }
+        EXPECT_EQ(told.front().second, 26) << lit.d;  // 2556 rows in bands of 100
+        EXPECT_EQ(told.back().first, told.back().second - 1) << lit.d;
+        EXPECT_EQ(grew, lit.d == 0 ? 0 : 1) << lit.d;
+    }
+    int calls = 0;
+    EXPECT_FALSE(PictureBytes(PictureOf(2, 360, 4200, 4200), PictureFormat::Png, nullptr, [&calls](int, int total) {
+                     ++calls;
+                     return total == 5;  // 998 rows of 4200 pixels fill a band
                  }).isEmpty());
-    EXPECT_EQ(never, 5);  // 998 rows of 4200 pixels fill a band
+    EXPECT_EQ(calls, 5);
 }
 
 }  // namespace

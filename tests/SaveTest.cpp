@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -388,8 +389,9 @@ long PeakKilobytes() {
 }
 
 // Saved at 16 times, the whole zoomed picture (9872 x 10224 pixels) is
-// painted a band at a time off the window's thread: the process's peak grows
-// by far less than the 400 MB of its pixels, and the file holds them all.
+// painted a band at a time off the window's thread, the bands counted in the
+// progress dialog: the process's peak grows by far less than the 400 MB of
+// its pixels, and the file holds them all.
 TEST_F(SaveTest, DeepZoomImageIsSavedInBands) {
     SetOuterSize(720, 639);
     Form1->Edit1->SetText("1745944200");
@@ -403,9 +405,21 @@ TEST_F(SaveTest, DeepZoomImageIsSavedInBands) {
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
     AnswerSaveDialog(QString::fromStdString(file.string()), 0);
     Form1->SavePictureAs1->Click();
+    // The progress dialog counts the bands: 424 rows of 9872 pixels fill one.
+    int bands = 0, done = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        for (const auto* progress : Form1->Window()->findChildren<QProgressDialog*>()) {
+            bands = std::max(bands, progress->maximum());
+            done = std::max(done, progress->value());
+        }
+    }
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(120'000)) << "not saved within two minutes";
     hasse::test_support::Settle();
     EXPECT_TRUE(g_errors.empty());
+    EXPECT_EQ(bands, (picture.height() + 423) / 424);
+    EXPECT_GT(done, 0);
     // AddressSanitizer keeps freed memory in quarantine, bands and all.
     if (!kSanitized) {
         EXPECT_LT(PeakKilobytes() - before, 150 * 1024) << "before " << before << " kB";
