@@ -89,7 +89,8 @@ Object.assign(Viewer.prototype, {
       if (e.key === '0') return this.resetZoom(), done();
       if (e.key === '9') return this.showWhole(), done();
     }
-    if (!g || !this.svg.contains(g)) return;
+    // A label of the picture, or of the one still shown while the next is built.
+    if (!g || !this.labelOf(g)) return;
     const v = Number(g.dataset.v);
     if (e.key.startsWith('Arrow')) {
       const w = this.neighbour(v, e.key);

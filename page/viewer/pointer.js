@@ -2,9 +2,12 @@
 // The viewer's pointer, touch and wheel: hover, clicks, drags that pan,
 // pinches and Ctrl+wheel that zoom, the wheel that scrolls the page at 1x.
 Object.assign(Viewer.prototype, {
+  // The label under the pointer: in the picture, or in the one still shown
+  // while the next is built under it.
   labelOf(target) {
     const g = target && target.closest ? target.closest('g.n') : null;
-    return g && this.svg && this.svg.contains(g) ? Number(g.dataset.v) : 0;
+    const shown = this.building ? this.building.old : null;
+    return g && this.svg && (this.svg.contains(g) || (shown && shown.contains(g))) ? Number(g.dataset.v) : 0;
   },
 
   listen() {

@@ -130,6 +130,33 @@ class ViewTest(unittest.TestCase):
                         self.assertFalse(overlap, "%d and %d overlap at 32x" % (a[0], b[0]))
         self.assertEqual(browser.console_errors(self.driver), [])
 
+    def test_a_click_while_a_step_is_built_lights_the_label_shown(self):
+        # A new step's picture is built under the one shown, a part a frame;
+        # meanwhile the labels shown still answer the pointer.
+        page = render("big.html", "--display", "2", "1745944200")
+        self.open(page)
+        self.driver.execute_async_script("window.hasseViewer.withLayout(1, () => arguments[0]())")
+        lit = self.driver.execute_script("""
+            const v = window.hasseViewer;
+            v.setStep(1, 308, 319);
+            if (!v.building) return 'not building';
+            const r = v.building.old.querySelector('g.n[data-v="2520"] rect').getBoundingClientRect();
+            const at = {clientX: r.left + r.width / 2, clientY: r.top + r.height / 2, bubbles: true, pointerId: 1,
+                        button: 0, isPrimary: true, pointerType: 'mouse'};
+            const hit = document.elementFromPoint(at.clientX, at.clientY);
+            // The labels overlap at 1x: the one on top there is the one clicked.
+            const under = hit.closest('g.n');
+            if (!under || !v.building.old.contains(under)) return 'no label shown there';
+            hit.dispatchEvent(new PointerEvent('pointerdown', at));
+            hit.dispatchEvent(new PointerEvent('pointerup', at));
+            return [under.dataset.v, document.querySelector('.hasse-view').dataset.lit];""")
+        self.assertEqual(lit[1], lit[0])
+        self.settle()
+        self.assertEqual(self.state()[0], 1)
+        self.assertEqual(self.driver.execute_script(
+            "return window.hasseViewer.svg.querySelector('g.n[data-v=\"' + arguments[0] + '\"]').getAttribute('class')",
+            lit[0]), "n lit-b")
+
     def test_plus_zooms_about_the_centre_or_the_pointer(self):
         page = render("p360.html", "--display", "2", "360")
         self.open(page)
