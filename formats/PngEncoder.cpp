@@ -2,6 +2,7 @@
 #include "formats/PngEncoder.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -22,13 +23,9 @@ namespace {
 
 // Level 4 keeps the files within a few percent of zlib's default with
 // adaptive filters, at a quarter of its time or less; transparent pictures,
-// four bytes a pixel, need level 6 for that.
+// four bytes a pixel, need level 6 for that. Indexed pictures go to zlib's
+// run-length deflate instead (see RunDeflater).
 constexpr int kDeflateLevel = 4, kDeflateLevelAlpha = 6;
-// An indexed picture is a quarter or a third of the bytes, mostly long runs of
-// one index. Measured on the batch of 6000 pictures (Debian 12's libdeflate
-// 1.14), level 5 makes files 1.4 % smaller for an eighth more of the whole
-// run's time; level 4 is no faster than 1: the fastest level it is.
-constexpr int kDeflateLevelIndexed = 1;
 
 void PutU32(std::vector<unsigned char>& out, std::uint32_t value) {
     for (const int shift : {24, 16, 8, 0}) out.push_back(static_cast<unsigned char>(value >> shift));
@@ -64,45 +61,119 @@ struct Bytes {
     std::size_t size;
 };
 
-// The PNG rows of a picture of at most 256 colours, one index a pixel after
-// each row's filter byte, with its colours in the order met; none when it has
-// more. A background, a line colour and a few hundred antialiased label
-// pixels usually are all. Pixels are unpremultiplied ARGB32.
+// How far the run of `c` that starts at `x` goes: eight pixels a step while
+// they all match, which the compiler does in two vector compares.
+int RunEnd(const QRgb* in, int x, int width, QRgb c) {
+    while (x + 8 <= width) {
+        unsigned same = 0;
+        for (int k = 0; k < 8; ++k) same += in[x + k] == c ? 1u : 0u;
+        if (same != 8) break;
+        x += 8;
+    }
+    while (x < width && in[x] == c) ++x;
+    return x;
+}
+
+// The rows compressed as one band: less than zlib's two windows (64 KB less
+// its look-ahead), so that it never slides its window and match tables down,
+// which for a picture takes as long as finding its runs.
+constexpr std::size_t kBandBytes = (std::size_t{64} << 10) - 512;
+
+// One raw deflate stream per thread, kept and reset for each picture: its
+// window and buffers are half a megabyte, set up once.
+struct RunDeflater {
+    RunDeflater() {
+        // Distance-one matches only: these rows are mostly runs of one index,
+        // which this finds at a third of libdeflate's fastest level's cost per
+        // byte (that hashes every byte of a run), and in files no larger.
+        ready = deflateInit2(&stream, 1, Z_DEFLATED, -15, 8, Z_RLE) == Z_OK;
+    }
+    ~RunDeflater() {
+        if (ready) deflateEnd(&stream);
+    }
+    RunDeflater(const RunDeflater&) = delete;
+    RunDeflater& operator=(const RunDeflater&) = delete;
+    z_stream stream{};
+    bool ready = false;
+    std::vector<unsigned char> band;  // the rows handed to the stream next
+};
+
+// A picture of at most 256 colours as PNG's zlib stream of its rows, one index
+// a pixel after each row's filter byte (none), with its colours in the order
+// met; none when it has more. A background, a line colour and a few hundred
+// antialiased label pixels usually are all. The rows are made and compressed
+// a band at a time, so they never take a picture's room and stay in the cache
+// between the two; a band also gets Huffman codes of its own. Pixels are unpremultiplied ARGB32.
 struct Palette {
     std::vector<QRgb> colours;
-    Bytes rows;
+    Bytes zlib;
+    std::size_t size = 0;  // of the zlib stream at the start of `zlib`
 };
 
 std::optional<Palette> PaletteOf(const QImage& image) {
+    thread_local RunDeflater deflater;
+    if (!deflater.ready) throw vcl::Exception("cannot encode the PNG picture");
+    z_stream& z = deflater.stream;
+    deflateReset(&z);
     // Open addressing over 512 entries; an entry holds index + 1, 0 when free.
     std::array<QRgb, 512> keys{};
     std::array<std::uint16_t, 512> entries{};
     std::vector<QRgb> colours;
     const int width = image.width(), height = image.height();
     const std::size_t rowBytes = static_cast<std::size_t>(width) + 1;
-    Bytes rows(rowBytes * height, Bytes::Use::WrittenThrough);
-    for (int y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        unsigned char* out = rows.data.get() + rowBytes * y;
-        *out++ = 0;  // filter: none
-        for (int x = 0; x < width;) {
-            const QRgb c = in[x];
-            std::uint32_t h = (c * 2654435761u) >> 23;
-            while (entries[h] != 0 && keys[h] != c) h = (h + 1) & 511;
-            if (entries[h] == 0) {
-                if (colours.size() == 256) return std::nullopt;
-                colours.push_back(c);
-                keys[h] = c;
-                entries[h] = static_cast<std::uint16_t>(colours.size());
+    const int bandRows = static_cast<int>(std::max<std::size_t>(1, kBandBytes / rowBytes));
+    const std::size_t bands = (static_cast<std::size_t>(height) + bandRows - 1) / bandRows;
+    const std::size_t bandBytes = rowBytes * static_cast<std::size_t>(bandRows);
+    deflater.band.resize(bandBytes);
+    // Two bytes of zlib header ahead, the Adler-32 of the rows after, and
+    // each band's worst case with the empty block that ends it.
+    const std::size_t room = bands * (deflateBound(&z, static_cast<uLong>(bandBytes)) + 16);
+    Palette palette{{}, Bytes(room + 6, Bytes::Use::Room)};
+    unsigned char* const out = palette.zlib.data.get();
+    out[0] = 0x78;  // deflate, 32 KB window
+    out[1] = 0x01;  // the fastest level; a multiple of 31 with the byte before
+    z.next_out = out + 2;
+    z.avail_out = static_cast<uInt>(palette.zlib.size - 6);
+    std::uint32_t adler = 1;
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        for (int y = top; y < top + rows; ++y) {
+            const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            unsigned char* row = deflater.band.data() + rowBytes * static_cast<std::size_t>(y - top);
+            *row++ = 0;  // filter: none
+            for (int x = 0; x < width;) {
+                const QRgb c = in[x];
+                std::uint32_t h = (c * 2654435761u) >> 23;
+                while (entries[h] != 0 && keys[h] != c) h = (h + 1) & 511;
+                if (entries[h] == 0) {
+                    if (colours.size() == 256) return std::nullopt;
+                    colours.push_back(c);
+                    keys[h] = c;
+                    entries[h] = static_cast<std::uint16_t>(colours.size());
+                }
+                // Most of a row is runs of one colour: the background, a line, a box.
+                const int end = RunEnd(in, x + 1, width, c);
+                std::fill(row + x, row + end, static_cast<unsigned char>(entries[h] - 1));
+                x = end;
             }
-            // Most of a row is runs of one colour: the background, a line, a box.
-            int end = x + 1;
-            while (end < width && in[end] == c) ++end;
-            std::fill(out + x, out + end, static_cast<unsigned char>(entries[h] - 1));
-            x = end;
         }
+        const std::size_t bytes = rowBytes * static_cast<std::size_t>(rows);
+        adler = static_cast<std::uint32_t>(libdeflate_adler32(adler, deflater.band.data(), bytes));
+        // Each band is a stream of its own ended by an empty stored block,
+        // which leaves the next byte-aligned: together they are one stream.
+        if (top > 0) deflateReset(&z);
+        z.next_in = deflater.band.data();
+        z.avail_in = static_cast<uInt>(bytes);
+        const bool last = top + rows == height;
+        // The room is deflate's bound, so the stream never waits for it.
+        if (deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH) != (last ? Z_STREAM_END : Z_OK) || z.avail_in != 0)
+            throw vcl::Exception("cannot encode the PNG picture");
     }
-    return Palette{std::move(colours), std::move(rows)};
+    std::size_t size = static_cast<std::size_t>(z.next_out - out);
+    for (const int shift : {24, 16, 8, 0}) out[size++] = static_cast<unsigned char>(adler >> shift);
+    palette.colours = std::move(colours);
+    palette.size = size;
+    return palette;
 }
 
 // The rows of a picture of any colours: a filter byte (none), then R, G, B[, A].
@@ -170,8 +241,9 @@ QByteArray EncodePng(const QImage& source) {
     }
     std::size_t deflatedSize = 0;
     const Bytes deflated =
-        palette ? Deflated(palette->rows, kDeflateLevelIndexed, deflatedSize)
+        palette ? std::move(palette->zlib)
                 : Deflated(TrueColourRows(image, alpha), alpha ? kDeflateLevelAlpha : kDeflateLevel, deflatedSize);
+    if (palette) deflatedSize = palette->size;
 
     std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     png.reserve(png.size() + deflatedSize + plte.size() + trns.size() + 96);
