@@ -23,9 +23,13 @@ namespace {
 
 // Level 4 keeps the files within a few percent of zlib's default with
 // adaptive filters, at a quarter of its time or less; transparent pictures,
-// four bytes a pixel, need level 6 for that. Indexed pictures go to zlib's
-// run-length deflate instead (see RunDeflater).
+// four bytes a pixel, need level 6 for that.
 constexpr int kDeflateLevel = 4, kDeflateLevelAlpha = 6;
+// Indexed pictures mostly of runs go to zlib's run-length deflate (see
+// RunDeflater); busy ones are a quarter or a third of the bytes of true
+// colour, and measured on the batch of 6000 pictures (Debian 12's libdeflate
+// 1.14) level 4 was no faster than 1: the fastest level it is.
+constexpr int kDeflateLevelIndexed = 1;
 
 void PutU32(std::vector<unsigned char>& out, std::uint32_t value) {
     for (const int shift : {24, 16, 8, 0}) out.push_back(static_cast<unsigned char>(value >> shift));
@@ -98,12 +102,32 @@ struct RunDeflater {
     std::vector<unsigned char> band;  // the rows handed to the stream next
 };
 
+// Whether a picture is mostly long runs of one colour, from the colour
+// changes along every eighth row: the batch's pictures change colour once in
+// twenty pixels or less, a poster of labels once in five or six, and there
+// libdeflate's matches make files a tenth to a third smaller than runs do.
+bool MostlyRuns(const QImage& image) {
+    std::size_t changes = 0, pixels = 0;
+    const int width = image.width();
+    for (int y = 0; y < image.height(); y += 8) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 1; x < width; ++x) changes += in[x] != in[x - 1] ? 1u : 0u;
+        pixels += static_cast<std::size_t>(width);
+    }
+    return changes * 12 < pixels;
+}
+
+// The zlib stream of `rows`; `size` is how much of the result holds it.
+Bytes Deflated(const Bytes& rows, int level, std::size_t& size);
+
 // A picture of at most 256 colours as PNG's zlib stream of its rows, one index
 // a pixel after each row's filter byte (none), with its colours in the order
 // met; none when it has more. A background, a line colour and a few hundred
-// antialiased label pixels usually are all. The rows are made and compressed
-// a band at a time, so they never take a picture's room and stay in the cache
-// between the two; a band also gets Huffman codes of its own. Pixels are unpremultiplied ARGB32.
+// antialiased label pixels usually are all. A picture mostly of runs has its
+// rows made and compressed a band at a time, so they never take a picture's
+// room and stay in the cache between the two, and each band gets Huffman
+// codes of its own; a busy one is made whole and goes to libdeflate. Pixels
+// are unpremultiplied ARGB32.
 struct Palette {
     std::vector<QRgb> colours;
     Bytes zlib;
@@ -112,9 +136,6 @@ struct Palette {
 
 std::optional<Palette> PaletteOf(const QImage& image) {
     thread_local RunDeflater deflater;
-    if (!deflater.ready) throw vcl::Exception("cannot encode the PNG picture");
-    z_stream& z = deflater.stream;
-    deflateReset(&z);
     // Open addressing over 512 entries; an entry holds index + 1, 0 when free.
     std::array<QRgb, 512> keys{};
     std::array<std::uint16_t, 512> entries{};
@@ -124,22 +145,30 @@ std::optional<Palette> PaletteOf(const QImage& image) {
     const int bandRows = static_cast<int>(std::max<std::size_t>(1, kBandBytes / rowBytes));
     const std::size_t bands = (static_cast<std::size_t>(height) + bandRows - 1) / bandRows;
     const std::size_t bandBytes = rowBytes * static_cast<std::size_t>(bandRows);
-    deflater.band.resize(bandBytes);
+    const bool runs = MostlyRuns(image);
+    if (runs && !deflater.ready) throw vcl::Exception("cannot encode the PNG picture");
+    z_stream& z = deflater.stream;
     // Two bytes of zlib header ahead, the Adler-32 of the rows after, and
     // each band's worst case with the empty block that ends it.
-    const std::size_t room = bands * (deflateBound(&z, static_cast<uLong>(bandBytes)) + 16);
-    Palette palette{{}, Bytes(room + 6, Bytes::Use::Room)};
-    unsigned char* const out = palette.zlib.data.get();
-    out[0] = 0x78;  // deflate, 32 KB window
-    out[1] = 0x01;  // the fastest level; a multiple of 31 with the byte before
-    z.next_out = out + 2;
-    z.avail_out = static_cast<uInt>(palette.zlib.size - 6);
+    std::optional<Bytes> zlib, whole;
+    if (runs) {
+        deflateReset(&z);
+        deflater.band.resize(bandBytes);
+        zlib.emplace(bands * (deflateBound(&z, static_cast<uLong>(bandBytes)) + 16) + 6, Bytes::Use::Room);
+        zlib->data[0] = 0x78;  // deflate, 32 KB window
+        zlib->data[1] = 0x01;  // the fastest level; a multiple of 31 with the byte before
+        z.next_out = zlib->data.get() + 2;
+        z.avail_out = static_cast<uInt>(zlib->size - 6);
+    } else {
+        whole.emplace(rowBytes * static_cast<std::size_t>(height), Bytes::Use::WrittenThrough);
+    }
     std::uint32_t adler = 1;
     for (int top = 0; top < height; top += bandRows) {
         const int rows = std::min(bandRows, height - top);
+        unsigned char* const band = runs ? deflater.band.data() : whole->data.get() + rowBytes * top;
         for (int y = top; y < top + rows; ++y) {
             const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            unsigned char* row = deflater.band.data() + rowBytes * static_cast<std::size_t>(y - top);
+            unsigned char* row = band + rowBytes * static_cast<std::size_t>(y - top);
             *row++ = 0;  // filter: none
             for (int x = 0; x < width;) {
                 const QRgb c = in[x];
@@ -157,23 +186,28 @@ std::optional<Palette> PaletteOf(const QImage& image) {
                 x = end;
             }
         }
+        if (!runs) continue;
         const std::size_t bytes = rowBytes * static_cast<std::size_t>(rows);
-        adler = static_cast<std::uint32_t>(libdeflate_adler32(adler, deflater.band.data(), bytes));
+        adler = static_cast<std::uint32_t>(libdeflate_adler32(adler, band, bytes));
         // Each band is a stream of its own ended by an empty stored block,
         // which leaves the next byte-aligned: together they are one stream.
         if (top > 0) deflateReset(&z);
-        z.next_in = deflater.band.data();
+        z.next_in = band;
         z.avail_in = static_cast<uInt>(bytes);
         const bool last = top + rows == height;
         // The room is deflate's bound, so the stream never waits for it.
         if (deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH) != (last ? Z_STREAM_END : Z_OK) || z.avail_in != 0)
             throw vcl::Exception("cannot encode the PNG picture");
     }
+    if (!runs) {
+        std::size_t size = 0;
+        Bytes deflated = Deflated(*whole, kDeflateLevelIndexed, size);
+        return Palette{std::move(colours), std::move(deflated), size};
+    }
+    unsigned char* const out = zlib->data.get();
     std::size_t size = static_cast<std::size_t>(z.next_out - out);
     for (const int shift : {24, 16, 8, 0}) out[size++] = static_cast<unsigned char>(adler >> shift);
-    palette.colours = std::move(colours);
-    palette.size = size;
-    return palette;
+    return Palette{std::move(colours), std::move(*zlib), size};
 }
 
 // The rows of a picture of any colours: a filter byte (none), then R, G, B[, A].

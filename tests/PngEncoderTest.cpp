@@ -94,32 +94,36 @@ TEST_F(PngEncoderTest, OpaquePicturesOfManyColours) {
 }
 
 // A picture of few colours in runs, with a stretch of single pixels, so that
-// every band of rows holds runs and literals alike. With `many`, the last row
-// alone turns it into one of more than 256 colours.
-QImage Pattern(int width, int height, QImage::Format format, bool many = false) {
+// every band of rows holds runs and literals alike; a busy one changes colour
+// at every pixel. With `many`, the last row alone turns it into one of more
+// than 256 colours.
+enum class Kind { Runs, Busy };
+QImage Pattern(int width, int height, QImage::Format format, bool many = false, Kind kind = Kind::Runs) {
     QImage image(width, height, format);
     const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 0, 0), qRgba(30, 60, 90, 128), qRgba(0, 0, 0, 0)};
     const int count = image.hasAlphaChannel() ? 5 : 3;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             QRgb c = colours[(x / 40 + y / 3) % count];
-            if (x % 97 < 5) c = colours[(x + y) % count];  // single pixels
+            if (x % 97 < 5 || kind == Kind::Busy) c = colours[(x + y) % count];  // single pixels
             if (many && y == height - 1) c = qRgb(x & 0xFF, (x >> 8) & 0xFF, 7);
             image.setPixel(x, y, c);
         }
     return image;
 }
 
-// Rows are indexed and compressed a band of rows at a time: pictures of one
-// band, of a band and a row, many bands, rows longer than a band, and more
-// colours than a palette holds met only in the last band. Each decodes, by
-// Qt's reader, to Qt's own file's pixels, with the colour type expected.
+// Rows of runs are indexed and compressed a band of rows at a time: pictures
+// of one band, of a band and a row, many bands, rows longer than a band, and
+// more colours than a palette holds met only in the last band; busy pictures
+// are indexed whole. Each decodes, by Qt's reader, to Qt's own file's pixels,
+// with the colour type expected.
 TEST_F(PngEncoderTest, EveryBandOfRowsDecodes) {
     struct Case {
         int width, height;
         QImage::Format format;
         bool many;
         int colourType;
+        Kind kind = Kind::Runs;
     } const cases[] = {
         {617, 1, QImage::Format_RGB32, false, 3},
         {617, 105, QImage::Format_RGB32, false, 3},
@@ -130,9 +134,12 @@ TEST_F(PngEncoderTest, EveryBandOfRowsDecodes) {
         {617, 639, QImage::Format_ARGB32_Premultiplied, false, 3},
         {617, 639, QImage::Format_RGB32, true, 2},
         {617, 639, QImage::Format_ARGB32, true, 6},
+        {617, 639, QImage::Format_RGB32, false, 3, Kind::Busy},
+        {617, 211, QImage::Format_ARGB32_Premultiplied, false, 3, Kind::Busy},
+        {617, 639, QImage::Format_RGB32, true, 2, Kind::Busy},
     };
     for (const Case& c : cases) {
-        const QImage image = Pattern(c.width, c.height, c.format, c.many);
+        const QImage image = Pattern(c.width, c.height, c.format, c.many, c.kind);
         const QByteArray png = EncodePng(image);
         const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height);
         EXPECT_EQ(static_cast<unsigned char>(png[25]), c.colourType) << what << ": colour type";
