@@ -195,8 +195,10 @@ std::optional<Palette> PaletteOf(const QImage& image) {
         z.next_in = band;
         z.avail_in = static_cast<uInt>(bytes);
         const bool last = top + rows == height;
-        // The room is deflate's bound, so the stream never waits for it.
-        if (deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH) != (last ? Z_STREAM_END : Z_OK) || z.avail_in != 0)
+        // The room is deflate's bound, so the stream never waits for it: a
+        // flush that filled the room may have held output back.
+        if (deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH) != (last ? Z_STREAM_END : Z_OK) || z.avail_in != 0 ||
+            z.avail_out == 0)
             throw vcl::Exception("cannot encode the PNG picture");
     }
     if (!runs) {
