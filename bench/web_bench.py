@@ -26,15 +26,27 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import browser  # noqa: E402
 
 # One frame: the action and the render it causes, the style and layout
-# forced, then the paint measured from the next animation frame.
+# forced, then the paint measured from the next animation frame. A new zoom
+# step is built a part a frame: each of those frames is timed too, from its
+# first animation callback (the viewer's part among them) to the task after
+# its paint, and the longest frame of the action is kept.
 FRAMES = """
 const [actions, done] = [arguments[0], arguments[arguments.length - 1]];
 const v = window.hasseViewer;
+if (!window.hasseBenchRaf) {
+  const raf = window.requestAnimationFrame.bind(window);
+  window.hasseBenchRaf = { start: 0 };
+  window.requestAnimationFrame = (f) => raf((t) => {
+    if (!window.hasseBenchRaf.start) window.hasseBenchRaf.start = performance.now();
+    f(t);
+  });
+}
+const clock = window.hasseBenchRaf;
 const out = [];
 const next = () => new Promise((r) => requestAnimationFrame(() => {
-  const t = performance.now();
+  const t = clock.start;
   const c = new MessageChannel();
-  c.port1.onmessage = () => r(performance.now() - t);
+  c.port1.onmessage = () => { clock.start = 0; r(performance.now() - t); };
   c.port2.postMessage(0);
 }));
 (async () => {
@@ -47,7 +59,9 @@ const next = () => new Promise((r) => requestAnimationFrame(() => {
     v.svg.getBoundingClientRect();
     const work = performance.now() - t0;
     const paint = await next();
-    out.push([a[0], work, paint]);
+    let longest = 0, frames = 1;
+    while (v.building) longest = Math.max(longest, await next()), ++frames;
+    out.push([a[0], work, paint, longest, frames]);
   }
   done(out);
 })();
@@ -141,10 +155,16 @@ def main():
             # A step's frame costs what its view holds: the low steps show most of the labels.
             by_step = {}
             for (_, step), f in zip(zoom * 3, frames):
-                by_step.setdefault(step, []).append(f[1] + f[2])
-            print("zoom frames by the step reached, work and paint, median: " + ", ".join(
-                "%sx %.0f ms" % ("%g" % [1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24, 32][k], statistics.median(v))
-                for k, v in sorted(by_step.items())))
+                by_step.setdefault(step, []).append(f)
+            steps = sorted(by_step.items())
+            name = lambda k: "%gx" % [1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24, 32][k]  # noqa: E731
+            print("zoom frames by the step reached, the step's first frame (work and paint), median: " + ", ".join(
+                "%s %.1f ms" % (name(k), statistics.median(f[1] + f[2] for f in v)) for k, v in steps))
+            print("the longest frame until the step is drawn whole, median (largest): " + ", ".join(
+                "%s %.1f (%.1f) ms" % (name(k), statistics.median(max(f[1] + f[2], f[3]) for f in v),
+                                       max(max(f[1] + f[2], f[3]) for f in v)) for k, v in steps))
+            print("frames until the step is drawn whole, median: " + ", ".join(
+                "%s %d" % (name(k), statistics.median(f[4] for f in v)) for k, v in steps))
             for step, name in ((10, "32x"), (5, "6x"), (1, "1.5x")):
                 driver.execute_async_script(FRAMES, [["zoom", step]])
                 pan = [["pan", 40, 0]] * 30 + [["pan", 0, 40]] * 30 + [["pan", -40, -40]] * 30

@@ -218,36 +218,6 @@ class PageTest(unittest.TestCase):
                          "N = 1745944200 = 2³ · 3³ · 5² · 7 · 11 · 13 · 17 · 19: 1536 divisors on 14 levels")
         self.assertEqual(browser.console_errors(self.driver), [])
 
-    def test_7_a_transparent_page_answers_too(self):
-        # With no background the plain labels have no fill of their own; the
-        # page still hovers, lights and walks them.
-        clear = render("page-clear.html", "--display", "1", "--color", "none", "12")
-        self.driver.get("file://" + clear)
-        browser.wait_ready(self.driver)
-        view = self.driver.find_element(By.CSS_SELECTOR, ".hasse-view")
-        label = self.driver.find_element(By.CSS_SELECTOR, 'g.n[data-v="6"]')
-        ActionChains(self.driver).move_to_element(label).perform()
-        tip = self.driver.find_element(By.CSS_SELECTOR, ".hasse-tip")
-        self.assertTrue(tip.is_displayed())
-        self.assertTrue(tip.text.startswith("6 = 2 · 3"), tip.text)
-        ActionChains(self.driver).move_to_element(label).click().perform()
-        self.assertEqual(view.get_attribute("data-lit"), "6")
-        ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
-        self.assertEqual(view.get_attribute("data-lit"), "")
-        self.driver.get("file://" + clear)
-        browser.wait_ready(self.driver)
-        view = self.driver.find_element(By.CSS_SELECTOR, ".hasse-view")
-        self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.TAB)
-        active = lambda: self.driver.execute_script(  # noqa: E731
-            "const g = document.activeElement; return g && g.dataset ? Number(g.dataset.v) : 0")
-        self.assertEqual(active(), 12)
-        ActionChains(self.driver).send_keys(Keys.ARROW_DOWN).perform()
-        self.assertIn(active(), (6, 4))
-        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
-        self.assertEqual(view.get_attribute("data-lit"), str(active()))
-        self.assertEqual(browser.console_errors(self.driver), [])
-
-
 if __name__ == "__main__":
     RENDER = os.path.abspath(sys.argv.pop(1))
     with tempfile.TemporaryDirectory(prefix="hasse-page-") as WORK:

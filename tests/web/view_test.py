@@ -79,11 +79,12 @@ class ViewTest(unittest.TestCase):
         ActionChains(self.driver).send_keys(*keys).perform()
 
     def settle(self):
-        """The frame after the last event and the layouts unpacked."""
+        """The frame after the last event, the layouts unpacked and a new
+        step's picture built whole (it is built a part a frame)."""
         self.driver.set_script_timeout(30)
         self.driver.execute_async_script(
-            "const done = arguments[0];"
-            "const wait = () => window.hasseViewer.layout ? requestAnimationFrame(() => requestAnimationFrame(done))"
+            "const done = arguments[0], v = window.hasseViewer;"
+            "const wait = () => v.layout && !v.building ? requestAnimationFrame(() => requestAnimationFrame(done))"
             " : setTimeout(wait, 20); setTimeout(wait, 20);")
 
     def zoom_to(self, step):
@@ -128,6 +129,33 @@ class ViewTest(unittest.TestCase):
                         overlap = min(a[3], b[3]) - max(a[1], b[1]) > 0.5 and min(a[4], b[4]) - max(a[2], b[2]) > 0.5
                         self.assertFalse(overlap, "%d and %d overlap at 32x" % (a[0], b[0]))
         self.assertEqual(browser.console_errors(self.driver), [])
+
+    def test_a_click_while_a_step_is_built_lights_the_label_shown(self):
+        # A new step's picture is built under the one shown, a part a frame;
+        # meanwhile the labels shown still answer the pointer.
+        page = render("big.html", "--display", "2", "1745944200")
+        self.open(page)
+        self.driver.execute_async_script("window.hasseViewer.withLayout(1, () => arguments[0]())")
+        lit = self.driver.execute_script("""
+            const v = window.hasseViewer;
+            v.setStep(1, 308, 319);
+            if (!v.building) return 'not building';
+            const r = v.building.old.querySelector('g.n[data-v="2520"] rect').getBoundingClientRect();
+            const at = {clientX: r.left + r.width / 2, clientY: r.top + r.height / 2, bubbles: true, pointerId: 1,
+                        button: 0, isPrimary: true, pointerType: 'mouse'};
+            const hit = document.elementFromPoint(at.clientX, at.clientY);
+            // The labels overlap at 1x: the one on top there is the one clicked.
+            const under = hit.closest('g.n');
+            if (!under || !v.building.old.contains(under)) return 'no label shown there';
+            hit.dispatchEvent(new PointerEvent('pointerdown', at));
+            hit.dispatchEvent(new PointerEvent('pointerup', at));
+            return [under.dataset.v, document.querySelector('.hasse-view').dataset.lit];""")
+        self.assertEqual(lit[1], lit[0])
+        self.settle()
+        self.assertEqual(self.state()[0], 1)
+        self.assertEqual(self.driver.execute_script(
+            "return window.hasseViewer.svg.querySelector('g.n[data-v=\"' + arguments[0] + '\"]').getAttribute('class')",
+            lit[0]), "n lit-b")
 
     def test_plus_zooms_about_the_centre_or_the_pointer(self):
         page = render("p360.html", "--display", "2", "360")
@@ -277,24 +305,40 @@ class ViewTest(unittest.TestCase):
 
     def test_a_transparent_page_answers_hover_clicks_and_keys(self):
         # Plain labels on no background: their cells have no fill, but are
-        # there to hover and click.
+        # there to hover and click, and the keys walk them.
         page = render("clear.html", "--display", "1", "--color", "none", "360")
         self.open(page)
         self.assertEqual(browser.console_errors(self.driver), [])
+        view = self.driver.find_element(By.CSS_SELECTOR, ".hasse-view")
         target = self.driver.find_element(By.CSS_SELECTOR, 'g.n[data-v="12"] rect')
         ActionChains(self.driver).move_to_element(target).perform()
-        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-tip").text.split("\n")[0], "12 = 2² · 3")
+        tip = self.driver.find_element(By.CSS_SELECTOR, ".hasse-tip")
+        self.assertTrue(tip.is_displayed())
+        self.assertEqual(tip.text.split("\n")[0], "12 = 2² · 3")
         ActionChains(self.driver).click(target).perform()
-        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), "12")
+        self.assertEqual(view.get_attribute("data-lit"), "12")
         # The click left the focus on 12: Esc, Up to a multiple, Enter lights it.
         self.assertEqual(self.active(), 12)
         self.keys(Keys.ESCAPE)
-        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), "")
+        self.assertEqual(view.get_attribute("data-lit"), "")
         self.keys(Keys.ARROW_UP)
         up = self.active()
         self.assertIn(up // 12, (2, 3, 5))
+        self.assertEqual(up % 12, 0)
         self.keys(Keys.ENTER)
-        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), str(up))
+        self.assertEqual(view.get_attribute("data-lit"), str(up))
+        # Opened afresh, Tab reaches N, Down a divisor on a line, Enter lights it.
+        self.open(page)
+        view = self.driver.find_element(By.CSS_SELECTOR, ".hasse-view")
+        self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.TAB)
+        self.assertEqual(self.active(), 360)
+        self.keys(Keys.ARROW_DOWN)
+        down = self.active()
+        self.assertIn(360 // down, (2, 3, 5))
+        self.assertEqual(360 % down, 0)
+        self.keys(Keys.ENTER)
+        self.assertEqual(view.get_attribute("data-lit"), str(down))
+        self.assertEqual(browser.console_errors(self.driver), [])
 
     def test_two_labels_light_exactly_the_interval(self):
         # 360 with 12 and 30: the steps between 6 and 60 and no others.

@@ -1,0 +1,394 @@
+// SPDX-License-Identifier: MIT
+// The viewer's drawing: what of a layout is in view, put in the document as
+// SVG, slid under the view when it pans, and lit anew in place.
+Object.assign(Viewer.prototype, {
+  // The part of the layout shown, in its pixels.
+  viewRect() {
+    const d = this.data, L = this.layout;
+    if (this.whole) {
+      const e = L.extent;
+      const x1 = Math.min(0, e[0]), y1 = Math.min(0, e[1]);
+      return { x: x1, y: y1, w: Math.max(d.width, e[2]) - x1, h: Math.max(d.height, e[3]) - y1 };
+    }
+    return { x: this.sx, y: this.sy, w: d.width, h: d.height };
+  },
+
+  // Where the view may go at this step: over the zoomed area and all the
+  // display drew, what lies left of or above it too; nowhere at 1×.
+  bounds() {
+    const L = this.layout, d = this.data;
+    if (this.step === 0 || this.whole) return { x1: 0, y1: 0, x2: 0, y2: 0 };
+    const e = L.extent;
+    return { x1: Math.min(0, e[0]), y1: Math.min(0, e[1]),
+      x2: Math.max(L.w, e[2]) - d.width, y2: Math.max(L.h, e[3]) - d.height };
+  },
+
+  clamp() {
+    const b = this.bounds();
+    this.sx = Math.round(Math.min(Math.max(this.sx, b.x1), Math.max(b.x1, b.x2)));
+    this.sy = Math.round(Math.min(Math.max(this.sy, b.y1), Math.max(b.y1, b.y2)));
+  },
+
+  requestRender() {
+    if (this.frame) return;
+    this.frame = requestAnimationFrame(() => {
+      this.frame = 0;
+      this.render(false);
+    });
+  },
+
+  // Puts in the document what lies in and round the view; a view still
+  // inside what was put there only moves the viewBox.
+  // With `later`, only the first part of a large view goes in now, the
+  // others into `later` to add in order.
+  render(force, later) {
+    if (!this.data || !this.layout) return;
+    const t0 = performance.now();
+    const view = this.viewRect();
+    const r = this.region;
+    const key = this.step + (this.whole ? 'w' : '');
+    // Another step asked for while one is being built: the build is dropped.
+    if (this.building && this.regionKey !== key) return this.cancelBuild(), this.render(force, later);
+    if (!force && r && this.regionKey === key && view.x >= r.x && view.y >= r.y &&
+        view.x + view.w <= r.x + r.w && view.y + view.h <= r.y + r.h) {
+      this.slide(view, r);
+      // A view panned near the edge of what is drawn has the region round
+      // it built anew beside it, before it gets there.
+      if (!force && !this.building && this.step > 0 && !this.whole && this.nearEdge(view, r)) {
+        const region = this.around(view, 0.25);
+        const parts = this.markupParts(region, region, BUILD_PART, true);
+        const shell = parts.next().value, first = parts.next();
+        this.build(shell, first.done ? [] : [first.value], parts, region, key, false, t0);
+      }
+      this.lastFrameMs = performance.now() - t0;
+      return;
+    }
+    this.cancelBuild();
+    // Zoomed, what is drawn reaches a quarter of the view round it once
+    // the view pans, so that a pan redraws only now and then; a new step
+    // draws the view alone first.
+    const zoomed = this.step > 0 && !this.whole;
+    const m = zoomed && this.regionKey === key ? 0.25 : 0.02;
+    const region = zoomed ? this.around(view, m) : view;
+    const hadFocus = this.svg && this.svg.contains(document.activeElement);
+    // The plain picture, laid out once, stays in the document hidden under
+    // a zoomed view or the whole drawing, so that coming back to 1× costs
+    // no layout.
+    const kept = this.base && this.base.isConnected ? this.base : null;
+    const reuse = key === '0' && kept && !force && !later;
+    if (reuse) {
+      if (this.svg !== kept) this.discard(this.svg);
+      this.unhide(kept);
+      this.svg = kept;
+      this.base = null;
+    } else {
+      // A new step is built a part a frame out of sight while the old one
+      // stays, then swapped in, when it has more labels than a frame lays out.
+      let pieces = null;
+      if (!later && !force && this.svg && this.regionKey !== key) {
+        const parts = this.markupParts(region, region, BUILD_PART, true);
+        const shell = parts.next().value, first = parts.next(), second = parts.next();
+        if (!second.done) return this.build(shell, [first.value, second.value], parts, region, key, hadFocus, t0);
+        pieces = [shell, first.value];
+      }
+      if (!pieces) pieces = this.markup(region, region, later ? 150 : 0);
+      if (this.svg && this.regionKey === '0' && key !== '0' && !later) {
+        this.base = this.svg;
+        this.hide(this.base);
+      } else if (key === '0') {
+        this.base = null;
+      }
+      for (const child of Array.from(this.stage.children)) if (child !== this.base) child.remove();
+      if (later) later.push(...pieces.slice(1));
+      this.stage.insertAdjacentHTML('beforeend', pieces[0]);
+      this.svg = this.stage.lastElementChild;
+      if (!later && pieces.length > 1) this.svg.insertAdjacentHTML('beforeend', pieces.slice(1).join(''));
+      this.svg.classList.toggle('hasse-over', !!this.base);
+    }
+    this.shown(view, region, key, zoomed);
+    if (reuse) this.relight();
+    if (hadFocus && this.focused) {
+      const g = this.labelElement(this.focused);
+      if (g) g.focus({ preventScroll: true });
+    }
+    this.lastFrameMs = performance.now() - t0;
+  },
+
+  // What the controls and the stage say once `region` of step `key` is drawn.
+  shown(view, region, key, zoomed) {
+    if (zoomed) this.slide(view, region);
+    // Through the style object: the page's policy refuses style attributes.
+    this.svg.style.setProperty('--hasse-d', this.data.colors.divisors);
+    this.svg.style.setProperty('--hasse-m', this.data.colors.multiples);
+    this.region = region;
+    this.regionKey = key;
+    this.factor.textContent = this.whole ? 'Whole drawing' : zoomText(ZOOMS[this.step]);
+    this.root.dataset.zoom = this.whole ? 'whole' : String(ZOOMS[this.step]);
+  },
+
+  // The new step's picture put in a part a frame under the picture before
+  // it, which stays in view; a frame of its own then lifts it on top. Each
+  // frame lays out and paints a few labels, not the whole view.
+  build(shell, queue, parts, region, key, hadFocus, t0) {
+    const old = this.svg;
+    const b = { old, oldRegion: this.region, oldKey: this.regionKey, hadFocus, panned: this.regionKey === key };
+    this.stage.insertAdjacentHTML('beforeend', shell);
+    this.svg = b.svg = this.stage.lastElementChild;
+    this.svg.classList.add('hasse-over', 'hasse-building');
+    this.building = b;
+    this.shown(this.viewRect(), region, key, this.step > 0 && !this.whole);
+    this.root.dataset.building = '1';
+    // What painting the picture built so far took in the last frame, which
+    // grows with it: the parts a frame adds get what is left of FRAME_MS.
+    let paint = 8;
+    const next = () => {
+      if (this.building !== b) return;
+      const start = performance.now();
+      // The swap has a frame of its own.
+      if (queue.length) {
+        do {
+          b.svg.insertAdjacentHTML('beforeend', queue.shift());
+          const more = parts.next();
+          if (!more.done) queue.push(more.value);
+          b.svg.getBoundingClientRect();
+        } while (queue.length && performance.now() - start < FRAME_MS - paint);
+        const spent = performance.now() - start;
+        const after = new MessageChannel();
+        after.port1.onmessage = () => (paint = performance.now() - start - spent);
+        after.port2.postMessage(0);
+        return requestAnimationFrame(next);
+      }
+      this.building = null;
+      delete this.root.dataset.building;
+      const hadFocus = b.hadFocus || old.contains(document.activeElement);
+      // The plain picture stays, covered, for the way back to 1×.
+      if (b.oldKey === '0' && old.classList.contains('hasse-base')) {
+        this.base = old;
+        this.hide(old);
+      } else if (old !== this.base) {
+        this.discard(old);
+      }
+      b.svg.classList.remove('hasse-building');
+      if (this.ringShown && this.focused && !b.svg.querySelector('.hasse-ring')) this.place(this.focused);
+      if (hadFocus && this.focused) {
+        const g = this.labelElement(this.focused);
+        if (g) g.focus({ preventScroll: true });
+      }
+      // A new step drew its view alone: what lies round it follows, for a
+      // pan, where a view holds few enough labels that the larger picture
+      // still paints within a frame.
+      if (!b.panned && ZOOMS[this.step] >= PAN_AHEAD_ZOOM) this.render(false);
+    };
+    requestAnimationFrame(next);
+    this.lastFrameMs = performance.now() - t0;
+  },
+
+  // A build not finished is dropped, the picture before it back in charge.
+  cancelBuild() {
+    const b = this.building;
+    if (!b) return;
+    this.building = null;
+    delete this.root.dataset.building;
+    b.svg.remove();
+    this.svg = b.old;
+    this.region = b.oldRegion;
+    this.regionKey = b.oldKey;
+  },
+
+  // A picture no longer shown put under the others at once, which costs no
+  // layout, and taken out of the document in a task of its own.
+  discard(svg) {
+    svg.classList.add('hasse-building');
+    setTimeout(() => svg.remove(), 0);
+  },
+
+  // The plain picture kept under another: covered, out of the tab order and
+  // hidden from screen readers, its style and layout untouched.
+  hide(svg) {
+    svg.setAttribute('aria-hidden', 'true');
+    const stop = svg.querySelector('g.n[tabindex="0"]');
+    if (stop) stop.setAttribute('tabindex', '-1'), (this.keptStop = stop);
+  },
+
+  unhide(svg) {
+    svg.removeAttribute('aria-hidden');
+    if (this.keptStop && svg.contains(this.keptStop)) this.keptStop.setAttribute('tabindex', '0');
+    this.keptStop = null;
+  },
+
+  // Zoomed, the drawn region is moved under the view by a transform alone,
+  // which costs no layout: its size and place in per cent of the view.
+  slide(view, region) {
+    if (region === view) return;
+    const slideOne = (svg, region) => {
+      const st = svg.style;
+      st.width = (100 * region.w) / view.w + '%';
+      st.transform = 'translate(' + (100 * (region.x - view.x)) / region.w + '%,' +
+        (100 * (region.y - view.y)) / region.h + '%)';
+    };
+    slideOne(this.svg, region);
+    // While the region round the view is built anew, the one drawn before
+    // still shows and moves with the view.
+    const b = this.building;
+    if (b && b.panned && b.old !== this.base) slideOne(b.old, b.oldRegion);
+  },
+
+  // The view with `m` of its size added on each side.
+  around(view, m) {
+    return { x: view.x - view.w * m, y: view.y - view.h * m, w: view.w * (1 + 2 * m), h: view.h * (1 + 2 * m) };
+  },
+
+  // Whether the view is within an eighth of its size of an edge of the
+  // region drawn where the step has more to show beyond it.
+  nearEdge(view, r) {
+    const b = this.bounds(), d = this.data;
+    const gx = view.w / 8, gy = view.h / 8;
+    return (view.x - gx < r.x && r.x > b.x1) || (view.y - gy < r.y && r.y > b.y1) ||
+      (view.x + view.w + gx > r.x + r.w && r.x + r.w < b.x2 + d.width) ||
+      (view.y + view.h + gy > r.y + r.h && r.y + r.h < b.y2 + d.height);
+  },
+
+  // The SVG of what lies in `region`, in pieces of `split` labels each when
+  // `split` is given: the first piece the whole element, then its further children.
+  markup(view, region, split) {
+    return Array.from(this.markupParts(view, region, split));
+  },
+
+  // The same pieces, each made only when it is asked for; with `shell`, the
+  // first is the empty element.
+  *markupParts(view, region, split, shell) {
+    const L = this.layout, h = this.h, data = this.data, colors = data.colors;
+    const items = L.items, boxes = L.boxes;
+    const tab = this.focused && L.labelAt.has(this.focused) ? this.focused : this.tabStop;
+    const classes = ['', ' lit-d', ' lit-m', ' lit-b'];
+    let count = 0, lines = 0, first = !shell;
+    const zoomed = this.step > 0 && !this.whole;
+    // The plain picture is the base kept under the others; a zoomed one is
+    // moved by transforms.
+    const cls = zoomed ? 'hasse-svg hasse-zoom-view' : this.whole ? 'hasse-svg' : 'hasse-svg hasse-base';
+    const out = ['<svg xmlns="' + SVGNS + '" class="' + cls + '" width="' + (zoomed ? view.w : data.width) + '" height="' +
+      (zoomed ? view.h : data.height) + '" viewBox="' + view.x + ' ' + view.y + ' ' + view.w + ' ' + view.h + '"><defs><linearGradient id="hasse-both"><stop offset="0.5"' +
+      ' stop-color="' + colors.divisors + '"/><stop offset="0.5" stop-color="' + colors.multiples +
+      '"/></linearGradient></defs>'];
+    if (shell) yield out[0] + '</svg>';
+    // Lines of one group go in one element, a path a pen colour; the lit
+    // steps over them, below what follows.
+    let run = -1, pen = null, lit = null;
+    const close = () => {
+      if (run < 0) return;
+      if (pen !== null) out.push('"/>');
+      for (const role of [1, 2])
+        if (lit[role].length)
+          out.push('<path stroke="' + (role === 2 ? colors.multiples : colors.divisors) + '" d="' +
+            lit[role].join('') + '" class="hasse-lit"/>');
+      out.push('</g>');
+      run = -1;
+      pen = null;
+    };
+    for (let i = 0; i < items.length; ++i) {
+      const it = items[i];
+      const kind = it[0];
+      if (kind === 0 && (it[1] === tab || it[1] === this.focused)) {
+        // The focused label and the one Tab reaches are always there.
+      } else if (!intersects(boxes[i], region)) {
+        continue;
+      }
+      if (kind === 1) {
+        ++lines;
+        if (it[1] !== run) {
+          close();
+          out.push('<g class="r" data-run="' + it[1] + '">');
+          run = it[1];
+          lit = [null, [], []];
+        }
+        if (it[2] !== pen) {
+          if (pen !== null) out.push('"/>');
+          out.push('<path stroke="' + it[2] + '" d="');
+          pen = it[2];
+        }
+        out.push('M' + it[3] + ' ' + it[4] + 'L' + it[5] + ' ' + it[6]);
+        if (h.d) litSteps(h, it, lit);
+        continue;
+      }
+      close();
+      // The lines before the first label are a part of their own (a path is
+      // not cut: its strokes would blend where they cross).
+      if (split && kind === 0 && (++count % split === 0 || (count === 1 && lines))) {
+        const piece = out.splice(1).join('');
+        yield first ? out[0] + piece + '</svg>' : piece;
+        first = false;
+      }
+      if (kind === 2) {
+        out.push(it[5]);
+        continue;
+      }
+      const v = it[1], role = labelRole(h, v);
+      const name = this.nameOf(v, role);
+      const m = it[6];
+      out.push('<g class="n' + classes[role] + '" data-v="' + v + '" role="button" aria-label="' +
+        escapeAttribute(name) + '" tabindex="' + (v === tab ? 0 : -1) + '"' +
+        (v === h.d || v === h.e ? ' aria-pressed="true"' : '') + m.slice(m.indexOf('>')));
+    }
+    close();
+    if (this.ringShown && this.focused && L.labelAt.has(this.focused)) {
+      const b = boxes[L.labelAt.get(this.focused)];
+      const rect = (cls, grow) => '<rect class="' + cls + '" x="' + (b[0] - grow) + '" y="' + (b[1] - grow) +
+        '" width="' + (b[2] - b[0] + 2 * grow) + '" height="' + (b[3] - b[1] + 2 * grow) + '"/>';
+      out.push('<g class="hasse-ring" visibility="visible">' + rect('hasse-ring-light', 2) +
+        rect('hasse-ring-dark', 2) + '</g>');
+    }
+    // The first piece opens and closes the element; the others go into it.
+    const piece = out.splice(1).join('');
+    yield first ? out[0] + piece + '</svg>' : piece;
+  },
+
+  // "12 = 2² · 3, 6 divisors", and how it is lit.
+  nameOf(v, role) {
+    const tip = (this.data.tips[v] || String(v)).split('\n').slice(0, 2).join(', ');
+    return role ? tip + ', ' + ROLE_WORDS[role] : tip;
+  },
+
+  // The highlight changed: the labels and lines in the document lit anew in place.
+  relight() {
+    if (!this.svg || !this.region || this.building) return this.render(true);
+    const h = this.h, L = this.layout, colors = this.data.colors;
+    const classes = ['n', 'n lit-d', 'n lit-m', 'n lit-b'];
+    for (const g of this.svg.querySelectorAll('g.n')) {
+      const v = Number(g.dataset.v), role = labelRole(h, v);
+      const cls = classes[role];
+      if (g.getAttribute('class') !== cls) {
+        g.setAttribute('class', cls);
+        g.setAttribute('aria-label', this.nameOf(v, role));
+      }
+      if (v === h.d || v === h.e) g.setAttribute('aria-pressed', 'true');
+      else g.removeAttribute('aria-pressed');
+    }
+    for (const p of this.svg.querySelectorAll('path.hasse-lit')) p.remove();
+    if (!h.d) return;
+    const runs = new Map();
+    for (const g of this.svg.querySelectorAll('g.r')) runs.set(Number(g.dataset.run), g);
+    const lit = new Map();
+    for (let i = 0; i < L.items.length; ++i) {
+      const it = L.items[i];
+      if (it[0] !== 1 || !intersects(L.boxes[i], this.region)) continue;
+      if (!lit.has(it[1])) lit.set(it[1], [null, [], []]);
+      litSteps(h, it, lit.get(it[1]));
+    }
+    for (const [run, parts] of lit) {
+      const g = runs.get(run);
+      if (!g) continue;
+      for (const role of [1, 2]) {
+        if (!parts[role].length) continue;
+        const p = document.createElementNS(SVGNS, 'path');
+        p.setAttribute('stroke', role === 2 ? colors.multiples : colors.divisors);
+        p.setAttribute('d', parts[role].join(''));
+        p.setAttribute('class', 'hasse-lit');
+        g.appendChild(p);
+      }
+    }
+  },
+
+  labelElement(v) {
+    return this.svg ? this.svg.querySelector('g.n[data-v="' + v + '"]') : null;
+  },
+});

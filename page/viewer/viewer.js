@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+// The drawing area of a web page: hover text, lighting divisors and multiples,
+// gcd and lcm of two labels, zoom and pan, and the keyboard. What is where
+// comes from the layouts the program drew, one for each zoom step (the
+// display laid out anew at the larger size, as the window zooms); only the
+// part of a layout near the view is put in the document.
+// This part: the viewer, its controls, taking a picture and its layouts.
+class Viewer {
+  constructor(root) {
+    this.root = root;
+    this.stage = root.querySelector('.hasse-stage');
+    this.tip = root.querySelector('.hasse-tip');
+    this.status = root.querySelector('.hasse-status');
+    this.h = { d: 0, e: 0 };
+    this.focused = 0;
+    this.pointers = new Map();
+    this.pointerIn = false;
+    this.wheel = 0;
+    this.data = null;
+    this.buildControls();
+    this.listen();
+  }
+
+  // The zoom controls and the information line, under the picture and its caption.
+  buildControls() {
+    const bar = document.createElement('div');
+    bar.className = 'hasse-zoom';
+    bar.setAttribute('role', 'toolbar');
+    bar.setAttribute('aria-label', 'Zoom');
+    const button = (text, label, keys, action) => {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = text;
+      b.setAttribute('aria-label', label);
+      b.title = label + ' (' + keys + ')';
+      b.addEventListener('click', () => this.data && action());
+      bar.appendChild(b);
+      return b;
+    };
+    button('−', 'Zoom out', '-', () => this.zoomBy(-1));
+    this.factor = document.createElement('output');
+    this.factor.className = 'hasse-factor';
+    this.factor.setAttribute('aria-label', 'Zoom factor');
+    this.factor.textContent = zoomText(1);
+    bar.appendChild(this.factor);
+    button('+', 'Zoom in', '+', () => this.zoomBy(1));
+    button('Whole drawing', 'Whole drawing', '9', () => this.showWhole());
+    button('1:1', '1:1, actual size', '0', () => this.resetZoom());
+    this.info = document.createElement('p');
+    this.info.className = 'hasse-info';
+    this.info.setAttribute('aria-live', 'polite');
+    this.root.append(bar, this.info);
+    this.bar = bar;
+  }
+
+  // Takes a picture's data (hover texts, lit colours, starting highlight)
+  // and its layouts: `layouts.get(step)` gives the layout of zoom step
+  // `step`, or a promise of it.
+  show(data, layouts) {
+    this.dropBuild();
+    this.data = data;
+    this.source = layouts;
+    this.cache = new Array(ZOOMS.length);
+    this.region = null;
+    this.base = null;
+    this.step = 0;
+    this.whole = false;
+    this.sx = this.sy = 0;
+    this.focused = 0;
+    this.info.textContent = '';
+    this.hideTip();
+    // The stage keeps the drawing area's size and shape, whatever is drawn in it.
+    this.stage.style.width = data.width + 'px';
+    this.stage.style.aspectRatio = data.width + ' / ' + data.height;
+    this.stage.style.setProperty('--hasse-cover', this.colourBehind());
+    delete this.root.dataset.ready;
+    this.withLayout(0, (layout) => {
+      if (this.data !== data) return;
+      this.learn(layout);
+      const h = { d: data.start[0] || 0, e: data.start[1] || 0 };
+      const ready = () => {
+        this.readyAt = performance.now();
+        this.root.dataset.ready = '1';
+        // The other steps unpacked once someone comes near the picture.
+        if (layouts.prefetch) this.wanted = () => this.prefetch(data, 1);
+      };
+      if (!layouts.progressive) {
+        this.setHighlight(h);
+        return ready();
+      }
+      // A large picture drawn a part a frame, so that the page answers meanwhile.
+      this.h = h;
+      if (h.e) (h.g = gcd(h.d, h.e)), (h.l = lcm(h.d, h.e));
+      this.root.dataset.lit = h.d ? h.d + (h.e ? ',' + h.e : '') : '';
+      if (this.status) this.status.textContent = this.describe();
+      const parts = [];
+      this.render(true, parts);
+      const more = () => {
+        if (this.data !== data) return;
+        if (!parts.length || this.regionKey !== '0') {
+          // Painted once more whole, in a layer of its own for two frames:
+          // the parts rastered as they came in differ by a shade at tile
+          // edges from the picture painted at once.
+          const st = this.svg.style;
+          const frames = (n, then) => (n ? requestAnimationFrame(() => frames(n - 1, then)) : then());
+          return frames(2, () => {
+            st.transform = 'translateZ(0)';
+            frames(2, () => {
+              st.removeProperty('transform');
+              ready();
+            });
+          });
+        }
+        this.svg.insertAdjacentHTML('beforeend', parts.shift());
+        requestAnimationFrame(more);
+      };
+      requestAnimationFrame(more);
+    });
+  }
+
+  // The colour the page shows behind the stage: the first ancestor's
+  // background that is not transparent.
+  colourBehind() {
+    for (let e = this.stage.parentElement; e; e = e.parentElement) {
+      const c = getComputedStyle(e).backgroundColor;
+      if (c && c !== 'transparent' && !/rgba\(.*, 0\)$/.test(c)) return c;
+    }
+    return 'Canvas';
+  }
+
+  // The other steps unpacked one at a time while the page is idle, so
+  // that a zoom finds its layout ready; a zoom before that unpacks its own.
+  prefetch(data, step) {
+    if (this.data !== data || step >= ZOOMS.length) return;
+    const later = window.requestIdleCallback || ((f) => setTimeout(f, 50));
+    later(() => this.withLayout(step, () => this.prefetch(data, step + 1)));
+  }
+
+  // No picture: the stage holds whatever the page put there.
+  clear() {
+    this.dropBuild();
+    this.data = null;
+    this.base = null;
+    this.cache = null;
+    this.region = null;
+    this.svg = this.stage.querySelector('svg');
+    this.hideTip();
+    this.info.textContent = '';
+    this.factor.textContent = zoomText(1);
+    delete this.root.dataset.zoom;
+  }
+
+  // A step being built for the picture before is no longer wanted; what it
+  // put in the stage goes with the rest.
+  dropBuild() {
+    this.building = null;
+    delete this.root.dataset.building;
+  }
+
+  withLayout(step, then) {
+    const have = this.cache[step];
+    if (have) return then(have);
+    const got = this.source.get(step);
+    const take = (layout) => {
+      this.cache[step] = prepare(typeof layout === 'string' ? JSON.parse(layout) : layout, this.cache[0] || layout);
+      then(this.cache[step]);
+    };
+    if (got && typeof got.then === 'function') got.then(take);
+    else take(got);
+  }
+
+  // Neighbours along the lines and the level of each label (its distance
+  // from the bottom), from the plain layout.
+  learn(layout) {
+    this.up = new Map();
+    this.down = new Map();
+    const add = (m, a, b) => {
+      if (!m.has(a)) m.set(a, []);
+      if (!m.get(a).includes(b)) m.get(a).push(b);
+    };
+    const has = layout.labelAt;
+    for (const it of layout.items) {
+      if (it[0] !== 1) continue;
+      const chain = it[7];
+      for (let k = 1; k < chain.length; ++k) {
+        if (!has.has(chain[k - 1]) || !has.has(chain[k])) continue;
+        add(this.down, chain[k - 1], chain[k]);
+        add(this.up, chain[k], chain[k - 1]);
+      }
+    }
+    this.values = Array.from(has.keys());
+    const centre = (v) => this.centreOf(layout, v);
+    this.level = new Map();
+    for (const v of this.values.slice().sort((a, b) => a - b)) {
+      let level = 0;
+      for (const d of this.down.get(v) || []) level = Math.max(level, (this.level.get(d) || 0) + 1);
+      this.level.set(v, level);
+    }
+    this.rows = new Map();
+    for (const v of this.values) {
+      const L = this.level.get(v);
+      if (!this.rows.has(L)) this.rows.set(L, []);
+      this.rows.get(L).push(v);
+    }
+    for (const row of this.rows.values())
+      row.sort((a, b) => centre(a).x - centre(b).x || centre(a).y - centre(b).y);
+    this.tabStop = has.has(this.data.N) ? this.data.N : this.values[0] || 0;
+  }
+
+  centreOf(layout, v) {
+    const b = layout.boxes[layout.labelAt.get(v)];
+    return { x: (b[0] + b[2]) / 2, y: (b[1] + b[3]) / 2, box: b };
+  }
+
+  get layout() {
+    return this.cache ? this.cache[this.whole ? 0 : this.step] : null;
+  }
+}
+Viewer.prototype.zoomRequest = 0;

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+// The viewer's zoom steps and pan: the point under the pointer kept in place
+// as the window keeps it, the whole drawing, the view kept round the focus.
+Object.assign(Viewer.prototype, {
+  // A point of the page in view units: pixels of the drawing area from its top left.
+  toView(clientX, clientY) {
+    const r = this.stage.getBoundingClientRect();
+    return { x: ((clientX - r.left) / r.width) * this.data.width, y: ((clientY - r.top) / r.height) * this.data.height };
+  },
+
+  // Zoom step `step`, the layout point under view point (vx, vy) kept in
+  // place as the window keeps it.
+  setStep(step, vx, vy) {
+    step = Math.min(Math.max(step, 0), ZOOMS.length - 1);
+    if (this.whole) {
+      this.whole = false;
+      if (step > 0) step = 0;  // in from the whole drawing is the plain picture
+    } else if (step === this.step) {
+      return;
+    }
+    const want = ++this.zoomRequest;
+    this.withLayout(step, () => {
+      if (want !== this.zoomRequest) return;
+      const ratio = ZOOMS[step] / ZOOMS[this.step];
+      const px = this.sx + vx, py = this.sy + vy;
+      this.step = step;
+      this.sx = Math.trunc(px * ratio) - vx;
+      this.sy = Math.trunc(py * ratio) - vy;
+      this.clamp();
+      this.render(false);
+      if (this.tipFor) this.hideTip();
+    });
+  },
+
+  // About the pointer when it is over the picture, else about the view's centre.
+  zoomBy(steps, at) {
+    const d = this.data;
+    if (!at) at = this.pointerIn && this.pointerAt ? this.toView(this.pointerAt.x, this.pointerAt.y) : null;
+    if (!at) at = { x: Math.trunc(d.width / 2), y: Math.trunc(d.height / 2) };
+    this.setStep(this.step + steps, Math.round(at.x), Math.round(at.y));
+  },
+
+  resetZoom() {
+    this.setStep(0, 0, 0);
+  },
+
+  showWhole() {
+    if (this.whole) return;
+    ++this.zoomRequest;
+    this.whole = true;
+    this.step = 0;
+    this.sx = this.sy = 0;
+    this.render(false);
+  },
+
+  panBy(dx, dy) {
+    if (this.step === 0 || this.whole) return false;
+    this.sx += dx;
+    this.sy += dy;
+    this.clamp();
+    this.requestRender();
+    return true;
+  },
+
+  // The zoomed view moved so that label v is in it with room round it.
+  keepInView(v) {
+    if (this.step === 0 || this.whole) return;
+    const L = this.layout, d = this.data;
+    if (!L.labelAt.has(v)) return;
+    const b = L.boxes[L.labelAt.get(v)];
+    const m = KEEP_IN_VIEW;
+    if (b[0] - m < this.sx) this.sx = b[0] - m;
+    else if (b[2] + m > this.sx + d.width) this.sx = b[2] + m - d.width;
+    if (b[1] - m < this.sy) this.sy = b[1] - m;
+    else if (b[3] + m > this.sy + d.height) this.sy = b[3] + m - d.height;
+    this.clamp();
+  },
+});
