@@ -3,6 +3,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "Hasse/FormWords.h"
 #include "Hasse/Hasse.h"
@@ -111,9 +112,22 @@ void TForm1::CopyPicture1Click(vcl::TObject*) {
     // resolution: the whole zoomed picture may be far larger than any image.
     QRect part;
     const QImage shown = DrawingArea1->ShownImage(&part);
-    if (!shown.isNull()) {
-        vcl::CopyPictureToClipboard(shown, hasse::PictureSvgOfPart(picture, part, shown.size()));
+    const auto make = [picture, shown, part] {
+        if (shown.isNull())
+            return std::pair(hasse::PictureImage(picture), hasse::PictureBytes(picture, hasse::PictureFormat::Svg));
+        return std::pair(shown, hasse::PictureSvgOfPart(picture, part, shown.size()));
+    };
+    if (!SlowToSave(picture, hasse::PictureFormat::Svg)) {
+        const auto [image, svg] = make();
+        vcl::CopyPictureToClipboard(image, svg);
         return;
     }
-    vcl::CopyPictureToClipboard(hasse::PictureImage(picture), hasse::PictureBytes(picture, hasse::PictureFormat::Svg));
+    // The SVG of many labels takes a fifth of a second: it is made off the
+    // window's thread and lands on the clipboard when done.
+    vcl::RunInBackground(*this, T("Copying the picture…"),
+                         [make](const vcl::TBackgroundTask& task) -> std::function<void()> {
+                             auto made = make();
+                             if (task.cancelled()) return {};
+                             return [made = std::move(made)] { vcl::CopyPictureToClipboard(made.first, made.second); };
+                         });
 }

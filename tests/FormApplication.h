@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <string>
@@ -49,6 +53,18 @@ private:
 // Lets the window handle what its last step queued: repaints, resizes, timers.
 inline void Settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// Waits, handling the window's events, until the clipboard holds an image
+// (a copy of many labels lands there from another thread); false after a minute.
+inline bool WaitForClipboardImage() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (data && data->hasImage()) return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return false;
 }
 
 // A fresh main form on screen, with no errors yet, settled; resized to

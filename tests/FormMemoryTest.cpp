@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QGuiApplication>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
@@ -59,6 +60,9 @@ void PanSomewhere(std::mt19937& random) {
 
 void Copy() {
     vcl::Application->Dispatch([] { Form1->CopyPicture1->Click(); });
+    // A copy of many labels is made on another thread: its memory counts too.
+    QThreadPool::globalInstance()->waitForDone();
+    hasse::test_support::Settle();
 }
 
 // A user's session: zooms, pans, clicks, other N and displays, colours, copies, the whole drawing.

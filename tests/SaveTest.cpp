@@ -346,6 +346,33 @@ TEST_F(SaveTest, CopyAtDeepZoomPutsTheViewOnTheClipboardAtOnce) {
     EXPECT_LT(ResidentKilobytes() - before, 40 * 1024) << "before " << before << " kB";
 }
 
+// The SVG of 1536 labels takes the window's thread a fifth of a second: at
+// 16x on 1745944200 the copy is made meanwhile, and lands whole.
+TEST_F(SaveTest, CopyOfManyLabelsLandsWhileTheWindowAnswers) {
+    SetOuterSize(720, 639);
+    Form1->Edit1->SetText("1745944200");
+    Form1->Button2->Click();
+    while (Form1->Zoom() < 16) Form1->ZoomIn();
+    hasse::test_support::Settle();
+    const vcl::TDrawingArea& area = *Form1->DrawingArea1;
+    const QSize view(area.ViewWidth(), area.ViewHeight());
+    QGuiApplication::clipboard()->clear();
+    g_errors.clear();
+    vcl::Application->Dispatch([] { Form1->CopyPicture1->Click(); });
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(1);
+    ASSERT_TRUE(hasse::test_support::WaitForClipboardImage()) << "not copied within a minute";
+    EXPECT_GT(ticks, 0) << "the window's events waited for the copy";
+    EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), view);
+    const QByteArray svg = data->data("image/svg+xml");
+    EXPECT_NE(svg.indexOf("width=\"" + QByteArray::number(view.width()) + "\""), -1);
+    EXPECT_NE(svg.indexOf("<text"), -1) << "no label in the view";
+}
+
 // A large image chosen in the save dialog is painted and written off the
 // window's thread: the window's events go on meanwhile, and the file is the
 // one a save on the window's thread writes.

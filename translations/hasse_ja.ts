@@ -154,5 +154,9 @@
         <source>lit as a divisor and a multiple</source>
         <translation>約数かつ倍数として強調表示中</translation>
     </message>
+    <message>
+        <source>Copying the picture…</source>
+        <translation>図をコピーしています…</translation>
+    </message>
 </context>
 </TS>
