@@ -82,10 +82,11 @@ Object.assign(Viewer.prototype, {
       this.svg = kept;
       this.base = null;
     } else {
-      // A new step is built a part a frame out of sight while the old one
-      // stays, then swapped in, when it has more labels than a frame lays out.
+      // A new step, or a zoomed view panned out of what is drawn, is built a
+      // part a frame under the picture shown, when it has more labels than a
+      // part holds.
       let pieces = null;
-      if (!later && !force && this.svg && this.regionKey !== key) {
+      if (!later && !force && this.svg && (this.regionKey !== key || zoomed)) {
         const parts = this.markupParts(region, region, BUILD_PART, true);
         const shell = parts.next().value, first = parts.next(), second = parts.next();
         if (!second.done) return this.build(shell, [first.value, second.value], parts, region, key, hadFocus, t0);
@@ -169,7 +170,10 @@ Object.assign(Viewer.prototype, {
         this.discard(old);
       }
       b.svg.classList.remove('hasse-building');
-      if (this.ringShown && this.focused && !b.svg.querySelector('.hasse-ring')) this.place(this.focused);
+      // The ring over all that came in after it.
+      const ring = b.svg.querySelector('.hasse-ring');
+      if (ring) b.svg.appendChild(ring);
+      else if (this.ringShown && this.focused) this.ring(this.focused);
       if (hadFocus && this.focused) {
         const g = this.labelElement(this.focused);
         if (g) g.focus({ preventScroll: true });
@@ -230,7 +234,7 @@ Object.assign(Viewer.prototype, {
     // While the region round the view is built anew, the one drawn before
     // still shows and moves with the view.
     const b = this.building;
-    if (b && b.panned && b.old !== this.base) slideOne(b.old, b.oldRegion);
+    if (b && b.panned && b.oldRegion && b.old !== this.base) slideOne(b.old, b.oldRegion);
   },
 
   // The view with `m` of its size added on each side.
@@ -330,7 +334,8 @@ Object.assign(Viewer.prototype, {
         (v === h.d || v === h.e ? ' aria-pressed="true"' : '') + m.slice(m.indexOf('>')));
     }
     close();
-    if (this.ringShown && this.focused && L.labelAt.has(this.focused)) {
+    // A picture built in parts gets its ring once it is whole.
+    if (!shell && this.ringShown && this.focused && L.labelAt.has(this.focused)) {
       const b = boxes[L.labelAt.get(this.focused)];
       const rect = (cls, grow) => '<rect class="' + cls + '" x="' + (b[0] - grow) + '" y="' + (b[1] - grow) +
         '" width="' + (b[2] - b[0] + 2 * grow) + '" height="' + (b[3] - b[1] + 2 * grow) + '"/>';
