@@ -16,38 +16,37 @@ namespace {
 using form_words::T;
 using vcl::Format;
 
-// The save dialog's choices: each format and the words it is offered by.
-struct SaveChoice {
-    hasse::PictureFormat format;
-    const char* description;
-};
-constexpr SaveChoice kSaveChoices[] = {
-    {hasse::PictureFormat::Png, QT_TRANSLATE_NOOP("TForm1", "PNG image")},
-    {hasse::PictureFormat::Svg, QT_TRANSLATE_NOOP("TForm1", "SVG drawing")},
-    {hasse::PictureFormat::Pdf, QT_TRANSLATE_NOOP("TForm1", "PDF document")},
-    {hasse::PictureFormat::Tex, QT_TRANSLATE_NOOP("TForm1", "TeX (TikZ picture)")},
-    {hasse::PictureFormat::Dot, QT_TRANSLATE_NOOP("TForm1", "DOT (Graphviz)")},
-    {hasse::PictureFormat::Html, QT_TRANSLATE_NOOP("TForm1", "Web page")},
-};
-
 // The largest image side saved: deep zoom paints only the view, but a PNG
 // holds the whole zoomed picture.
 constexpr int kMaxImageSide = 16384;
 
 // Past this many pixels an image takes the window's thread too long to paint and write.
 constexpr long long kLargeImagePixels = 4'000'000;
+// Past this many labels the other formats do, at any zoom: 576 labels take
+// 80 ms as SVG and 200 ms as a web page, 1536 labels 210 and 630 ms.
+constexpr int kManyLabels = 300;
 
 bool FitsAnImage(const hasse::Picture& picture) {
     return picture.width <= kMaxImageSide && picture.height <= kMaxImageSide;
+}
+
+// Whether saving would hold the window's thread for more than about 100 ms.
+bool SlowToSave(const hasse::Picture& picture, hasse::PictureFormat format) {
+    if (format == hasse::PictureFormat::Png)
+        return static_cast<long long>(picture.width) * picture.height > kLargeImagePixels && FitsAnImage(picture);
+    int labels = 0;
+    const hasse::DivisorLevels& levels = picture.Levels();
+    for (int level = 0; level < levels.LevelCount(); ++level) labels += levels.LevelSize(level);
+    return labels > kManyLabels;
 }
 
 }  // namespace
 
 void TForm1::SetUpSaveDialog() {
     SaveDialog1->Title = T("Save picture as");
-    for (const auto& [format, description] : kSaveChoices)
+    for (const hasse::FormatName& choice : hasse::kFormats)
         SaveDialog1->Filter +=
-            (SaveDialog1->Filter.empty() ? "" : "|") + T(description) + "|*" + hasse::ExtensionOf(format);
+            (SaveDialog1->Filter.empty() ? "" : "|") + T(choice.description) + "|*" + choice.extension;
 }
 
 void TForm1::SavePicture(const std::string& fileName) {
@@ -76,22 +75,29 @@ void TForm1::SavePictureAs1Click(vcl::TObject*) {
     const int choice = SaveDialog1->FilterIndex;
     const std::string baseName = fileName.substr(fileName.rfind('/') + 1);
     const bool hasExtension = baseName.find('.', 1) != std::string::npos;
-    if (!hasExtension && choice >= 1 && choice <= static_cast<int>(std::size(kSaveChoices)))
-        fileName += hasse::ExtensionOf(kSaveChoices[choice - 1].format);
-    // A large image is painted and written off the window's thread; the rest takes a moment.
+    if (!hasExtension && choice >= 1 && choice <= static_cast<int>(std::size(hasse::kFormats)))
+        fileName += hasse::kFormats[choice - 1].extension;
+    // A large image, or a drawing of many labels, is made and written off the
+    // window's thread; the rest takes a moment.
     const hasse::Picture& picture = ShownPicture();
-    const bool large = static_cast<long long>(picture.width) * picture.height > kLargeImagePixels;
-    if (!large || hasse::PictureFormatOf(fileName) != hasse::PictureFormat::Png || !FitsAnImage(picture)) {
+    const auto format = hasse::PictureFormatOf(fileName);
+    if (!format || !SlowToSave(picture, *format)) {
         SavePicture(fileName);
         return;
     }
     vcl::RunInBackground(
         *this, Format(T("Saving \"%1\"…"), {fileName}),
-        [picture, fileName](const std::function<bool()>& cancelled) -> std::function<void()> {
-            const QByteArray bytes = hasse::PictureBytes(picture, hasse::PictureFormat::Png);
+        [picture, fileName, format = *format](const vcl::TBackgroundTask& task) -> std::function<void()> {
+            // An image shows its bands done and stops between them when
+            // cancelled; the other formats are made in one piece, and a
+            // cancel drops them.
+            const QByteArray bytes = hasse::PictureBytes(picture, format, nullptr, [&task](int done, int total) {
+                task.progress(done, total);
+                return !task.cancelled();
+            });
             std::string reason;
             // A cancelled save leaves the old file as it was.
-            if (cancelled() || hasse::WriteWholeFile(fileName, bytes, &reason)) return {};
+            if (task.cancelled() || hasse::WriteWholeFile(fileName, bytes, &reason)) return {};
             return [fileName, reason] {
                 throw vcl::Exception(Format(T("Cannot save the picture as \"%1\": %2"), {fileName, reason}));
             };

@@ -1,9 +1,29 @@
 // SPDX-License-Identifier: MIT
 // What the form tells screen readers after a drawing: only what changed.
+#include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "Hasse/FormWords.h"
 #include "Hasse/Hasse.h"
+#include "diagram/HighlightRoles.h"
+
+using form_words::T;
+
+vcl::TDrawingArea::TAccessibleItem TForm1::AccessibleItem(int index) const {
+    const hasse::MapLabel& l = map_.Labels()[static_cast<std::size_t>(index)];
+    // How the label is lit, as the web page says it.
+    std::string lit;
+    switch (hasse::LabelRole(picture_.highlight, l.value)) {
+        case hasse::LitRole::Divisor: lit = T("lit as a divisor"); break;
+        case hasse::LitRole::Multiple: lit = T("lit as a multiple"); break;
+        case hasse::LitRole::Both: lit = T("lit as a divisor and a multiple"); break;
+        case hasse::LitRole::None: break;
+    }
+    if (l.boxed) return {l.bx1, l.by1, l.bx2, l.by2, std::move(lit)};
+    return {l.x, l.y, l.x + l.w, l.y + l.h, std::move(lit)};
+}
 
 void TForm1::TellScreenReaders() {
     // A zoom, a pan or a highlight keeps the labels; only a new picture makes others.
@@ -19,6 +39,11 @@ void TForm1::TellScreenReaders() {
     }
     if (was == now) return;
     DrawingArea1->AccessibleSelectionChanged();
+    // Each label lit otherwise than before is described anew.
+    const std::vector<hasse::MapLabel>& labels = map_.Labels();
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        if (hasse::LabelRole(was, labels[i].value) != hasse::LabelRole(now, labels[i].value))
+            DrawingArea1->AccessibleItemLitChanged(static_cast<int>(i));
     // A chosen label's name tells the gcd and lcm of the pair.
     for (const std::int32_t value : {was.d, was.e, now.d, now.e})
         if (const hasse::MapLabel* label = value ? map_.LabelOf(value) : nullptr)

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The form's zoom: its steps, the zoomed picture and the whole drawing.
+#include <malloc.h>
+
 #include <algorithm>
 #include <string>
 
@@ -79,8 +81,17 @@ void TForm1::SetZoomStep(int step, int vx, int vy) {
                                    static_cast<int>(py * ratio) - vy);
     }
     DrawPicture();
+    if (step == 0) GiveMemoryBack();
     DrawingArea1->Flash(ZoomText(Zoom()));
 }
+
+void TForm1::ForgetLabels() {
+    Canvas()->ForgetLabels();
+    DrawingArea1->ForgetLabels();
+    wholeMeasure_.ForgetLabels();
+}
+
+void TForm1::GiveMemoryBack() { malloc_trim(0); }
 
 void TForm1::ZoomIn() {
     if (wholeView_) return ZoomReset();
@@ -96,6 +107,7 @@ void TForm1::ZoomReset() {
     if (!wholeView_) return SetZoomStep(0, 0, 0);
     wholeView_ = false;
     DrawPicture();
+    GiveMemoryBack();
     DrawingArea1->Flash(ZoomText(Zoom()));
 }
 

@@ -17,27 +17,20 @@ namespace {
 
 struct ControlDesign {
     int left, top, width, height;
-    const char* caption;
-    const char* hint;
     bool tall;  // resized to the tall height, else to the short one (see FormResize)
 };
 
 // Design-time bounds; FormResize replaces them on every resize.
-constexpr ControlDesign kEdit1 = {
-    568, 24, 89, 33, "210", QT_TRANSLATE_NOOP("TForm1", "N, the number whose divisors are drawn"), true};
-// The captions stay as designed; the hints say in English what each button draws.
+constexpr ControlDesign kEdit1 = {568, 24, 89, 33, true};
+constexpr const char* kEdit1Hint = QT_TRANSLATE_NOOP("TForm1", "N, the number whose divisors are drawn");
+// The display buttons, then the colour button.
 constexpr ControlDesign kButtons[TForm1::kButtonCount] = {
-    {568, 80, 75, 41, "表示", QT_TRANSLATE_NOOP("TForm1", "Level rows, plain numbers"), true},
-    {568, 136, 75, 41, "表示２", QT_TRANSLATE_NOOP("TForm1", "Level rows, numbers in boxes"), false},
-    {568, 200, 75, 41, "表示３", QT_TRANSLATE_NOOP("TForm1", "Prime lattice, oblique projection, plain numbers"), true},
-    {568, 264, 75, 41, "表示４", QT_TRANSLATE_NOOP("TForm1", "Prime lattice, oblique projection, numbers in boxes"),
-     true},
-    {568, 328, 75, 41, "表示５", QT_TRANSLATE_NOOP("TForm1", "Prime lattice, 45-degree projection, plain numbers"),
-     false},
-    {568, 384, 75, 41, "表示６", QT_TRANSLATE_NOOP("TForm1", "Prime lattice, 45-degree projection, numbers in boxes"),
-     false},
-    {568, 488, 75, 41, "画面色設定", QT_TRANSLATE_NOOP("TForm1", "Choose the screen colour"), false},
+    {568, 80, 75, 41, true},   {568, 136, 75, 41, false}, {568, 200, 75, 41, true},  {568, 264, 75, 41, true},
+    {568, 328, 75, 41, false}, {568, 384, 75, 41, false}, {568, 488, 75, 41, false},
 };
+// The display buttons' captions and hints are the displays' names; the hints
+// say in English what each button draws. This is the colour button's.
+constexpr hasse::DisplayName kColorButton = {"画面色設定", QT_TRANSLATE_NOOP("TForm1", "Choose the screen colour")};
 
 // The column of controls right of the drawing area; FormResize gives the formula.
 constexpr int kColumnTop = 40;         // Edit1's top, and where the buttons' steps start
@@ -76,13 +69,14 @@ TForm1::TForm1()
 
     Edit1->SetFont({"Tahoma", -21, vcl::clWindowText});
     Edit1->SetBounds(kEdit1.left, kEdit1.top, kEdit1.width, kEdit1.height);
-    Edit1->SetText(kEdit1.caption);
-    Edit1->SetHint(T(kEdit1.hint));
+    Edit1->SetText("210");  // as designed
+    Edit1->SetHint(T(kEdit1Hint));
     const auto buttons = Buttons();
     for (int k = 0; k < kButtonCount; ++k) {
         buttons[k]->SetBounds(kButtons[k].left, kButtons[k].top, kButtons[k].width, kButtons[k].height);
-        buttons[k]->SetCaption(kButtons[k].caption);
-        buttons[k]->SetHint(T(kButtons[k].hint));
+        const hasse::DisplayName& name = k < hasse::kDisplayCount ? hasse::kDisplayNames[k] : kColorButton;
+        buttons[k]->SetCaption(name.caption);
+        buttons[k]->SetHint(T(name.hint));
     }
 
     Button1->OnClick = [this](vcl::TObject* s) { Button1Click(s); };
@@ -123,12 +117,7 @@ TForm1::TForm1()
                        vcl::IntToStr(picture_.Levels().LevelCount())});
     };
     DrawingArea1->OnAccessibleCount = [this] { return havePicture_ ? static_cast<int>(map_.Labels().size()) : 0; };
-    DrawingArea1->OnAccessibleItem = [this](int index) {
-        const hasse::MapLabel& l = map_.Labels()[static_cast<std::size_t>(index)];
-        const bool lit = hasse::LabelRole(picture_.highlight, l.value) != hasse::LitRole::None;
-        if (l.boxed) return vcl::TDrawingArea::TAccessibleItem{l.bx1, l.by1, l.bx2, l.by2, lit};
-        return vcl::TDrawingArea::TAccessibleItem{l.x, l.y, l.x + l.w, l.y + l.h, lit};
-    };
+    DrawingArea1->OnAccessibleItem = [this](int index) { return AccessibleItem(index); };
     DrawingArea1->OnAccessibleItemName = [this](int index) {
         const hasse::MapLabel& l = map_.Labels()[static_cast<std::size_t>(index)];
         // The tooltip's lines as one line, as a screen reader speaks a name.
@@ -202,6 +191,8 @@ void TForm1::PressDisplay(int display) {
     // A press counts for Enter even when the entry turns out bad.
     lastDisplay_ = display;
     const std::int32_t N = BuildLevelsFromEntry();
+    const bool otherN = N != picture_.N;
+    if (otherN) ForgetLabels();
     havePicture_ = true;
     wholeView_ = false;
     picture_.display = display;
@@ -213,6 +204,7 @@ void TForm1::PressDisplay(int display) {
     DrawPicture();
     if (zoomStep_ != 0) CentreOn(anchor_);
     anchor_ = 0;
+    if (otherN) GiveMemoryBack();
 }
 
 void TForm1::DrawPicture() {

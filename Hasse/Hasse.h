@@ -120,6 +120,8 @@ private:
     void DrawPicture();
     // Tells screen readers what the last drawing changed: other labels, or what is lit.
     void TellScreenReaders();
+    // Label `index` as screen readers see it: its place and how it is lit.
+    vcl::TDrawingArea::TAccessibleItem AccessibleItem(int index) const;
     // Forgets the picture (a resize or a colour change has wiped it).
     void DropPicture();
     // The picture the window shows, at the drawing area's size and zoom and
@@ -127,6 +129,10 @@ private:
     const hasse::Picture& ShownPicture();
     // Zoom step `step`, keeping the picture point under view point (vx, vy) in place.
     void SetZoomStep(int step, int vx, int vy);
+    // Another N is pressed: the labels measured and painted for the last one are forgotten.
+    void ForgetLabels();
+    // A large picture went (another N, back to 1x): the allocator gives its memory back to the system.
+    static void GiveMemoryBack();
     // W, the width of the drawing area: six sevenths of the form's outer width,
     // the rest is the column of controls.
     int DrawingAreaWidth() const;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // hasse-render-doc TEMPLATE OUTPUT: fills a template with what the option
 // table says, at build time. %%SYNOPSIS%%, %%OPTIONS%% (the manual page's,
-// in scdoc), %%OPTION_WORDS%% and %%OUT_PATTERNS%% (the completion's option
-// words and the case patterns of --out's file names) are replaced.
+// in scdoc), %%OPTION_WORDS%%, %%DISPLAY_WORDS%% and %%OUT_PATTERNS%% (the
+// completion's option words, what --display takes and the case patterns of
+// --out's file names) are replaced.
 #include <string>
 
 #include "app/DocTemplate.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
         ReplaceAll(text, "%%SYNOPSIS%%\n", hasse::RenderManualSynopsis());
         ReplaceAll(text, "%%OPTIONS%%\n", hasse::RenderManualOptions());
         ReplaceAll(text, "%%OPTION_WORDS%%", hasse::RenderOptionWords());
+        ReplaceAll(text, "%%DISPLAY_WORDS%%", hasse::RenderDisplayWords());
         ReplaceAll(text, "%%OUT_PATTERNS%%", OutPatterns());
         return {};
     });

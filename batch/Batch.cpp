@@ -19,6 +19,7 @@
 #include "batch/Memory.h"
 #include "batch/Progress.h"
 #include "diagram/Highlight.h"
+#include "diagram/Picture.h"
 #include "lattice/DivisorLevels.h"
 #include "outputs/StagedOutputs.h"
 #include "vcl/QtCanvas.h"
@@ -211,7 +212,7 @@ private:
             lock.unlock();
             std::shared_ptr<const DivisorLevels> levels;
             try {
-                levels = std::make_shared<const DivisorLevels>(BuildLevels(N));
+                levels = SharedLevels(N);
             } catch (const std::bad_alloc&) {}
             lock.lock();
             for (const int display : options_.displays) {

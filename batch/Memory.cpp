@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "formats/BandedPng.h"
+
 namespace hasse {
 namespace {
 
@@ -25,8 +27,8 @@ std::uint64_t NumberIn(const std::string& path) {
 }
 
 // A field of /proc/meminfo in bytes.
-std::uint64_t MemInfo(const std::string& field) {
-    std::ifstream in("/proc/meminfo");
+std::uint64_t MemInfo(const SystemFiles& files, const std::string& field) {
+    std::ifstream in(files.proc + "/meminfo");
     for (std::string line; std::getline(in, line);)
         if (line.starts_with(field + ":")) {
             std::istringstream words(line.substr(field.size() + 1));
@@ -36,40 +38,50 @@ std::uint64_t MemInfo(const std::string& field) {
     return UINT64_MAX;
 }
 
-// The room left under the process's control group: v2 (one line "0::/path")
-// or v1's memory controller.
-std::uint64_t CgroupRoom() {
-    std::ifstream in("/proc/self/cgroup");
+// The room left under the process's control group and every group above it,
+// whose limits hold as well: v2 (one line "0::/path") or v1's memory controller.
+std::uint64_t CgroupRoom(const SystemFiles& files) {
+    std::ifstream in(files.proc + "/self/cgroup");
     std::uint64_t room = UINT64_MAX;
     for (std::string line; std::getline(in, line);) {
         const auto first = line.find(':'), second = line.find(':', first + 1);
         if (first == std::string::npos || second == std::string::npos) continue;
-        const std::string controllers = line.substr(first + 1, second - first - 1), path = line.substr(second + 1);
-        std::string limit, usage;
+        const std::string controllers = line.substr(first + 1, second - first - 1);
+        std::string root, limitFile, usageFile;
         if (controllers.empty()) {
-            limit = "/sys/fs/cgroup" + path + "/memory.max";
-            usage = "/sys/fs/cgroup" + path + "/memory.current";
+            root = files.cgroup;
+            limitFile = "/memory.max";
+            usageFile = "/memory.current";
         } else if (("," + controllers + ",").find(",memory,") != std::string::npos) {
-            limit = "/sys/fs/cgroup/memory" + path + "/memory.limit_in_bytes";
-            usage = "/sys/fs/cgroup/memory" + path + "/memory.usage_in_bytes";
+            root = files.cgroup + "/memory";
+            limitFile = "/memory.limit_in_bytes";
+            usageFile = "/memory.usage_in_bytes";
         } else {
             continue;
         }
-        const std::uint64_t max = NumberIn(limit), used = NumberIn(usage);
-        if (max == UINT64_MAX) continue;
-        room = std::min(room, used == UINT64_MAX || used >= max ? max / 2 : max - used);
+        // From the group itself up to the root of the hierarchy ("/", which
+        // in a container is the container's group).
+        for (std::string path = line.substr(second + 1); !path.empty();) {
+            while (path.size() > 1 && path.back() == '/') path.pop_back();
+            const std::string folder = root + (path == "/" ? "" : path);
+            const std::uint64_t max = NumberIn(folder + limitFile), used = NumberIn(folder + usageFile);
+            if (max != UINT64_MAX) room = std::min(room, used == UINT64_MAX || used >= max ? max / 2 : max - used);
+            if (path == "/") break;
+            const auto slash = path.rfind('/');
+            path = slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+        }
     }
     return room;
 }
 
 }  // namespace
 
-FreeMemory MemoryFree() {
+FreeMemory MemoryFree(const SystemFiles& files) {
     FreeMemory free;
-    free.memory = std::min(MemInfo("MemAvailable"), CgroupRoom());
+    free.memory = std::min(MemInfo(files, "MemAvailable"), CgroupRoom(files));
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        std::ifstream statm("/proc/self/statm");
+        std::ifstream statm(files.proc + "/self/statm");
         std::uint64_t pages = 0;
         statm >> pages;
         const std::uint64_t mapped = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
@@ -79,14 +91,20 @@ FreeMemory MemoryFree() {
 }
 
 std::uint64_t PictureMemory(PictureFormat format, int width, int height, bool painted) {
-    // Measured with /usr/bin/time -f %M over the 21 MB of a run that draws
-    // nothing: a PNG takes 5.2 bytes a pixel (the 32-bit image, its indexed
-    // rows and the deflate buffers) and 5 MB besides; every other format
-    // under 27 MB whatever its size (the SVG of 1745944200's 1536 labels).
+    // Measured with /usr/bin/time -f %M over the 23 MB of a run that draws
+    // nothing. A PNG painted whole takes 5.2 bytes a pixel (the 32-bit image,
+    // its indexed rows and the deflate buffers) and 5 MB besides. One painted
+    // in bands holds at most three bands (the band, its unpremultiplied copy,
+    // its rows), zlib's state, and the compressed file twice while it is
+    // finished, under a quarter of a byte a pixel: 115 MB for a transparent
+    // 16384 x 16384 (0.08 bytes a pixel compressed), 64 MB at 8192 x 8192.
+    // Every other format stays under 27 MB whatever its size (the SVG of
+    // 1745944200's 1536 labels).
     constexpr std::uint64_t kMB = std::uint64_t{1} << 20;
     const auto pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    if (painted && format == PictureFormat::Png) return pixels * 11 / 2 + 8 * kMB;
-    return 32 * kMB;
+    if (!painted || format != PictureFormat::Png) return 32 * kMB;
+    if (PaintedInBands(width, height)) return 3 * kBandBytes + 8 * kMB + pixels / 4;
+    return pixels * 11 / 2 + 8 * kMB;
 }
 
 }  // namespace hasse

@@ -3,6 +3,7 @@
 // How much memory a run may use, and how much a picture takes.
 
 #include <cstdint>
+#include <string>
 
 #include "formats/Formats.h"
 
@@ -16,7 +17,13 @@ struct FreeMemory {
     std::uint64_t memory = UINT64_MAX;        // resident
     std::uint64_t addressSpace = UINT64_MAX;  // virtual
 };
-FreeMemory MemoryFree();
+// Where the system's figures are read: the two roots are parameters so that
+// tests can give them from a folder of their own.
+struct SystemFiles {
+    std::string proc = "/proc";
+    std::string cgroup = "/sys/fs/cgroup";
+};
+FreeMemory MemoryFree(const SystemFiles& files = {});
 
 // What drawing one picture takes at its peak, resident, over what the
 // process holds before it: the image and the encoder's buffers for a PNG,

@@ -130,7 +130,8 @@ RenderRequest Parse(const std::vector<std::string>& args) {
                 ParseInt(text, 1, kDisplayCount, "--display");
             if (!list)
                 throw UsageError{"--display takes K from 1 to " + std::to_string(kDisplayCount) +
-                                 ", a list such as 2,4,6, a range such as 1-6, or all"};
+                                 ", a list such as 2,4,6, a range such as 1-" + std::to_string(kDisplayCount) +
+                                 ", or all"};
             options.displays = *list;
             options.displayList = true;
         } else {

@@ -3,7 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <utility>
 #include <vector>
+
+#include "diagram/DisplayNames.h"
+#include "formats/FormatTable.h"
+#include "vcl/Words.h"
 
 namespace hasse {
 namespace {
@@ -142,7 +148,40 @@ std::string ManualText(std::string_view text, std::string_view value) {
     return out;
 }
 
+// "A, B; C, D; or E, F" of the rows' pairs.
+template <typename Rows, typename Pair>
+std::string ListOf(const Rows& rows, Pair pair) {
+    std::string list;
+    const std::size_t count = std::size(rows);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0) list += k + 1 == count ? "; or " : "; ";
+        const auto [first, second] = pair(k, rows[k]);
+        list += first + ", " + vcl::InRunningText(second);
+    }
+    return list;
+}
+
+void ReplaceAll(std::string& text, std::string_view marker, const std::string& with) {
+    for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at + with.size()))
+        text.replace(at, marker.size(), with);
+}
+
+// The usage below says "six displays" in words.
+static_assert(kDisplayCount == 6);
+
 }  // namespace
+
+std::string FilledText(std::string_view text) {
+    std::string filled(text);
+    ReplaceAll(filled, "@LAST_DISPLAY@", std::to_string(kDisplayCount));
+    ReplaceAll(filled, "@DISPLAYS@", ListOf(kDisplayNames, [](std::size_t k, const DisplayName& name) {
+                   return std::pair{std::to_string(k + 1), std::string(name.hint)};
+               }));
+    ReplaceAll(filled, "@FORMATS@", ListOf(kFormats, [](std::size_t, const FormatName& format) {
+                   return std::pair{std::string(format.extension), std::string(format.description)};
+               }));
+    return filled;
+}
 
 std::string RenderUsage() {
     std::string text(kUsagePrefix);
@@ -174,7 +213,8 @@ std::string RenderUsage() {
         }
         text.append(kTextColumn - column, ' ');
         std::vector<std::string> words;
-        for (const auto word : Words(option.help)) words.emplace_back(word);
+        const std::string help = FilledText(option.help);
+        for (const auto word : Words(help)) words.emplace_back(word);
         Wrap(text, kTextColumn, kTextColumn, words);
     }
     text += "N is read as the input box reads it; put -- before a negative N.\n";
@@ -212,9 +252,10 @@ std::string RenderManualOptions() {
             first = false;
         }
         if (!option.value.empty()) text += " " + ManualValue(option.value);
-        text += "\n\t" + ManualText(option.help, option.value);
-        text += option.help.ends_with('.') ? "" : ".";
-        if (!option.details.empty()) text += " " + ManualText(option.details, option.value);
+        const std::string help = FilledText(option.help);
+        text += "\n\t" + ManualText(help, option.value);
+        text += help.ends_with('.') ? "" : ".";
+        if (!option.details.empty()) text += " " + ManualText(FilledText(option.details), option.value);
         text += "\n\n";
     }
     return text;
@@ -225,6 +266,12 @@ std::string RenderOptionWords() {
     for (const auto& option : kRenderOptions)
         for (const auto name : Names(option.names)) words += (words.empty() ? "" : " ") + std::string(name);
     return words;
+}
+
+std::string RenderDisplayWords() {
+    std::string words;
+    for (int k = 1; k <= kDisplayCount; ++k) words += std::to_string(k) + " ";
+    return words + "all 1-" + std::to_string(kDisplayCount);
 }
 
 }  // namespace hasse

@@ -10,7 +10,11 @@
 // data/hasse-render.bash.in. Nothing else repeats the option's text.
 //
 // Text is plain: hasse-render-doc sets option names in bold and the row's
-// placeholders (the capitalised words of `value`, and N) in italics.
+// placeholders (the capitalised words of `value`, and N) in italics. What
+// another table holds is named, not spelled out: @LAST_DISPLAY@ is the number
+// of the last display, @DISPLAYS@ each display with what it draws, @FORMATS@
+// each format's extension with its name (diagram/DisplayNames.h and
+// formats/FormatTable.h); FilledText replaces them.
 
 #include <span>
 #include <string>
@@ -28,9 +32,9 @@ struct RenderOption {
 
 inline constexpr RenderOption kRenderOptions[] = {
     {"--display", "K",
-     "the display to draw, 1 to 6 (default 1); or several: a list such as 2,4,6, a range such as 1-6, or all",
-     "1 and 2 draw the levels in rows, 3 and 4 the lattice in an oblique projection, 5 and 6 the lattice in a "
-     "45-degree projection; the even displays draw the numbers in boxes."},
+     "the display to draw, 1 to @LAST_DISPLAY@ (default 1); or several: a list such as 2,4,6, a range such as "
+     "1-@LAST_DISPLAY@, or all",
+     "The displays, as the window's buttons say: @DISPLAYS@."},
     {"--size", "WxH", "the drawing area in pixels, each side 1 to 16384 (default 617x639)", ""},
     {"--color", "RRGGBB|none",
      "the screen colour, the background of the diagram, as six hex digits with or without a leading # "
@@ -40,12 +44,11 @@ inline constexpr RenderOption kRenderOptions[] = {
      "with D, light the divisors and multiples of D; with D,E, mark gcd(D, E) and lcm(D, E) and light the "
      "interval between them",
      "D and E must divide N; a number that does not is a usage error."},
-    {"--out", "FILE",
-     "write a PNG, SVG, PDF or TikZ (.tex) picture, the divisor graph for Graphviz (.dot, pinned: neato -n2) "
-     "or an interactive web page (.html), chosen by the file's extension",
-     "The extension is one of .png, .svg, .pdf, .tex, .dot and .html, in any case. The PNG is the drawing area of "
-     "the window pixel for pixel; the TikZ picture needs the tikz package of LaTeX; the Graphviz file keeps every "
-     "divisor where the display puts it when drawn with neato -n2. The web page is one file that loads nothing "
+    {"--out", "FILE", "write the picture in the format its extension names, in any case: @FORMATS@",
+     "The PNG is the drawing area of "
+     "the window pixel for pixel; the TikZ picture needs the tikz package of LaTeX; the Graphviz file is the divisor "
+     "graph, which keeps every divisor where the display puts it when drawn with neato -n2. The web page is one file "
+     "that loads nothing "
      "from anywhere: the picture as SVG with the Tahoma digits it uses, which a click lights as in the window; "
      "--highlight is what it shows lit when it opens, and --trace then writes the plain press it draws."},
     {"--trace", "FILE", "write the canvas operations, one a line ('-' for standard output)",
@@ -76,5 +79,11 @@ std::string RenderManualOptions();
 
 // The option words the completion offers, separated by spaces.
 std::string RenderOptionWords();
+
+// What --display takes, for the completion: "1 2 3 4 5 6 all 1-6".
+std::string RenderDisplayWords();
+
+// An option's text with what it names from the other tables filled in.
+std::string FilledText(std::string_view text);
 
 }  // namespace hasse

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "diagram/DisplayNames.h"
 #include "diagram/Frame.h"
 #include "diagram/Lattice.h"
 #include "diagram/Picture.h"
@@ -12,8 +13,6 @@
 #include "vcl/Graphics.h"
 
 namespace hasse {
-
-inline constexpr int kDisplayCount = 6;
 
 // What tells the displays apart.
 struct DisplayProperties {
@@ -26,7 +25,7 @@ struct DisplayProperties {
 // any other number.
 const DisplayProperties& PropertiesOf(int display);
 
-// Draws the picture's display (1 to 6) of its levels into its drawing area,
+// Draws the picture's display (1 to kDisplayCount) of its levels into its drawing area,
 // on its screen colour, in the pen the canvas holds; its highlight is left to
 // DrawHighlightedDisplay.
 void DrawDisplay(vcl::TCanvas& canvas, const Picture& picture);

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Every picture format once, with its file name extension. No Qt, so that the
-// generator of the manual and the completion reads it too; Formats.cpp gives
-// each format its writer, and the form the words its save dialog offers it by.
+// Every picture format once, with its file name extension and the words the
+// save dialog offers it by. No Qt, so that the generator of the manual and the
+// completion reads it too; Formats.cpp gives each format its writer.
 
 #include <iterator>
 #include <string>
+
+#include "vcl/Words.h"
 
 namespace hasse {
 
@@ -16,11 +18,17 @@ enum class PictureFormat { Png, Svg, Pdf, Tex, Dot, Html };
 struct FormatName {
     PictureFormat format;
     const char* extension;
+    const char* description;  // in English; the window shows it translated
 };
 
+// In the order the save dialog lists them.
 inline constexpr FormatName kFormats[] = {
-    {PictureFormat::Png, ".png"}, {PictureFormat::Svg, ".svg"}, {PictureFormat::Pdf, ".pdf"},
-    {PictureFormat::Tex, ".tex"}, {PictureFormat::Dot, ".dot"}, {PictureFormat::Html, ".html"},
+    {PictureFormat::Png, ".png", VCL_TRANSLATE_NOOP("TForm1", "PNG image")},
+    {PictureFormat::Svg, ".svg", VCL_TRANSLATE_NOOP("TForm1", "SVG drawing")},
+    {PictureFormat::Pdf, ".pdf", VCL_TRANSLATE_NOOP("TForm1", "PDF document")},
+    {PictureFormat::Tex, ".tex", VCL_TRANSLATE_NOOP("TForm1", "TeX (TikZ picture)")},
+    {PictureFormat::Dot, ".dot", VCL_TRANSLATE_NOOP("TForm1", "DOT (Graphviz)")},
+    {PictureFormat::Html, ".html", VCL_TRANSLATE_NOOP("TForm1", "Web page")},
 };
 
 // The extensions in words, the last two joined by `last`: ".png, .svg, .pdf,

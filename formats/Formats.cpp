@@ -30,7 +30,8 @@ using Writer = QByteArray (*)(const Picture&, std::vector<vcl::TCanvasOp>*);
 // Each format's writer; the compiler holds the switch to every format.
 Writer WriterOf(PictureFormat format) {
     switch (format) {
-        case PictureFormat::Png: return PngBytes;
+        case PictureFormat::Png:
+            return [](const Picture& picture, std::vector<vcl::TCanvasOp>* trace) { return PngBytes(picture, trace); };
         case PictureFormat::Svg: return SvgBytes;
         case PictureFormat::Pdf: return PdfBytes;
         case PictureFormat::Tex: return TexBytes;
@@ -70,7 +71,9 @@ std::vector<vcl::TCanvasOp> PictureTrace(const Picture& picture) {
     return trace;
 }
 
-QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vector<vcl::TCanvasOp>* trace) {
+QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vector<vcl::TCanvasOp>* trace,
+                        const BandCheck& goOn) {
+    if (format == PictureFormat::Png) return PngBytes(picture, trace, goOn);
     const Writer writer = WriterOf(format);
     return writer ? writer(picture, trace) : QByteArray();
 }

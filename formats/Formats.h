@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,9 +32,16 @@ std::vector<vcl::TCanvasOp> PictureTrace(const Picture& picture);
 // where there is no background.
 QImage PictureImage(const Picture& picture, std::vector<vcl::TCanvasOp>* trace = nullptr);
 
+// Told before each band of a large PNG how many bands are done of how many
+// (the number grows once if the picture must start again in true colour);
+// false stops the work.
+using BandCheck = std::function<bool(int done, int total)>;
+
 // The picture as the bytes of a file in `format`. Vector formats are drawn
-// anew through the layout.
-QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vector<vcl::TCanvasOp>* trace = nullptr);
+// anew through the layout. A large PNG is painted a band of rows at a time,
+// asking `goOn` (when given) before each: when it says no, the result is empty.
+QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vector<vcl::TCanvasOp>* trace = nullptr,
+                        const BandCheck& goOn = {});
 
 // The SVG of a part of the picture (a rectangle in its coordinates, which may
 // reach past its edges), `size` pixels large: what a zoomed or scaled view shows.

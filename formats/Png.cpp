@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // PNG: the picture painted at 96 dpi, as the window paints it.
+#include "formats/BandedPng.h"
 #include "formats/Formats.h"
 #include "formats/PngEncoder.h"
 #include "formats/Writers.h"
@@ -21,7 +22,8 @@ QImage PictureImage(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) 
     return image;
 }
 
-QByteArray PngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
+QByteArray PngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace, const BandCheck& goOn) {
+    if (PaintedInBands(picture.width, picture.height)) return BandedPngBytes(picture, trace, goOn);
     return EncodePng(PictureImage(picture, trace));
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/PngChunks.h"
 #include "raster/LargeMemory.h"
 #include "vcl/SysUtils.h"
 
@@ -29,18 +30,6 @@ constexpr int kDeflateLevel = 4, kDeflateLevelAlpha = 6;
 // 1.14), level 5 makes files 1.4 % smaller for an eighth more of the whole
 // run's time; level 4 is no faster than 1: the fastest level it is.
 constexpr int kDeflateLevelIndexed = 1;
-
-void PutU32(std::vector<unsigned char>& out, std::uint32_t value) {
-    for (const int shift : {24, 16, 8, 0}) out.push_back(static_cast<unsigned char>(value >> shift));
-}
-
-void PutChunk(std::vector<unsigned char>& out, const char type[5], const unsigned char* data, std::size_t size) {
-    PutU32(out, static_cast<std::uint32_t>(size));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data, data + size);
-    PutU32(out, static_cast<std::uint32_t>(libdeflate_crc32(0, out.data() + start, size + 4)));
-}
 
 struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
@@ -157,42 +146,21 @@ QByteArray EncodePng(const QImage& source) {
         std::none_of(palette->colours.begin(), palette->colours.end(), [](QRgb c) { return qAlpha(c) < 255; }))
         palette.reset();
     // Colour type 3: one index a pixel, the colours in PLTE, their alpha in tRNS.
-    const unsigned char colourType = palette ? 3 : alpha ? 6 : 2;
-    std::vector<unsigned char> plte, trns;
-    if (palette) {
-        for (const QRgb c : palette->colours) {
-            plte.insert(plte.end(), {static_cast<unsigned char>(qRed(c)), static_cast<unsigned char>(qGreen(c)),
-                                     static_cast<unsigned char>(qBlue(c))});
-            trns.push_back(static_cast<unsigned char>(alpha ? qAlpha(c) : 255));
-        }
-        // tRNS may stop after the last colour that is not opaque.
-        while (!trns.empty() && trns.back() == 255) trns.pop_back();
-    }
+    PngHeader header{width,
+                     height,
+                     static_cast<unsigned char>(palette ? 3
+                                                : alpha ? 6
+                                                        : 2),
+                     {},
+                     alpha,
+                     image.dotsPerMeterX(),
+                     image.dotsPerMeterY()};
+    if (palette) header.palette = palette->colours;
     std::size_t deflatedSize = 0;
     const Bytes deflated =
         palette ? Deflated(palette->rows, kDeflateLevelIndexed, deflatedSize)
                 : Deflated(TrueColourRows(image, alpha), alpha ? kDeflateLevelAlpha : kDeflateLevel, deflatedSize);
-
-    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    png.reserve(png.size() + deflatedSize + plte.size() + trns.size() + 96);
-    std::vector<unsigned char> header;
-    PutU32(header, static_cast<std::uint32_t>(width));
-    PutU32(header, static_cast<std::uint32_t>(height));
-    // 8 bits a sample or an index; deflate, adaptive filtering, no interlace.
-    header.insert(header.end(), {8, colourType, 0, 0, 0});
-    PutChunk(png, "IHDR", header.data(), header.size());
-    if (!plte.empty()) PutChunk(png, "PLTE", plte.data(), plte.size());
-    if (!trns.empty()) PutChunk(png, "tRNS", trns.data(), trns.size());
-    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
-        std::vector<unsigned char> phys;
-        PutU32(phys, static_cast<std::uint32_t>(image.dotsPerMeterX()));
-        PutU32(phys, static_cast<std::uint32_t>(image.dotsPerMeterY()));
-        phys.push_back(1);  // per metre
-        PutChunk(png, "pHYs", phys.data(), phys.size());
-    }
-    PutChunk(png, "IDAT", deflated.data.get(), deflatedSize);
-    PutChunk(png, "IEND", nullptr, 0);
-    return QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
+    return AssemblePng(header, deflated.data.get(), deflatedSize);
 }
 
 }  // namespace hasse

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "diagram/Picture.h"
+#include "formats/Formats.h"
 #include "vcl/RecordingCanvas.h"
 
 class QPaintDevice;
@@ -21,7 +22,8 @@ QString TitleOf(const Picture& picture);
 // be read; a null device only measures.
 void DrawOnDevice(QPaintDevice* device, const Picture& picture, std::vector<vcl::TCanvasOp>* trace);
 
-QByteArray PngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace);
+// A large picture is painted in bands; `goOn` is asked before each.
+QByteArray PngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace, const BandCheck& goOn = {});
 QByteArray SvgBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace);
 QByteArray PdfBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace);
 QByteArray TexBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace);

@@ -64,11 +64,8 @@ void EnsureGuiApplication() {
 
 std::vector<std::string> Extensions() {
     std::vector<std::string> extensions;
-    for (int i = 0;; ++i) {
-        const std::string extension = hasse::ExtensionOf(static_cast<hasse::PictureFormat>(i));
-        if (extension.empty()) return extensions;
-        extensions.push_back(extension);
-    }
+    for (const hasse::FormatName& format : hasse::kFormats) extensions.emplace_back(format.extension);
+    return extensions;
 }
 
 // One picture, its levels built once.
@@ -105,7 +102,7 @@ public:
     // Written whole or not at all: the renderer's staged outputs.
     void Save(const std::string& path) const {
         const auto format = hasse::PictureFormatOf(path);
-        if (!format) throw py::value_error("the file name must end in " + ExtensionList() + ": " + path);
+        if (!format) throw py::value_error("the file name must end in " + hasse::ExtensionList(" or ") + ": " + path);
         const std::string bytes = Draw(*format);
         hasse::StagedOutputs outputs;
         std::string error;
@@ -123,14 +120,6 @@ public:
     }
 
 private:
-    static std::string ExtensionList() {
-        const std::vector<std::string> extensions = Extensions();
-        std::string list;
-        for (std::size_t i = 0; i < extensions.size(); ++i)
-            list += (i == 0 ? "" : i + 1 == extensions.size() ? " or " : ", ") + extensions[i];
-        return list;
-    }
-
     std::string Draw(hasse::PictureFormat format) const {
         EnsureGuiApplication();
         QByteArray bytes;

@@ -16,9 +16,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/Batch.h"
+#include "batch/Memory.h"
 #include "cli/Render.h"
 #include "support/Files.h"
 #include "support/RenderRun.h"
@@ -270,7 +272,8 @@ TEST_F(BatchTest, OneRunPathForOnePictureAndMany) {
 
 // No more pictures are drawn at once than there are cores, whatever --jobs
 // says, and no more than the memory left holds: under an address-space
-// limit of 2 GB more than the process has mapped, one 16384 x 16384 PNG at a time.
+// limit of 300 MB more than the process has mapped, one 16384 x 16384 PNG at
+// a time; painted in bands, several fit in 2 GB.
 TEST(Concurrency, BoundedByTheCoresAndTheMemoryFree) {
     cpu_set_t set;
     ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
@@ -288,15 +291,87 @@ TEST(Concurrency, BoundedByTheCoresAndTheMemoryFree) {
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
     rlimit tight = old;
-    tight.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{2} << 30);
+    const auto mapped = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    tight.rlim_cur = mapped + (rlim_t{300} << 20);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
     const int concurrent = ConcurrentPictures(large);
+    tight.rlim_cur = mapped + (rlim_t{2} << 30);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    const int inTwoGigabytes = ConcurrentPictures(large);
     setrlimit(RLIMIT_AS, &old);
     EXPECT_EQ(concurrent, 1);
+    if (cores >= 4) {
+        EXPECT_GE(inTwoGigabytes, 4);
+    }
     BatchOptions trace = large;
     trace.out.reset();
     trace.trace = "{n}.txt";
     EXPECT_EQ(ConcurrentPictures(trace), std::min(8, cores)) << "a trace alone paints nothing";
+}
+
+// The memory free is the least of MemAvailable and the room under every
+// control group the process is in, its own and each above it, read from a
+// made-up /proc and /sys/fs/cgroup.
+TEST(MemoryFreeTest, LeastOfTheMachineAndEveryControlGroupAbove) {
+    constexpr std::uint64_t kMB = std::uint64_t{1} << 20, kAvailable = 8000 * kMB;
+    struct Case {
+        const char* what;
+        std::string cgroupLine;                                  // /proc/self/cgroup
+        std::vector<std::pair<std::string, std::string>> files;  // under the cgroup root
+        std::uint64_t expected;
+    } const cases[] = {
+        {"no limit", "0::/user.slice/run.scope\n", {{"user.slice/run.scope/memory.max", "max\n"}}, kAvailable},
+        {"v2 limit less usage",
+         "0::/app\n",
+         {{"app/memory.max", std::to_string(1024 * kMB)}, {"app/memory.current", std::to_string(256 * kMB)}},
+         768 * kMB},
+        {"v2 limit above the group",
+         "0::/jobs.slice/run-7.scope\n",
+         {{"jobs.slice/memory.max", std::to_string(600 * kMB)},
+          {"jobs.slice/memory.current", std::to_string(100 * kMB)},
+          {"jobs.slice/run-7.scope/memory.max", "max"},
+          {"jobs.slice/run-7.scope/memory.current", std::to_string(50 * kMB)}},
+         500 * kMB},
+        {"the tighter of two levels",
+         "0::/a/b\n",
+         {{"a/memory.max", std::to_string(3000 * kMB)},
+          {"a/memory.current", std::to_string(2900 * kMB)},
+          {"a/b/memory.max", std::to_string(1000 * kMB)},
+          {"a/b/memory.current", std::to_string(10 * kMB)}},
+         100 * kMB},
+        {"a container's own root",
+         "0::/\n",
+         {{"memory.max", std::to_string(2048 * kMB)}, {"memory.current", "0"}},
+         2048 * kMB},
+        {"usage past the limit: half the limit",
+         "0::/full\n",
+         {{"full/memory.max", std::to_string(400 * kMB)}, {"full/memory.current", std::to_string(500 * kMB)}},
+         200 * kMB},
+        {"v1 memory controller",
+         "12:cpu,cpuacct:/x\n5:memory:/docker/abc\n0::/\n",
+         {{"memory/docker/abc/memory.limit_in_bytes", std::to_string(1536 * kMB)},
+          {"memory/docker/abc/memory.usage_in_bytes", std::to_string(512 * kMB)},
+          {"memory/memory.limit_in_bytes", "9223372036854771712"}},
+         1024 * kMB},
+        {"a limit above what the machine has free",
+         "0::/big\n",
+         {{"big/memory.max", std::to_string(64000 * kMB)}, {"big/memory.current", "0"}},
+         kAvailable},
+        {"unreadable figures", "0::/odd\n", {{"odd/memory.max", "lots"}}, kAvailable},
+    };
+    for (const Case& c : cases) {
+        test_support::TempDir dir;
+        const fs::path proc = dir.path() / "proc", cgroup = dir.path() / "cgroup";
+        fs::create_directories(proc / "self");
+        std::ofstream(proc / "meminfo") << "MemTotal:       16000000 kB\nMemAvailable:    " << kAvailable / 1024
+                                        << " kB\n";
+        std::ofstream(proc / "self" / "cgroup") << c.cgroupLine;
+        for (const auto& [name, text] : c.files) {
+            fs::create_directories((cgroup / name).parent_path());
+            std::ofstream(cgroup / name) << text;
+        }
+        EXPECT_EQ(MemoryFree({proc.string(), cgroup.string()}).memory / kMB, c.expected / kMB) << c.what;
+    }
 }
 
 TEST(DisplayList, ReadsListsRangesAndAll) {

@@ -83,6 +83,17 @@ TEST(FormJapanese, LabelTooltipsAndAccessibleNamesInJapanese) {
     const std::string gcdAndLcm = "最大公約数 gcd(12, 30) = 6、最小公倍数 lcm(12, 30) = 60";
     EXPECT_EQ(tipOf(30), "30 = 2 · 3 · 5\n約数 8 個\n対になる約数 360 / 30 = 12\n" + gcdAndLcm);
     EXPECT_EQ(nameOf(12), "12 = 2² · 3, 約数 6 個, 対になる約数 360 / 12 = 30, " + gcdAndLcm);
+    // How each label is lit, as a screen reader says it.
+    auto litOf = [](std::int32_t value) {
+        const hasse::PictureMap& shown = Form1->PictureMap();
+        const hasse::MapLabel* label = shown.LabelOf(value);
+        if (!label) return "no label " + std::to_string(value);
+        return Form1->DrawingArea1->OnAccessibleItem(static_cast<int>(label - shown.Labels().data())).lit;
+    };
+    EXPECT_EQ(litOf(12), "約数かつ倍数として強調表示中");
+    EXPECT_EQ(litOf(6), "約数として強調表示中");
+    EXPECT_EQ(litOf(60), "倍数として強調表示中");
+    EXPECT_EQ(litOf(2), "");
     Form1->Close();
 }
 
@@ -93,6 +104,8 @@ TEST(FormJapanese, QtsOwnDialogWordsInJapanese) {
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:").toStdString(), "アドレス:");
     EXPECT_EQ(QCoreApplication::translate("QColorDialog", "Select Color").toStdString(), "色を選択");
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "キャンセル");
+    // The button of the program's own progress dialog, from its catalogue.
+    EXPECT_EQ(vcl::Tr("TForm", "Cancel"), "キャンセル");
 }
 
 }  // namespace

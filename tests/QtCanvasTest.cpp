@@ -41,6 +41,32 @@ TEST_F(QtCanvasTest, RectangleFillsUpToButNotIncludingTheFarEdges) {
         }
 }
 
+// Any two opposite corners give the same rectangle and the same clip; one
+// that covers no pixel draws nothing, and as a clip lets nothing through.
+TEST_F(QtCanvasTest, RectanglesAndClipsFromAnyTwoOppositeCorners) {
+    const QImage blank = image;
+    const auto draw = [&blank](int x1, int y1, int x2, int y2, int c1, int d1, int c2, int d2) {
+        QImage out = blank;
+        TQtCanvas canvas(&out);
+        canvas.SetClipRect(c1, d1, c2, d2);
+        canvas.Brush.Color = clRed;
+        canvas.Pen.Color = clBlue;
+        canvas.Rectangle(x1, y1, x2, y2);
+        canvas.Flush();
+        return out;
+    };
+    const QImage expected = draw(2, 3, 8, 7, 0, 0, 6, 40);
+    EXPECT_NE(expected, blank);
+    struct {
+        int x1, y1, x2, y2, c1, d1, c2, d2;
+    } const orders[] = {{8, 7, 2, 3, 0, 0, 6, 40}, {2, 7, 8, 3, 6, 40, 0, 0}, {8, 3, 2, 7, 6, 0, 0, 40}};
+    for (const auto& o : orders)
+        EXPECT_EQ(draw(o.x1, o.y1, o.x2, o.y2, o.c1, o.d1, o.c2, o.d2), expected) << o.x1 << "," << o.y1;
+    EXPECT_EQ(draw(4, 3, 4, 7, 0, 0, 40, 40), blank) << "no width";
+    EXPECT_EQ(draw(2, 5, 8, 5, 0, 0, 40, 40), blank) << "no height";
+    EXPECT_EQ(draw(2, 3, 8, 7, 5, 0, 5, 40), blank) << "an empty clip";
+}
+
 // A clipped redraw of a line lights exactly the drawn pixels inside the clip.
 TEST_F(QtCanvasTest, ClipRectLimitsDrawingUntilReset) {
     QImage plain = image;

@@ -24,11 +24,14 @@
 
 #include "cli/Render.h"
 #include "cli/RenderOptions.h"
+#include "diagram/DisplayNames.h"
 #include "diagram/Highlight.h"
+#include "formats/FormatTable.h"
 #include "outputs/StagedOutputs.h"
 #include "support/Files.h"
 #include "support/RenderRun.h"
 #include "vcl/Graphics.h"
+#include "vcl/Words.h"
 
 namespace hasse {
 namespace {
@@ -410,6 +413,26 @@ TEST_F(RenderTest, EveryDescribedOptionIsParsed) {
         EXPECT_NE(help.find("  " + std::string(option.names) + (option.value.empty() ? "" : " ")), std::string::npos)
             << name;
     }
+}
+
+// The help names every display and every format from their tables, and
+// leaves no name of a table unfilled.
+TEST_F(RenderTest, HelpAndManualNameEveryDisplayAndFormat) {
+    std::string help;  // its lines joined, as one run of words
+    std::istringstream words(Render({"--help"}).out);
+    for (std::string word; words >> word;) help += (help.empty() ? "" : " ") + word;
+    const std::string manual = RenderManualOptions();
+    EXPECT_EQ(help.find('@'), std::string::npos) << help;
+    EXPECT_EQ(manual.find('@'), std::string::npos) << manual;
+    EXPECT_NE(help.find("1 to " + std::to_string(kDisplayCount) + " (default 1)"), std::string::npos) << help;
+    for (const FormatName& format : kFormats)
+        EXPECT_NE(help.find(std::string(format.extension) + ", " + vcl::InRunningText(format.description)),
+                  std::string::npos)
+            << format.extension;
+    for (int k = 1; k <= kDisplayCount; ++k)
+        EXPECT_NE(manual.find(std::to_string(k) + ", " + vcl::InRunningText(kDisplayNames[k - 1].hint)),
+                  std::string::npos)
+            << k;
 }
 
 TEST_F(RenderTest, UnwritableTargetsExitOne) {

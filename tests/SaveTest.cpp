@@ -10,9 +10,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QMimeData>
 #include <QPixmap>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +28,7 @@
 
 #include "FormFixture.h"
 #include "Hasse/Hasse.h"
+#include "formats/FormatTable.h"
 #include "support/Files.h"
 
 namespace {
@@ -274,7 +280,9 @@ TEST_F(SaveTest, SaveDialogRefusesAnExtensionItCannotWrite) {
         ASSERT_EQ(g_errors.size(), 1u) << name;
         EXPECT_EQ(g_errors.front(), "Cannot save the picture as \"" + file.string() +
                                         "\": name a .png, .svg, .pdf, .tex, .dot or .html file.");
-        EXPECT_TRUE(fs::is_empty(dir)) << name;
+        // The message spells the extensions out for its translation: every one of the formats' table.
+        EXPECT_NE(g_errors.front().find(hasse::ExtensionList(" or ")), std::string::npos) << g_errors.front();
+        for (const auto& entry : fs::directory_iterator(dir)) ADD_FAILURE() << name << " left " << entry.path();
     }
 }
 
@@ -362,6 +370,89 @@ TEST_F(SaveTest, LargeImageIsSavedWhileTheWindowAnswers) {
     Save(dir / "here.png");
     EXPECT_EQ(ReadFile(file), ReadFile(dir / "here.png"));
     EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), QSize(2468, 2556));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The peak resident memory of the process since it was last reset.
+long PeakKilobytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    return -1;
+}
+
+// Saved at 16 times, the whole zoomed picture (9872 x 10224 pixels) is
+// painted a band at a time off the window's thread, the bands counted in the
+// progress dialog: the process's peak grows by far less than the 400 MB of
+// its pixels, and the file holds them all.
+TEST_F(SaveTest, DeepZoomImageIsSavedInBands) {
+    SetOuterSize(720, 639);
+    Form1->Edit1->SetText("1745944200");
+    Form1->Button2->Click();
+    while (Form1->Zoom() < 16) Form1->ZoomIn();
+    hasse::test_support::Settle();
+    const QSize picture = Form1->DrawingArea1->PictureSize();
+    ASSERT_GT(static_cast<long long>(picture.width()) * picture.height(), 80'000'000LL);
+    const fs::path file = dir / "deep.png";
+    const long before = ResidentKilobytes();
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    AnswerSaveDialog(QString::fromStdString(file.string()), 0);
+    Form1->SavePictureAs1->Click();
+    // The progress dialog counts the bands: 424 rows of 9872 pixels fill one.
+    int bands = 0, done = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        for (const auto* progress : Form1->Window()->findChildren<QProgressDialog*>()) {
+            bands = std::max(bands, progress->maximum());
+            done = std::max(done, progress->value());
+        }
+    }
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(120'000)) << "not saved within two minutes";
+    hasse::test_support::Settle();
+    EXPECT_TRUE(g_errors.empty());
+    EXPECT_EQ(bands, (picture.height() + 423) / 424);
+    EXPECT_GT(done, 0);
+    // AddressSanitizer keeps freed memory in quarantine, bands and all.
+    if (!kSanitized) {
+        EXPECT_LT(PeakKilobytes() - before, 150 * 1024) << "before " << before << " kB";
+    }
+    QImageReader::setAllocationLimit(0);
+    const QImage saved(QString::fromStdString(file.string()));
+    EXPECT_EQ(saved.size(), picture);
+}
+
+// Cancelled, a save at deep zoom stops and writes nothing, not even a
+// staged file beside the name.
+TEST_F(SaveTest, CancelledDeepZoomSaveWritesNothing) {
+    SetOuterSize(720, 639);
+    Form1->Edit1->SetText("1745944200");
+    Form1->Button2->Click();
+    while (Form1->Zoom() < 16) Form1->ZoomIn();
+    hasse::test_support::Settle();
+    // An image is stopped between its bands; a web page of 1536 labels is dropped when made.
+    for (const char* name : {"cancelled.png", "cancelled.html"}) {
+        AnswerSaveDialog(QString::fromStdString((dir / name).string()), 0);
+        Form1->SavePictureAs1->Click();
+        QProgressDialog* progress = nullptr;
+        for (auto* dialog : Form1->Window()->findChildren<QProgressDialog*>())
+            if (!dialog->wasCanceled()) progress = dialog;
+        ASSERT_NE(progress, nullptr) << name << " was saved on the window's thread";
+        auto* cancel = progress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(120'000));
+        hasse::test_support::Settle();
+        EXPECT_TRUE(g_errors.empty());
+        for (const auto& entry : fs::directory_iterator(dir)) ADD_FAILURE() << name << " left " << entry.path();
+    }
 }
 
 TEST_F(SaveTest, MenuBelongsToTheDrawingAreaAndItsShortcutsToTheWindow) {

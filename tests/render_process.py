@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # hasse-render as a process the system stops or starves: a signal, a file
 # size limit, too little memory or no standard input leaves no file behind
-# (no staged file, no runtime folder) and says what happened in one line.
+# (no staged file, no runtime folder) and says what happened in one line; the
+# largest pictures stay within their memory.
 import os
 import resource
 import signal
@@ -66,20 +67,58 @@ with tempfile.TemporaryDirectory() as root:
     if os.listdir(out) or leftovers(tmp):
         failures.append(f"file size limit left {os.listdir(out) + leftovers(tmp)}")
 
-    # Too little address space for the picture: one line, no abort, no Qt warnings.
-    for limit in () if sanitized else (1200000, 600000):
+    # A 16384-pixel square is painted a band at a time, so 600 MB of address
+    # space hold it. Just above what the program needs to start (about 100 MB
+    # here) there is none for a band: one line, no abort, no Qt warnings,
+    # nothing left. That room is looked for from 130 MB down.
+    for limit in () if sanitized else (1200000, 600000, *range(130000, 99999, -5000)):
         def little_memory(limit=limit):
             resource.setrlimit(resource.RLIMIT_AS, (limit * 1024, resource.RLIM_INFINITY))
 
         out = os.path.join(root, f"v{limit}")
         os.mkdir(out)
-        run = subprocess.run([render, "--display", "1", "--size", "16384x16384", "--out",
-                              os.path.join(out, "v.png"), "12"],
+        picture = os.path.join(out, "v.png")
+        run = subprocess.run([render, "--display", "1", "--size", "16384x16384", "--out", picture, "12"],
                              env=env_for(tmp), preexec_fn=little_memory, capture_output=True, text=True)
+        if run.returncode == 0 and limit < 600000:
+            continue  # still room for the picture
+        if limit >= 600000:
+            with open(picture, "rb") if os.path.exists(picture) else open(os.devnull, "rb") as f:
+                head = f.read(24)
+            square = head[12:16] == b"IHDR" and head[16:24] == bytes.fromhex("0000400000004000")
+            if run.returncode != 0 or run.stderr or not square:
+                failures.append(f"ulimit -v {limit}: exit {run.returncode}, {run.stderr[:300]!r}, header {head!r}")
+            if leftovers(out, tmp):
+                failures.append(f"ulimit -v {limit} left {leftovers(out, tmp)}")
+            continue
         if run.returncode != 1 or run.stderr.count("\n") != 1 or not run.stderr.startswith("hasse-render: "):
             failures.append(f"ulimit -v {limit}: exit {run.returncode}, {run.stderr[:300]!r}")
         if os.listdir(out) or leftovers(tmp):
             failures.append(f"ulimit -v {limit} left {os.listdir(out) + leftovers(tmp)}")
+        break
+    else:
+        if not sanitized:
+            failures.append("the 16384x16384 picture was drawn under every address-space limit down to 100 MB")
+
+    # The largest pictures peak at 300 MB resident or less, opaque, transparent
+    # and of more than 256 colours alike, as the kernel counts the process.
+    for name, options in (("opaque", []), ("transparent", ["--color", "none"]),
+                          ("many colours", ["--highlight", "2520"])):
+        if sanitized:
+            break
+        picture = os.path.join(root, "large.png")
+        process = subprocess.Popen([render, "--display", "2", "--size", "16384x16384", *options, "--out", picture,
+                                    "1745944200"], env=env_for(tmp), stderr=subprocess.PIPE)
+        _, status, usage = os.wait4(process.pid, 0)
+        process.returncode = os.waitstatus_to_exitcode(status)
+        err = process.stderr.read()
+        process.stderr.close()
+        if process.returncode != 0 or err:
+            failures.append(f"16384x16384 {name}: exit {process.returncode}, {err[-300:]!r}")
+        if usage.ru_maxrss > 300 * 1024:
+            failures.append(f"16384x16384 {name}: peak {usage.ru_maxrss} kB resident")
+        if os.path.exists(picture):
+            os.remove(picture)
 
     # No standard input to read N from: closed, or a folder.
     trace = os.path.join(root, "t{n}.txt")

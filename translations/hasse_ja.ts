@@ -18,10 +18,10 @@
     </message>
 </context>
 <context>
-    <name>TDrawingArea</name>
+    <name>TForm</name>
     <message>
-        <source>lit</source>
-        <translation>強調表示中</translation>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
@@ -141,6 +141,18 @@
     <message>
         <source>Saving &quot;%1&quot;…</source>
         <translation>「%1」を保存しています…</translation>
+    </message>
+    <message>
+        <source>lit as a divisor</source>
+        <translation>約数として強調表示中</translation>
+    </message>
+    <message>
+        <source>lit as a multiple</source>
+        <translation>倍数として強調表示中</translation>
+    </message>
+    <message>
+        <source>lit as a divisor and a multiple</source>
+        <translation>約数かつ倍数として強調表示中</translation>
     </message>
 </context>
 </TS>

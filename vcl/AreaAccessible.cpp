@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/AreaAccessible.h"
 
-#include <QCoreApplication>
 #include <QScrollArea>
 #include <utility>
 
@@ -24,7 +23,7 @@ public:
         if (!isValid()) return {};
         if (t == QAccessible::Name && area_.Area().OnAccessibleItemName)
             return QString::fromStdString(area_.Area().OnAccessibleItemName(index_));
-        if (t == QAccessible::Description && Item().lit) return QCoreApplication::translate("TDrawingArea", "lit");
+        if (t == QAccessible::Description) return QString::fromStdString(Item().lit);
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
@@ -41,7 +40,7 @@ public:
         state.focusable = true;
         state.focused = area_.focus_ == index_ && area_.Widget()->hasFocus();
         state.selectable = true;
-        state.selected = isValid() && Item().lit;
+        state.selected = isValid() && !Item().lit.empty();
         return state;
     }
     int Index() const { return index_; }
@@ -145,6 +144,17 @@ void RegisterArea(QObject* widget, TDrawingArea* area) {
 
 void ForgetArea(TDrawingArea* area) {
     std::erase_if(Areas(), [area](const auto& entry) { return entry.second == area; });
+}
+
+void Announce(QAccessibleEvent* event) {
+    if (QAccessible::isActive()) {
+        QAccessible::updateAccessibility(event);
+        return;
+    }
+    // Qt has no getter for the handler: it is read by putting it back.
+    const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(handler);
+    if (handler) handler(event);
 }
 
 AreaAccessible* AccessibleOf(QWidget* widget) {

@@ -51,5 +51,9 @@ void ForgetArea(TDrawingArea* area);
 bool ScreenReaderListening();
 // The interface of the area's widget while a screen reader listens, else null.
 AreaAccessible* AccessibleOf(QWidget* widget);
+// Sends `event` to screen readers. Qt drops it where the platform has no
+// accessibility (offscreen); an update handler installed there (a test, a
+// benchmark) is given it as the platform's bridge would be.
+void Announce(QAccessibleEvent* event);
 
 }  // namespace vcl

@@ -3,6 +3,7 @@
 
 #include <malloc.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QThreadPool>
@@ -13,10 +14,11 @@
 namespace vcl {
 
 void RunInBackground(TForm& owner, const std::string& label,
-                     std::function<std::function<void()>(const std::function<bool()>& cancelled)> work) {
+                     std::function<std::function<void()>(const TBackgroundTask& task)> work) {
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    auto* dialog = new QProgressDialog(QString::fromStdString(label), QString::fromStdString(Tr("TForm", "Cancel")), 0,
-                                       0, owner.Window());
+    auto* dialog = new QProgressDialog(QString::fromStdString(label),
+                                       QString::fromStdString(Tr("TForm", QT_TRANSLATE_NOOP("TForm", "Cancel"))), 0, 0,
+                                       owner.Window());
     dialog->setWindowModality(Qt::NonModal);
     dialog->setMinimumDuration(300);
     dialog->setAutoReset(false);
@@ -30,7 +32,20 @@ void RunInBackground(TForm& owner, const std::string& label,
     QThreadPool::globalInstance()->start([work = std::move(work), cancelled, report] {
         std::function<void()> done;
         try {
-            done = work([cancelled] { return cancelled->load(); });
+            const TBackgroundTask task{[cancelled] { return cancelled->load(); },
+                                       [cancelled, report](int value, int total) {
+                                           if (!report || *cancelled) return;
+                                           QMetaObject::invokeMethod(
+                                               report.data(),
+                                               [cancelled, report, value, total] {
+                                                   // A cancelled dialog stays hidden: setValue would show it again.
+                                                   if (!report || *cancelled) return;
+                                                   report->setMaximum(total);
+                                                   report->setValue(value);
+                                               },
+                                               Qt::QueuedConnection);
+                                       }};
+            done = work(task);
         } catch (const std::exception& error) {
             done = [message = std::string(error.what())] { throw Exception(message); };
         }

@@ -140,6 +140,7 @@ TQtCanvas* TDrawingArea::UseView(int width, int height, TColor background) {
     if (surface_->whole) {
         surface_->whole = false;
         surface_->pictureSize = {};
+        surface_->DropScaled();
     }
     const QSize size(width, height);
     if (surface_->pictureSize != size) PlacePicture(width, height, ScrollX(), ScrollY());
@@ -201,12 +202,15 @@ void TDrawingArea::DropPicture() {
     surface_->shifted.reset();
     surface_->canvas.SetDevice(nullptr);
     surface_->picture.reset();
+    surface_->DropScaled();
     surface_->whole = false;
     surface_->pictureSize = {};
     surface_->SetOpaque(false);  // the form's canvas shows through
     surface_->resize(Scroll()->viewport()->size());
     surface_->update();
 }
+
+void TDrawingArea::ForgetLabels() { surface_->canvas.ForgetLabels(); }
 
 bool TDrawingArea::HasPicture() const { return surface_->picture != nullptr; }
 
@@ -262,10 +266,6 @@ void TDrawingArea::ShowFocusRing(int x1, int y1, int x2, int y2) {
 
 void TDrawingArea::HideFocusRing() { ShowFocusRing(0, 0, 0, 0); }
 
-bool TDrawingArea::Focused() const { return surface_->focused; }
-
-void TDrawingArea::SetFocus() { Widget()->setFocus(Qt::OtherFocusReason); }
-
 void TDrawingArea::ScrollIntoView(int x1, int y1, int x2, int y2, int margin) {
     int x = ScrollX(), y = ScrollY();
     const int w = ViewWidth(), h = ViewHeight();
@@ -282,16 +282,16 @@ void TDrawingArea::AccessibleLabelsChanged() {
     accessible->ForgetLabels();
     if (accessible->NameChanged()) {
         QAccessibleEvent named(Widget(), QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&named);
+        Announce(&named);
     }
     QAccessibleEvent reordered(Widget(), QAccessible::ObjectReorder);
-    QAccessible::updateAccessibility(&reordered);
+    Announce(&reordered);
 }
 
 void TDrawingArea::AccessibleSelectionChanged() {
     if (!AccessibleOf(Widget())) return;
     QAccessibleEvent selection(Widget(), QAccessible::SelectionWithin);
-    QAccessible::updateAccessibility(&selection);
+    Announce(&selection);
 }
 
 void TDrawingArea::AccessibleItemNameChanged(int index) {
@@ -300,7 +300,16 @@ void TDrawingArea::AccessibleItemNameChanged(int index) {
     if (!accessible || !accessible->MadeChild(index)) return;
     QAccessibleEvent named(Widget(), QAccessible::NameChanged);
     named.setChild(index);
-    QAccessible::updateAccessibility(&named);
+    Announce(&named);
+}
+
+void TDrawingArea::AccessibleItemLitChanged(int index) {
+    AreaAccessible* accessible = AccessibleOf(Widget());
+    // How a label is lit is its description; one never asked for has none to correct.
+    if (!accessible || !accessible->MadeChild(index)) return;
+    QAccessibleEvent described(Widget(), QAccessible::DescriptionChanged);
+    described.setChild(index);
+    Announce(&described);
 }
 
 void TDrawingArea::AccessibleFocus(int index) {
@@ -309,7 +318,7 @@ void TDrawingArea::AccessibleFocus(int index) {
     accessible->focus_ = index;
     QAccessibleEvent focus(Widget(), QAccessible::Focus);
     focus.setChild(index);
-    QAccessible::updateAccessibility(&focus);
+    Announce(&focus);
 }
 
 void TDrawingArea::Flash(const std::string& text) {

@@ -52,6 +52,8 @@ public:
     QRect ShownRect(int x1, int y1, int x2, int y2) const;
     // Back to showing the form's canvas through the area.
     void DropPicture();
+    // The labels drawn from now on are others: those measured and painted so far are forgotten.
+    void ForgetLabels();
     bool HasPicture() const;
     // The size of the whole picture (empty without one).
     QSize PictureSize() const;
@@ -76,28 +78,28 @@ public:
     // while the drawing has the focus; drawn over the picture, not on it.
     void ShowFocusRing(int x1, int y1, int x2, int y2);
     void HideFocusRing();
-    bool Focused() const;
-    void SetFocus();
     // Scrolls the least that shows the rectangle with `margin` around it.
     void ScrollIntoView(int x1, int y1, int x2, int y2, int margin);
 
     // What a screen reader is told: the drawing's name, and its labels, each
-    // with its name, its picture rectangle, and whether it is lit; asked for
-    // one label at a time, when a screen reader asks.
+    // with its name, its picture rectangle, and how it is lit (in the user's
+    // words, empty when it is not); asked for one label at a time, when a
+    // screen reader asks.
     struct TAccessibleItem {
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        bool lit = false;
+        std::string lit;
     };
     std::function<std::string()> OnAccessibleName;
     std::function<int()> OnAccessibleCount;
     std::function<TAccessibleItem(int index)> OnAccessibleItem;
     std::function<std::string(int index)> OnAccessibleItemName;
     // Screen readers are told only what changed: the labels are others (a new
-    // picture), what is lit among them, the name of label `index`, or the
-    // focus moved to label `index`.
+    // picture), what is lit among them, the name of label `index`, how label
+    // `index` is lit, or the focus moved to label `index`.
     void AccessibleLabelsChanged();
     void AccessibleSelectionChanged();
     void AccessibleItemNameChanged(int index);
+    void AccessibleItemLitChanged(int index);
     void AccessibleFocus(int index);
 
     // Shows `text` in the top right corner of the area for a moment, over the picture.

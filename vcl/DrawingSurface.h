@@ -76,6 +76,8 @@ public:
         repaintAsked_ = true;
         update();
     }
+    // Out of the whole drawing: its scaled image goes.
+    void DropScaled() { shown_ = {}; }
     // A new drawing starts: a repaint asked for earlier and never given is asked again.
     void ForgetAsked() { repaintAsked_ = false; }
     // A surface with a picture paints every pixel of it, so nothing under it is painted first.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/Forms.h"
 
+#include <malloc.h>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -243,6 +244,16 @@ std::string Tr(const char* context, const char* text) {
 // ---- application ----------------------------------------------------------
 
 TApplication::TApplication(int& argc, char** argv) : qt_(std::make_unique<QApplication>(argc, argv)) {
+    // A window's images come and go with zooms, copies and presses: each of a
+    // megabyte or more is mapped on its own and given back when it goes. Left
+    // to itself, glibc raises this threshold to the largest block freed and
+    // from then on keeps such images in its heap, which only grows over a
+    // long use.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Fixing that threshold fixes glibc's trim threshold too, at 128 kB, and
+    // the heap's top would be given back and faulted in again at every
+    // drawing; the form gives it back where a picture goes (malloc_trim).
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
     // Qt's own words (the file and colour dialogs' buttons and labels) from
     // Qt's catalogue for the locale, from qt6-translations-l10n when it is
     // installed; then the program's own where it links in a catalogue for it

@@ -108,6 +108,14 @@ TQtCanvas::FontFace& TQtCanvas::Face() {
     return *face_;
 }
 
+void TQtCanvas::ForgetLabels() {
+    for (auto& [pixels, face] : faces_) {
+        face->labels = {};
+        face->tileBytes = 0;
+    }
+    scratch_.reset();
+}
+
 TQtCanvas::Label& TQtCanvas::LabelOf(const std::string& text) {
     FontFace& face = Face();
     // A long session of many N would otherwise keep every label it ever drew.

@@ -131,9 +131,7 @@ void TQtCanvas::StateChanged(TCanvasState which) {
 }
 
 void TQtCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
-    if (X1 > X2) std::swap(X1, X2);
-    if (Y1 > Y2) std::swap(Y1, Y2);
-    if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
+    if (!NormalizeRect(X1, Y1, X2, Y2)) return;
     QPainter* p = Painter();
     if (!p) return;
     const bool filled = Brush.Style == bsSolid && Fills(Brush.Color);
@@ -216,7 +214,9 @@ void TQtCanvas::TextOut(int X, int Y, const std::string& Text) {
 }
 
 void TQtCanvas::SetClipRect(int X1, int Y1, int X2, int Y2) {
-    clip_ = QRect(QPoint(std::min(X1, X2), std::min(Y1, Y2)), QPoint(std::max(X1, X2) - 1, std::max(Y1, Y2) - 1));
+    // An empty clip stays empty: nothing is drawn until the next one.
+    NormalizeRect(X1, Y1, X2, Y2);
+    clip_ = QRect(QPoint(X1, Y1), QPoint(X2 - 1, Y2 - 1));
     if (painter_) ApplyClip();
 }
 

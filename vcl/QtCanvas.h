@@ -55,6 +55,9 @@ public:
     void ResetClip() override;
     // How far below the top of its cell TextOut puts the baseline, in the current font.
     int TextAscent();
+    // Forgets the labels measured and the cells kept: a window whose labels
+    // are others now keeps only theirs.
+    void ForgetLabels();
 
 protected:
     void StateChanged(TCanvasState which) override;

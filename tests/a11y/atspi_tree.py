@@ -4,8 +4,8 @@
 does, and drives it as a user would: the input box is named "N"; after a
 press of Display 1 for 360 the drawing area is a named element whose children
 are the labels, named like their tooltips; Tab and an arrow move the focused
-child, and Space marks the lit label; in the whole drawing (Ctrl+9) every
-label is told to lie inside the drawing area. Keys go to the X window through
+child, and Space lights a label, each label then saying how it is lit; in the
+whole drawing (Ctrl+9) every label is told to lie inside the drawing area. Keys go to the X window through
 xdotool.
 Usage: atspi_tree.py WINDOW-ID (DISPLAY and the session bus set)."""
 
@@ -154,10 +154,13 @@ check(moved.startswith("120 = "), f"Down moves the focus to 120 ({moved!r})")
 key("space")
 until(lambda: selected(label(area, 120)), "120 shown as lit")
 check(True, "the lit label is selected")
-lit = label(area, 120)
-check(lit.description == "lit", f"the lit label's description is 'lit' ({lit.description!r})")
-plain = label(area, 45)
-check(plain is not None and not selected(plain), "45, not lit by 120, is not selected")
+# Each label says how it is lit, as the web page does.
+for value, said in ((120, "lit as a divisor and a multiple"), (60, "lit as a divisor"), (360, "lit as a multiple"),
+                    (45, "")):
+    node = label(area, value)
+    node.clear_cache()
+    check(node.description == said, f"{value}'s description is {said!r} ({node.description!r})")
+    check(selected(node) == bool(said), f"{value} is {'' if said else 'not '}selected")
 
 # 表示３ puts 40 and 8 left of the drawing area; in the whole drawing (Ctrl+9)
 # every label is told where it shows, inside the area.

@@ -225,6 +225,13 @@ def test_help_reads_well():
         assert words in text, words
 
 
+def test_help_names_every_format_and_display():
+    # The prose spells out what the module's tables hold; it follows them.
+    for extension in hasse.EXTENSIONS:
+        assert extension in hasse.Diagram.save.__doc__, extension
+    assert "1 to %d, the window's buttons" % len(hasse.DISPLAYS) in hasse.Diagram.__doc__
+
+
 def test_threads_draw_the_same_picture():
     diagram = hasse.Diagram(1745944200, display=2)
     want = diagram.png()
