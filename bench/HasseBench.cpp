@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Speed of the level build on the largest 32-bit N, of a whole display press
 // (build, frame, layout, painting) into a window-sized image, of a redraw at
-// four times the size, of the trace alone, and of hasse-render as a process
-// next to Graphviz dot and the literal trial-division build.
+// four times the size, of the trace alone, of the PNG encoder, and of
+// hasse-render as a process next to Graphviz dot and the literal
+// trial-division build.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -23,6 +24,8 @@
 #include "diagram/Highlight.h"
 #include "diagram/HighlightCanvas.h"
 #include "diagram/PictureMap.h"
+#include "formats/Formats.h"
+#include "formats/PngEncoder.h"
 #include "lattice/DivisorLevels.h"
 #include "vcl/Forms.h"
 #include "vcl/ForwardingCanvas.h"
@@ -304,6 +307,30 @@ BENCHMARK(BM_RenderProcess)
     ->ComputeStatistics("min", Least)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The PNG encoder alone on a picture already painted: a batch's picture (a
+// few dozen colours, mostly runs of the background), a poster of 1600 labels,
+// and a transparent one, written colour by colour with its alpha.
+void BM_EncodePng(benchmark::State& state) {
+    const auto display = static_cast<int>(state.range(0));
+    const auto N = static_cast<std::int32_t>(state.range(1));
+    const auto scale = static_cast<int>(state.range(2));
+    hasse::Picture picture = hasse::PictureOf(display, N, 617 * scale, 639 * scale);
+    if (state.range(3) == 0) picture.screenColor = vcl::clNone;
+    const QImage image = hasse::PictureImage(picture);
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = static_cast<std::size_t>(hasse::EncodePng(image).size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * image.width() * image.height());
+    state.counters["file_KB"] = static_cast<double>(bytes) / 1024.0;
+}
+BENCHMARK(BM_EncodePng)
+    ->ArgNames({"display", "N", "scale", "opaque"})
+    ->Args({2, 720, 1, 1})
+    ->Args({5, 997, 1, 1})
+    ->Args({2, 1745944200, 4, 1})
+    ->Args({2, 360, 1, 0})
+    ->ComputeStatistics("min", Least)
+    ->Unit(benchmark::kMicrosecond);
 
 // A sample of single runs, one picture each, of the N and displays the batch
 // below draws: every 100th of its 6000 pictures.

@@ -11,9 +11,11 @@ namespace hasse {
 QImage PictureImage(const Picture& picture, std::vector<vcl::TCanvasOp>* trace) {
     QImage image;
     if (vcl::Fills(picture.screenColor)) {
-        // The window's background under the drawing area, as on screen.
+        // The window's background under the drawing area, as on screen. Every
+        // display starts with its frame, an opaque rectangle over the whole
+        // picture, so only a picture of no pixels shows it.
         image = vcl::MakeImage(picture.width, picture.height);
-        image.fill(vcl::ToQColor(vcl::clBtnFace));
+        if (picture.width < 1 || picture.height < 1) image.fill(vcl::ToQColor(vcl::clBtnFace));
     } else {
         image = vcl::MakeImage(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// PNG files written for speed: every row unfiltered and one libdeflate pass,
+// PNG files written for speed: every row unfiltered and one deflate pass,
 // since the pictures are large fields of one colour that compress well as they
-// are; a picture of at most 256 colours, as most are, as one index a pixel.
+// are; a picture of at most 256 colours, as most are, as one index a pixel,
+// its runs found by zlib's run-length deflate a band of rows at a time.
 
 #include <QByteArray>
 #include <QImage>

@@ -6,7 +6,9 @@
 #include "GuiApplication.h"
 
 #include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QtEndian>
 #include <string>
 
 #include "formats/Formats.h"
@@ -88,6 +90,97 @@ TEST_F(PngEncoderTest, OpaquePicturesOfManyColours) {
         const QByteArray png = EncodePng(image);
         EXPECT_EQ(Decoded(png), Decoded(QtPng(image))) << colours;
         EXPECT_EQ(static_cast<unsigned char>(png[25]), colours <= 256 ? 3 : 2) << colours << " colours: colour type";
+    }
+}
+
+// A picture of few colours in runs, with a stretch of single pixels, so that
+// every band of rows holds runs and literals alike; a busy one changes colour
+// at every pixel. With `many`, the last row alone turns it into one of more
+// than 256 colours.
+enum class Kind { Runs, Busy };
+QImage Pattern(int width, int height, QImage::Format format, bool many = false, Kind kind = Kind::Runs) {
+    QImage image(width, height, format);
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 0, 0), qRgba(30, 60, 90, 128), qRgba(0, 0, 0, 0)};
+    const int count = image.hasAlphaChannel() ? 5 : 3;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            QRgb c = colours[(x / 40 + y / 3) % count];
+            if (x % 97 < 5 || kind == Kind::Busy) c = colours[(x + y) % count];  // single pixels
+            if (many && y == height - 1) c = qRgb(x & 0xFF, (x >> 8) & 0xFF, 7);
+            image.setPixel(x, y, c);
+        }
+    return image;
+}
+
+// Rows of runs are indexed and compressed a band of rows at a time: pictures
+// of one band, of a band and a row, many bands, rows longer than a band, and
+// more colours than a palette holds met only in the last band; busy pictures
+// are indexed whole. Each decodes, by Qt's reader, to Qt's own file's pixels,
+// with the colour type expected.
+TEST_F(PngEncoderTest, EveryBandOfRowsDecodes) {
+    struct Case {
+        int width, height;
+        QImage::Format format;
+        bool many;
+        int colourType;
+        Kind kind = Kind::Runs;
+    } const cases[] = {
+        {617, 1, QImage::Format_RGB32, false, 3},
+        {617, 105, QImage::Format_RGB32, false, 3},
+        {617, 106, QImage::Format_RGB32, false, 3},
+        {617, 211, QImage::Format_RGB32, false, 3},
+        {1, 70000, QImage::Format_RGB32, false, 3},
+        {70000, 3, QImage::Format_RGB32, false, 3},
+        {617, 639, QImage::Format_ARGB32_Premultiplied, false, 3},
+        {617, 639, QImage::Format_RGB32, true, 2},
+        {617, 639, QImage::Format_ARGB32, true, 6},
+        {617, 639, QImage::Format_RGB32, false, 3, Kind::Busy},
+        {617, 211, QImage::Format_ARGB32_Premultiplied, false, 3, Kind::Busy},
+        {617, 639, QImage::Format_RGB32, true, 2, Kind::Busy},
+    };
+    for (const Case& c : cases) {
+        const QImage image = Pattern(c.width, c.height, c.format, c.many, c.kind);
+        const QByteArray png = EncodePng(image);
+        const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height);
+        EXPECT_EQ(static_cast<unsigned char>(png[25]), c.colourType) << what << ": colour type";
+        const QImage decoded = Decoded(png);
+        ASSERT_FALSE(decoded.isNull()) << what;
+        EXPECT_EQ(decoded, Decoded(QtPng(image))) << what;
+    }
+    // An alpha channel stays one even where every pixel came out opaque.
+    const QImage opaque = Pattern(617, 211, QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32);
+    const QByteArray rgba = EncodePng(opaque);
+    EXPECT_EQ(static_cast<unsigned char>(rgba[25]), 6);
+    EXPECT_EQ(Decoded(rgba), Decoded(QtPng(opaque)));
+    // A picture given up for its colours leaves the thread's stream ready for the next.
+    const QImage after = Pattern(617, 639, QImage::Format_RGB32);
+    EXPECT_EQ(Decoded(EncodePng(after)), Decoded(QtPng(after)));
+}
+
+// Each picture gets a whole stream of its own, checksum and all: zlib's own
+// reader, stricter than an image reader, takes the IDAT of two pictures
+// encoded one after the other on the same thread.
+TEST_F(PngEncoderTest, TheStreamIsWholeAndItsChecksumRight) {
+    for (const int height : {639, 2556}) {
+        const QImage image = Pattern(617, height, QImage::Format_RGB32);
+        const QByteArray png = EncodePng(image);
+        // The chunks after the signature: IHDR, PLTE, then IDAT (no tRNS: every colour is opaque).
+        qsizetype at = 8;
+        QByteArray idat;
+        while (at + 8 <= png.size()) {
+            const auto length = static_cast<qsizetype>(qFromBigEndian<quint32>(png.constData() + at));
+            if (png.mid(at + 4, 4) == "IDAT") idat += png.mid(at + 8, length);
+            at += length + 12;
+        }
+        // qUncompress wants the size ahead, big-endian, and checks the Adler-32 at the end.
+        const qsizetype rows = static_cast<qsizetype>(height) * 618;
+        QByteArray sized(4, '\0');
+        qToBigEndian(static_cast<quint32>(rows), sized.data());
+        const QByteArray raw = qUncompress(sized + idat);
+        ASSERT_EQ(raw.size(), rows) << height;
+        for (int y = 0; y < height; ++y) {
+            ASSERT_EQ(raw[static_cast<qsizetype>(y) * 618], 0) << "filter of row " << y;
+        }
     }
 }
 

@@ -171,6 +171,38 @@ TEST_F(QtCanvasTest, TextIsMeasuredAndPaintedAsPlainPainterCalls) {
     }
 }
 
+// A canvas learns from the canvases before it on the thread whether a face
+// sets digits glyph by glyph: a new canvas sets its very first labels so, and
+// they are as wide and painted as plain QPainter calls make them.
+TEST_F(QtCanvasTest, FirstLabelsOfANewCanvasAsPlainPainterCalls) {
+    for (const int size : {7, 10, 20}) {
+        {
+            QImage earlier = MakeImage(400, 100);
+            TQtCanvas canvas(&earlier);
+            canvas.Font.Size = size;
+            for (int n = 100; n < 120; ++n) canvas.TextOut(0, 0, std::to_string(n));
+        }
+        for (const char* text : {"2095133040", "7", "46"}) {
+            QImage fast = MakeImage(400, 100), plain = MakeImage(400, 100);
+            fast.fill(Qt::white);
+            plain.fill(Qt::white);
+            TQtCanvas canvas(&fast);
+            canvas.Brush.Color = clRed;
+            canvas.Font.Size = size;
+            canvas.TextOut(3, 4, text);
+            canvas.Flush();
+            {
+                hasse::test_support::ReferenceQtCanvas reference(plain);
+                reference.Brush.Color = clRed;
+                reference.Font.Size = size;
+                reference.TextOut(3, 4, text);
+                EXPECT_EQ(canvas.TextWidth(text), reference.TextWidth(text)) << text << " at " << size;
+            }
+            EXPECT_TRUE(fast == plain) << text << " at " << size;
+        }
+    }
+}
+
 // A label's cell is painted afresh the first time, kept the second time and
 // copied from then on: every one of those paints the same pixels.
 TEST_F(QtCanvasTest, ALabelDrawnAgainAndAgainIsPaintedTheSame) {

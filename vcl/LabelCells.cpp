@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "vcl/CanvasFont.h"
@@ -73,6 +74,15 @@ std::string DigitPairs() {
     return pairs;
 }
 
+// What the probe of ComposableDigits found for a font, kept for the thread:
+// a run of many pictures gives each picture a canvas of its own, and laying
+// out its first labels and the probe again was a tenth of a small picture's
+// time. The font's key names its family, size, weight and style.
+std::optional<bool>& ProbedComposable(const QFont& font) {
+    thread_local std::map<QString, std::optional<bool>> probed;
+    return probed[font.key()];
+}
+
 }  // namespace
 
 DigitGlyphs::DigitGlyphs(const QRawFont& face) : raw(face) {
@@ -126,8 +136,8 @@ TQtCanvas::Label& TQtCanvas::LabelOf(const std::string& text) {
     auto [at, added] = face.labels.try_emplace(text);
     if (added) {
         Label& label = at->second;
-        if (face.labels.size() > kLabelsBeforeDigitProbe && std::all_of(text.begin(), text.end(), IsDigit) &&
-            ComposableDigits(face)) {
+        if ((face.labels.size() > kLabelsBeforeDigitProbe || ProbedComposable(face.font)) &&
+            std::all_of(text.begin(), text.end(), IsDigit) && ComposableDigits(face)) {
             qreal advance = 0;
             label.glyphs = ComposedGlyphs(*face.digits, text, &advance);
             label.width = RoundedWidth(advance);
@@ -146,6 +156,14 @@ void TQtCanvas::Shape(Label& label, const std::string& text) {
 }
 
 bool TQtCanvas::ComposableDigits(FontFace& face) {
+    if (!face.composable && ProbedComposable(face.font)) {
+        face.composable = *ProbedComposable(face.font);
+        if (*face.composable) {
+            const QRawFont raw = QRawFont::fromFont(face.font);
+            if (raw.isValid()) face.digits.emplace(raw);
+            face.composable = face.digits && face.digits->valid;
+        }
+    }
     if (!face.composable) {
         // Every pair of digits once: a face that kerns or joins two digits
         // lays this out otherwise than its glyphs side by side.
@@ -159,6 +177,7 @@ bool TQtCanvas::ComposableDigits(FontFace& face) {
         face.composable = !laidOut.isEmpty() && laidOut.glyphIndexes() == composed.glyphIndexes() &&
                           laidOut.positions() == composed.positions() &&
                           face.metrics.horizontalAdvance(QString::fromStdString(probe)) == RoundedWidth(advance);
+        ProbedComposable(face.font) = face.composable;
     }
     return *face.composable;
 }
