@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The viewer's drawing: what of a layout is in view, put in the document as
-// SVG, slid under the view when it pans, and lit anew in place.
+// SVG (a new step's picture built a part a frame under the one shown), and
+// slid under the view when it pans.
 Object.assign(Viewer.prototype, {
   // The part of the layout shown, in its pixels.
   viewRect() {
@@ -82,10 +83,11 @@ Object.assign(Viewer.prototype, {
       this.svg = kept;
       this.base = null;
     } else {
-      // A new step is built a part a frame out of sight while the old one
-      // stays, then swapped in, when it has more labels than a frame lays out.
+      // A new step, or a zoomed view panned out of what is drawn, is built a
+      // part a frame under the picture shown, when it has more labels than a
+      // part holds.
       let pieces = null;
-      if (!later && !force && this.svg && this.regionKey !== key) {
+      if (!later && !force && this.svg && (this.regionKey !== key || zoomed)) {
         const parts = this.markupParts(region, region, BUILD_PART, true);
         const shell = parts.next().value, first = parts.next(), second = parts.next();
         if (!second.done) return this.build(shell, [first.value, second.value], parts, region, key, hadFocus, t0);
@@ -169,7 +171,10 @@ Object.assign(Viewer.prototype, {
         this.discard(old);
       }
       b.svg.classList.remove('hasse-building');
-      if (this.ringShown && this.focused && !b.svg.querySelector('.hasse-ring')) this.place(this.focused);
+      // The ring over all that came in after it.
+      const ring = b.svg.querySelector('.hasse-ring');
+      if (ring) b.svg.appendChild(ring);
+      else if (this.ringShown && this.focused) this.ring(this.focused);
       if (hadFocus && this.focused) {
         const g = this.labelElement(this.focused);
         if (g) g.focus({ preventScroll: true });
@@ -230,7 +235,7 @@ Object.assign(Viewer.prototype, {
     // While the region round the view is built anew, the one drawn before
     // still shows and moves with the view.
     const b = this.building;
-    if (b && b.panned && b.old !== this.base) slideOne(b.old, b.oldRegion);
+    if (b && b.panned && b.oldRegion && b.old !== this.base) slideOne(b.old, b.oldRegion);
   },
 
   // The view with `m` of its size added on each side.
@@ -330,7 +335,8 @@ Object.assign(Viewer.prototype, {
         (v === h.d || v === h.e ? ' aria-pressed="true"' : '') + m.slice(m.indexOf('>')));
     }
     close();
-    if (this.ringShown && this.focused && L.labelAt.has(this.focused)) {
+    // A picture built in parts gets its ring once it is whole.
+    if (!shell && this.ringShown && this.focused && L.labelAt.has(this.focused)) {
       const b = boxes[L.labelAt.get(this.focused)];
       const rect = (cls, grow) => '<rect class="' + cls + '" x="' + (b[0] - grow) + '" y="' + (b[1] - grow) +
         '" width="' + (b[2] - b[0] + 2 * grow) + '" height="' + (b[3] - b[1] + 2 * grow) + '"/>';
@@ -340,55 +346,5 @@ Object.assign(Viewer.prototype, {
     // The first piece opens and closes the element; the others go into it.
     const piece = out.splice(1).join('');
     yield first ? out[0] + piece + '</svg>' : piece;
-  },
-
-  // "12 = 2² · 3, 6 divisors", and how it is lit.
-  nameOf(v, role) {
-    const tip = (this.data.tips[v] || String(v)).split('\n').slice(0, 2).join(', ');
-    return role ? tip + ', ' + ROLE_WORDS[role] : tip;
-  },
-
-  // The highlight changed: the labels and lines in the document lit anew in place.
-  relight() {
-    if (!this.svg || !this.region || this.building) return this.render(true);
-    const h = this.h, L = this.layout, colors = this.data.colors;
-    const classes = ['n', 'n lit-d', 'n lit-m', 'n lit-b'];
-    for (const g of this.svg.querySelectorAll('g.n')) {
-      const v = Number(g.dataset.v), role = labelRole(h, v);
-      const cls = classes[role];
-      if (g.getAttribute('class') !== cls) {
-        g.setAttribute('class', cls);
-        g.setAttribute('aria-label', this.nameOf(v, role));
-      }
-      if (v === h.d || v === h.e) g.setAttribute('aria-pressed', 'true');
-      else g.removeAttribute('aria-pressed');
-    }
-    for (const p of this.svg.querySelectorAll('path.hasse-lit')) p.remove();
-    if (!h.d) return;
-    const runs = new Map();
-    for (const g of this.svg.querySelectorAll('g.r')) runs.set(Number(g.dataset.run), g);
-    const lit = new Map();
-    for (let i = 0; i < L.items.length; ++i) {
-      const it = L.items[i];
-      if (it[0] !== 1 || !intersects(L.boxes[i], this.region)) continue;
-      if (!lit.has(it[1])) lit.set(it[1], [null, [], []]);
-      litSteps(h, it, lit.get(it[1]));
-    }
-    for (const [run, parts] of lit) {
-      const g = runs.get(run);
-      if (!g) continue;
-      for (const role of [1, 2]) {
-        if (!parts[role].length) continue;
-        const p = document.createElementNS(SVGNS, 'path');
-        p.setAttribute('stroke', role === 2 ? colors.multiples : colors.divisors);
-        p.setAttribute('d', parts[role].join(''));
-        p.setAttribute('class', 'hasse-lit');
-        g.appendChild(p);
-      }
-    }
-  },
-
-  labelElement(v) {
-    return this.svg ? this.svg.querySelector('g.n[data-v="' + v + '"]') : null;
   },
 });

@@ -15,13 +15,18 @@ Object.assign(Viewer.prototype, {
     this.focused = v;
     this.ringShown = true;
     this.keepInView(v);
-    const L = this.layout;
     // Not in the document yet: drawn with the next view.
     if (!this.labelElement(v)) this.region = null;
     this.render(false);
     for (const other of this.svg.querySelectorAll('g.n[tabindex="0"]')) other.setAttribute('tabindex', '-1');
     const g = this.labelElement(v);
     if (g) g.setAttribute('tabindex', '0');
+    this.ring(v);
+  },
+
+  // The focus ring round label v, in place of any other.
+  ring(v) {
+    const L = this.layout;
     const old = this.svg.querySelector('.hasse-ring');
     if (old) old.remove();
     if (!L.labelAt.has(v)) return;
@@ -91,7 +96,9 @@ Object.assign(Viewer.prototype, {
     }
     // A label of the picture, or of the one still shown while the next is built.
     if (!g || !this.labelOf(g)) return;
-    const v = Number(g.dataset.v);
+    // While the next picture is built the focus may still be on the one
+    // shown; the label focused is the one the keys move from.
+    const v = this.building && this.focused ? this.focused : Number(g.dataset.v);
     if (e.key.startsWith('Arrow')) {
       const w = this.neighbour(v, e.key);
       if (w) this.focusLabel(w);

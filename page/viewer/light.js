@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The viewer's lighting, as a click lights in the window, its hover text and
-// the information line under the picture.
+// The viewer's lighting, as a click lights in the window, the labels and
+// lines in the document lit anew in place, the hover text and the
+// information line under the picture.
 Object.assign(Viewer.prototype, {
   setHighlight(h) {
     const t0 = performance.now();
@@ -76,5 +77,55 @@ Object.assign(Viewer.prototype, {
   hideTip() {
     this.tipFor = 0;
     if (this.tip) this.tip.hidden = true;
+  },
+
+  // "12 = 2² · 3, 6 divisors", and how it is lit.
+  nameOf(v, role) {
+    const tip = (this.data.tips[v] || String(v)).split('\n').slice(0, 2).join(', ');
+    return role ? tip + ', ' + ROLE_WORDS[role] : tip;
+  },
+
+  // The highlight changed: the labels and lines in the document lit anew in place.
+  relight() {
+    if (!this.svg || !this.region || this.building) return this.render(true);
+    const h = this.h, L = this.layout, colors = this.data.colors;
+    const classes = ['n', 'n lit-d', 'n lit-m', 'n lit-b'];
+    for (const g of this.svg.querySelectorAll('g.n')) {
+      const v = Number(g.dataset.v), role = labelRole(h, v);
+      const cls = classes[role];
+      if (g.getAttribute('class') !== cls) {
+        g.setAttribute('class', cls);
+        g.setAttribute('aria-label', this.nameOf(v, role));
+      }
+      if (v === h.d || v === h.e) g.setAttribute('aria-pressed', 'true');
+      else g.removeAttribute('aria-pressed');
+    }
+    for (const p of this.svg.querySelectorAll('path.hasse-lit')) p.remove();
+    if (!h.d) return;
+    const runs = new Map();
+    for (const g of this.svg.querySelectorAll('g.r')) runs.set(Number(g.dataset.run), g);
+    const lit = new Map();
+    for (let i = 0; i < L.items.length; ++i) {
+      const it = L.items[i];
+      if (it[0] !== 1 || !intersects(L.boxes[i], this.region)) continue;
+      if (!lit.has(it[1])) lit.set(it[1], [null, [], []]);
+      litSteps(h, it, lit.get(it[1]));
+    }
+    for (const [run, parts] of lit) {
+      const g = runs.get(run);
+      if (!g) continue;
+      for (const role of [1, 2]) {
+        if (!parts[role].length) continue;
+        const p = document.createElementNS(SVGNS, 'path');
+        p.setAttribute('stroke', role === 2 ? colors.multiples : colors.divisors);
+        p.setAttribute('d', parts[role].join(''));
+        p.setAttribute('class', 'hasse-lit');
+        g.appendChild(p);
+      }
+    }
+  },
+
+  labelElement(v) {
+    return this.svg ? this.svg.querySelector('g.n[data-v="' + v + '"]') : null;
   },
 });
