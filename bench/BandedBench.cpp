@@ -4,6 +4,8 @@
 // painted whole is chosen by, and what a band costs.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "diagram/Picture.h"
 #include "formats/BandedPng.h"
 #include "formats/Formats.h"
@@ -19,7 +21,8 @@ void BM_LargePng(benchmark::State& state) {
         const QByteArray png =
             banded ? hasse::BandedPngBytes(picture, nullptr) : hasse::EncodePng(hasse::PictureImage(picture));
         benchmark::DoNotOptimize(png.constData());
-        state.counters["file_MB"] = static_cast<double>(png.size()) / (1 << 20);
+        // A label, not a counter: the CSV of scripts/bench takes only the counters of the first benchmark.
+        state.SetLabel("file_MB=" + std::to_string(png.size() >> 20));
     }
 }
 BENCHMARK(BM_LargePng)

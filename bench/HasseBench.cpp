@@ -321,7 +321,8 @@ void BM_EncodePng(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) bytes = static_cast<std::size_t>(hasse::EncodePng(image).size());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * image.width() * image.height());
-    state.counters["file_KB"] = static_cast<double>(bytes) / 1024.0;
+    // A label, not a counter: the CSV of scripts/bench takes only the counters of the first benchmark.
+    state.SetLabel("file_KB=" + std::to_string(bytes / 1024));
 }
 BENCHMARK(BM_EncodePng)
     ->ArgNames({"display", "N", "scale", "opaque"})
