@@ -15,20 +15,14 @@
 #include <string>
 
 #include "FormFixture.h"
+#include "support/ProcessMemory.h"
 
 namespace {
 
 // The process's resident memory, now or at its highest since the last reset, in kilobytes.
-long StatusKilobytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
-    return -1;
-}
-long Resident() { return StatusKilobytes("VmRSS"); }
-long Highest() { return StatusKilobytes("VmHWM"); }
-// From here on the highest is counted anew (the kernel's clear_refs).
-void ResetHighest() { std::ofstream("/proc/self/clear_refs") << "5"; }
+long Resident() { return hasse::test_support::StatusKilobytes("VmRSS"); }
+long Highest() { return hasse::test_support::StatusKilobytes("VmHWM"); }
+void ResetHighest() { hasse::test_support::ResetHighestKilobytes(); }
 
 void AnswerColourDialog(QColor colour) {
     QTimer::singleShot(0, [colour] {

@@ -144,6 +144,26 @@ TEST_F(QtCanvasTest, TextOutPaintsItsCellInTheBrushColour) {
     EXPECT_EQ(At(3, 5), kWhite);
 }
 
+// A text on a fresh canvas is as wide and painted as plain QPainter calls make it.
+void ExpectTextAsPlainPainterCalls(const char* text, int size) {
+    QImage fast = MakeImage(400, 100), plain = MakeImage(400, 100);
+    fast.fill(Qt::white);
+    plain.fill(Qt::white);
+    TQtCanvas canvas(&fast);
+    canvas.Brush.Color = clRed;
+    canvas.Font.Size = size;
+    canvas.TextOut(3, 4, text);
+    canvas.Flush();
+    {
+        hasse::test_support::ReferenceQtCanvas reference(plain);
+        reference.Brush.Color = clRed;
+        reference.Font.Size = size;
+        reference.TextOut(3, 4, text);
+        EXPECT_EQ(canvas.TextWidth(text), reference.TextWidth(text)) << text << " at " << size;
+    }
+    EXPECT_TRUE(fast == plain) << text << " at " << size;
+}
+
 // Labels of digits are set glyph by glyph, any other text through Qt's
 // layout: both as wide and painted as plain QPainter calls make them, at
 // every size a display uses (kerned pairs such as "AV" too).
@@ -151,22 +171,7 @@ TEST_F(QtCanvasTest, TextIsMeasuredAndPaintedAsPlainPainterCalls) {
     const char* const texts[] = {"1", "10", "2095133040", "1745944200", "AV", "To 7", "-12"};
     for (const int size : {7, 8, 10, 12, 14, 18, 20, 72}) {
         for (const char* text : texts) {
-            QImage fast = MakeImage(400, 100), plain = MakeImage(400, 100);
-            fast.fill(Qt::white);
-            plain.fill(Qt::white);
-            TQtCanvas canvas(&fast);
-            canvas.Brush.Color = clRed;
-            canvas.Font.Size = size;
-            canvas.TextOut(3, 4, text);
-            canvas.Flush();
-            {
-                hasse::test_support::ReferenceQtCanvas reference(plain);
-                reference.Brush.Color = clRed;
-                reference.Font.Size = size;
-                reference.TextOut(3, 4, text);
-                EXPECT_EQ(canvas.TextWidth(text), reference.TextWidth(text)) << text << " at " << size;
-            }
-            EXPECT_TRUE(fast == plain) << text << " at " << size;
+            ExpectTextAsPlainPainterCalls(text, size);
         }
     }
 }
@@ -183,22 +188,7 @@ TEST_F(QtCanvasTest, FirstLabelsOfANewCanvasAsPlainPainterCalls) {
             for (int n = 100; n < 120; ++n) canvas.TextOut(0, 0, std::to_string(n));
         }
         for (const char* text : {"2095133040", "7", "46"}) {
-            QImage fast = MakeImage(400, 100), plain = MakeImage(400, 100);
-            fast.fill(Qt::white);
-            plain.fill(Qt::white);
-            TQtCanvas canvas(&fast);
-            canvas.Brush.Color = clRed;
-            canvas.Font.Size = size;
-            canvas.TextOut(3, 4, text);
-            canvas.Flush();
-            {
-                hasse::test_support::ReferenceQtCanvas reference(plain);
-                reference.Brush.Color = clRed;
-                reference.Font.Size = size;
-                reference.TextOut(3, 4, text);
-                EXPECT_EQ(canvas.TextWidth(text), reference.TextWidth(text)) << text << " at " << size;
-            }
-            EXPECT_TRUE(fast == plain) << text << " at " << size;
+            ExpectTextAsPlainPainterCalls(text, size);
         }
     }
 }

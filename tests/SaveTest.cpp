@@ -30,6 +30,7 @@
 #include "Hasse/Hasse.h"
 #include "formats/FormatTable.h"
 #include "support/Files.h"
+#include "support/ProcessMemory.h"
 
 namespace {
 
@@ -301,12 +302,7 @@ TEST_F(SaveTest, CopyPutsTheImageAndTheSvgOnTheClipboard) {
 }
 
 // The resident memory of the process, from the kernel's own account.
-long ResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
-    return -1;
-}
+long ResidentKilobytes() { return hasse::test_support::StatusKilobytes("VmRSS"); }
 
 // Zoomed in, Ctrl+C copies what the drawing area shows: the view at the
 // screen's resolution, its pixels those on screen, at once (the whole picture
@@ -408,12 +404,7 @@ constexpr bool kSanitized = false;
 #endif
 
 // The peak resident memory of the process since it was last reset.
-long PeakKilobytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
-    return -1;
-}
+long PeakKilobytes() { return hasse::test_support::StatusKilobytes("VmHWM"); }
 
 // Saved at 16 times, the whole zoomed picture (9872 x 10224 pixels) is
 // painted a band at a time off the window's thread, the bands counted in the
@@ -429,7 +420,7 @@ TEST_F(SaveTest, DeepZoomImageIsSavedInBands) {
     ASSERT_GT(static_cast<long long>(picture.width()) * picture.height(), 80'000'000LL);
     const fs::path file = dir / "deep.png";
     const long before = ResidentKilobytes();
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    hasse::test_support::ResetHighestKilobytes();  // the peak starts again from here
     AnswerSaveDialog(QString::fromStdString(file.string()), 0);
     Form1->SavePictureAs1->Click();
     // The progress dialog counts the bands: 424 rows of 9872 pixels fill one.

@@ -294,22 +294,26 @@ void TDrawingArea::AccessibleSelectionChanged() {
     Announce(&selection);
 }
 
-void TDrawingArea::AccessibleItemNameChanged(int index) {
-    AreaAccessible* accessible = AccessibleOf(Widget());
-    // A label no screen reader has asked for has no name to correct.
+namespace {
+
+void AnnounceItemChange(QWidget* area, int index, QAccessible::Event change) {
+    AreaAccessible* accessible = AccessibleOf(area);
+    // A label no screen reader has asked for has nothing to correct.
     if (!accessible || !accessible->MadeChild(index)) return;
-    QAccessibleEvent named(Widget(), QAccessible::NameChanged);
-    named.setChild(index);
-    Announce(&named);
+    QAccessibleEvent changed(area, change);
+    changed.setChild(index);
+    Announce(&changed);
 }
 
+}  // namespace
+
+void TDrawingArea::AccessibleItemNameChanged(int index) {
+    AnnounceItemChange(Widget(), index, QAccessible::NameChanged);
+}
+
+// How a label is lit is its description.
 void TDrawingArea::AccessibleItemLitChanged(int index) {
-    AreaAccessible* accessible = AccessibleOf(Widget());
-    // How a label is lit is its description; one never asked for has none to correct.
-    if (!accessible || !accessible->MadeChild(index)) return;
-    QAccessibleEvent described(Widget(), QAccessible::DescriptionChanged);
-    described.setChild(index);
-    Announce(&described);
+    AnnounceItemChange(Widget(), index, QAccessible::DescriptionChanged);
 }
 
 void TDrawingArea::AccessibleFocus(int index) {

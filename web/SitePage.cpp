@@ -9,23 +9,10 @@
 #include <string>
 
 #include "diagram/DisplayNames.h"
+#include "page/PageCanvas.h"
 #include "vcl/Words.h"
 
 namespace {
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 // The buttons in the order of the displays, each on a line of its own at
 // `indent`: the caption as the window's, the hint as its title, and for a
@@ -35,9 +22,10 @@ std::string DisplayButtons(const std::string& indent) {
     for (int k = 1; k <= hasse::kDisplayCount; ++k) {
         const hasse::DisplayName& name = hasse::kDisplayNames[k - 1];
         const std::string number = std::to_string(k);
-        lines += indent + "<button type=\"button\" data-display=\"" + number + "\" title=\"" + Escaped(name.hint) +
-                 "\"><span lang=\"ja\">" + Escaped(name.caption) + "</span><span class=\"hasse-hidden\">: display " +
-                 number + ", " + Escaped(vcl::InRunningText(name.hint)) + "</span></button>\n";
+        lines += indent + "<button type=\"button\" data-display=\"" + number + "\" title=\"" +
+                 hasse::XmlEscaped(name.hint) + "\"><span lang=\"ja\">" + hasse::XmlEscaped(name.caption) +
+                 "</span><span class=\"hasse-hidden\">: display " + number + ", " +
+                 hasse::XmlEscaped(vcl::InRunningText(name.hint)) + "</span></button>\n";
     }
     return lines;
 }

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The process's memory from the kernel's own account (/proc/self/status), in kilobytes.
+
+#include <fstream>
+#include <string>
+
+namespace hasse::test_support {
+
+// A field of /proc/self/status such as "VmRSS" (resident now) or "VmHWM"
+// (the highest since the last reset); -1 when it is missing.
+inline long StatusKilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
+// From here on the highest is counted anew (the kernel's clear_refs).
+inline void ResetHighestKilobytes() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+}  // namespace hasse::test_support
