@@ -104,7 +104,7 @@ Object.assign(Viewer.prototype, {
       if (later) later.push(...pieces.slice(1));
       this.stage.insertAdjacentHTML('beforeend', pieces[0]);
       this.svg = this.stage.lastElementChild;
-      if (!later && pieces.length > 1) this.svg.insertAdjacentHTML('beforeend', pieces.slice(1).join(''));
+      if (!later && pieces.length > 1) this.topSvg().insertAdjacentHTML('beforeend', pieces.slice(1).join(''));
       this.svg.classList.toggle('hasse-over', !!this.base);
     }
     this.shown(view, region, key, zoomed);
@@ -148,11 +148,15 @@ Object.assign(Viewer.prototype, {
       const start = performance.now();
       // The swap has a frame of its own.
       if (queue.length) {
+        // Each frame's pieces in an SVG of their own, a paint layer that the
+        // frames after it leave as it is: a frame paints what it adds alone.
+        const part = b.svg.firstElementChild.cloneNode(false);
+        b.svg.appendChild(part);
         do {
-          b.svg.insertAdjacentHTML('beforeend', queue.shift());
+          part.insertAdjacentHTML('beforeend', queue.shift());
           const more = parts.next();
           if (!more.done) queue.push(more.value);
-          b.svg.getBoundingClientRect();
+          part.getBoundingClientRect();
         } while (queue.length && performance.now() - start < FRAME_MS - paint);
         const spent = performance.now() - start;
         const after = new MessageChannel();
@@ -173,7 +177,7 @@ Object.assign(Viewer.prototype, {
       b.svg.classList.remove('hasse-building');
       // The ring over all that came in after it.
       const ring = b.svg.querySelector('.hasse-ring');
-      if (ring) b.svg.appendChild(ring);
+      if (ring) this.topSvg().appendChild(ring);
       else if (this.ringShown && this.focused) this.ring(this.focused);
       if (hadFocus && this.focused) {
         const g = this.labelElement(this.focused);
@@ -186,6 +190,11 @@ Object.assign(Viewer.prototype, {
     };
     requestAnimationFrame(next);
     this.lastFrameMs = performance.now() - t0;
+  },
+
+  // The SVG drawn last in the picture, where what goes over all of it goes.
+  topSvg() {
+    return this.svg instanceof SVGSVGElement ? this.svg : this.svg.lastElementChild;
   },
 
   // A build not finished is dropped, the picture before it back in charge.
@@ -271,11 +280,14 @@ Object.assign(Viewer.prototype, {
     // The plain picture is the base kept under the others; a zoomed one is
     // moved by transforms.
     const cls = zoomed ? 'hasse-svg hasse-zoom-view' : this.whole ? 'hasse-svg' : 'hasse-svg hasse-base';
-    const out = ['<svg xmlns="' + SVGNS + '" class="' + cls + '" width="' + (zoomed ? view.w : data.width) + '" height="' +
-      (zoomed ? view.h : data.height) + '" viewBox="' + view.x + ' ' + view.y + ' ' + view.w + ' ' + view.h + '"><defs><linearGradient id="hasse-both"><stop offset="0.5"' +
-      ' stop-color="' + colors.divisors + '"/><stop offset="0.5" stop-color="' + colors.multiples +
-      '"/></linearGradient></defs>'];
-    if (shell) yield out[0] + '</svg>';
+    const size = '" width="' + (zoomed ? view.w : data.width) + '" height="' + (zoomed ? view.h : data.height) +
+      '" viewBox="' + view.x + ' ' + view.y + ' ' + view.w + ' ' + view.h + '">';
+    const defs = '<defs><linearGradient id="hasse-both"><stop offset="0.5" stop-color="' + colors.divisors +
+      '"/><stop offset="0.5" stop-color="' + colors.multiples + '"/></linearGradient></defs>';
+    const out = ['<svg xmlns="' + SVGNS + '" class="' + cls + size + defs];
+    // A picture built in parts holds an SVG for each frame's pieces, stacked
+    // over the first, which holds the definitions and gives it its size.
+    if (shell) yield '<div class="' + cls + ' hasse-parts"><svg xmlns="' + SVGNS + '" class="hasse-part' + size + defs + '</svg></div>';
     // Lines of one group go in one element, a path a pen colour; the lit
     // steps over them, below what follows.
     let run = -1, pen = null, lit = null;

@@ -43,7 +43,7 @@ Object.assign(Viewer.prototype, {
       r.setAttribute('height', b[3] - b[1] + 4);
       ring.appendChild(r);
     }
-    this.svg.appendChild(ring);
+    this.topSvg().appendChild(ring);
   },
 
   onFocus(g) {
