@@ -133,7 +133,7 @@ Object.assign(Viewer.prototype, {
   // frame lays out and paints a few labels, not the whole view.
   build(shell, queue, parts, region, key, hadFocus, t0) {
     const old = this.svg;
-    const b = { old, oldRegion: this.region, oldKey: this.regionKey, hadFocus, panned: this.regionKey === key };
+    const b = { old, oldRegion: this.region, oldKey: this.regionKey, hadFocus, panned: this.regionKey === key, h: this.h };
     this.stage.insertAdjacentHTML('beforeend', shell);
     this.svg = b.svg = this.stage.lastElementChild;
     this.svg.classList.add('hasse-over', 'hasse-building');
@@ -174,6 +174,8 @@ Object.assign(Viewer.prototype, {
       } else if (old !== this.base) {
         this.discard(old);
       }
+      // Lit anew if a click changed the highlight while it was built.
+      if (b.h !== this.h) this.relightIn(b.svg, this.layout, this.region);
       b.svg.classList.remove('hasse-building');
       // The ring over all that came in after it.
       const ring = b.svg.querySelector('.hasse-ring');

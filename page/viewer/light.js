@@ -87,10 +87,22 @@ Object.assign(Viewer.prototype, {
 
   // The highlight changed: the labels and lines in the document lit anew in place.
   relight() {
-    if (!this.svg || !this.region || this.building) return this.render(true);
-    const h = this.h, L = this.layout, colors = this.data.colors;
+    if (!this.svg || !this.region) return this.render(true);
+    // While a picture is built under the one shown, the one shown is lit
+    // now and the other once it is whole.
+    const b = this.building;
+    if (b) {
+      const L = this.cache[b.oldKey.endsWith('w') ? 0 : parseInt(b.oldKey, 10)];
+      return b.oldRegion && L && this.relightIn(b.old, L, b.oldRegion);
+    }
+    this.relightIn(this.svg, this.layout, this.region);
+  },
+
+  // The labels and lines of `region` of layout L drawn in `svg` lit as the highlight is.
+  relightIn(svg, L, region) {
+    const h = this.h, colors = this.data.colors;
     const classes = ['n', 'n lit-d', 'n lit-m', 'n lit-b'];
-    for (const g of this.svg.querySelectorAll('g.n')) {
+    for (const g of svg.querySelectorAll('g.n')) {
       const v = Number(g.dataset.v), role = labelRole(h, v);
       const cls = classes[role];
       if (g.getAttribute('class') !== cls) {
@@ -100,14 +112,14 @@ Object.assign(Viewer.prototype, {
       if (v === h.d || v === h.e) g.setAttribute('aria-pressed', 'true');
       else g.removeAttribute('aria-pressed');
     }
-    for (const p of this.svg.querySelectorAll('path.hasse-lit')) p.remove();
+    for (const p of svg.querySelectorAll('path.hasse-lit')) p.remove();
     if (!h.d) return;
     const runs = new Map();
-    for (const g of this.svg.querySelectorAll('g.r')) runs.set(Number(g.dataset.run), g);
+    for (const g of svg.querySelectorAll('g.r')) runs.set(Number(g.dataset.run), g);
     const lit = new Map();
     for (let i = 0; i < L.items.length; ++i) {
       const it = L.items[i];
-      if (it[0] !== 1 || !intersects(L.boxes[i], this.region)) continue;
+      if (it[0] !== 1 || !intersects(L.boxes[i], region)) continue;
       if (!lit.has(it[1])) lit.set(it[1], [null, [], []]);
       litSteps(h, it, lit.get(it[1]));
     }

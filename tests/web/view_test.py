@@ -157,6 +157,59 @@ class ViewTest(unittest.TestCase):
             "return window.hasseViewer.svg.querySelector('g.n[data-v=\"' + arguments[0] + '\"]').getAttribute('class')",
             lit[0]), "n lit-b")
 
+    def test_a_picture_built_in_parts_answers_and_lights_in_every_part(self):
+        # A zoomed step's picture is a stack of SVGs, one a frame of its
+        # build: a label in the last answers a click and the keys, lighting
+        # reaches the labels and lines of every part, and the ring is on top.
+        page = render("big.html", "--display", "2", "1745944200")
+        self.open(page)
+        self.zoom_to(1)
+        self.settle()
+        parts = self.driver.execute_script("return window.hasseViewer.svg.querySelectorAll('svg').length")
+        self.assertGreater(parts, 3)
+        # A label of the last part that is on top at its centre, away from
+        # the edges (the view moves to a label focused there).
+        rect = self.driver.execute_script("""
+            const last = window.hasseViewer.svg.lastElementChild;
+            for (const r of last.querySelectorAll('g.n > rect')) {
+              const b = r.getBoundingClientRect(), s = document.querySelector('.hasse-stage').getBoundingClientRect();
+              const x = b.left + b.width / 2, y = b.top + b.height / 2;
+              const inside = b.left > s.left + 30 && b.top > s.top + 30 && b.right < s.right - 30 && b.bottom < s.bottom - 30;
+              if (inside && document.elementFromPoint(x, y) === r)
+                return r;
+            }
+            return null;""")
+        self.assertIsNotNone(rect)
+        v = int(rect.find_element(By.XPATH, "..").get_attribute("data-v"))
+        ActionChains(self.driver).move_to_element(rect).click().perform()
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), str(v))
+        self.assertEqual(self.active(), v)
+        self.settle()
+        roles = self.driver.execute_script("""
+            return Array.from(window.hasseViewer.svg.children).map(part => [
+              Array.from(part.querySelectorAll('g.n')).map(g => [Number(g.dataset.v), g.getAttribute('class')]),
+              part.querySelectorAll('path.hasse-lit').length, part.tagName]);""")
+        self.assertGreater(len(roles), 3)
+        for labels, _, tag in roles:
+            self.assertEqual(tag, "svg")
+            for u, cls in labels:
+                want = "n lit-b" if u == v else "n lit-d" if v % u == 0 else "n lit-m" if u % v == 0 else "n"
+                self.assertEqual(cls, want, "label %d with %d lit" % (u, v))
+        self.assertGreater(sum(1 for _, lit, _ in roles if lit), 1)
+        self.assertTrue(self.driver.execute_script(
+            "const top = window.hasseViewer.svg.lastElementChild;"
+            "return top.lastElementChild.classList.contains('hasse-ring')"))
+        # The keys go on from there, the ring with them.
+        self.keys(Keys.ARROW_UP)
+        moved = self.active()
+        self.assertNotIn(moved, (0, v))
+        self.settle()
+        self.assertTrue(self.driver.execute_script(
+            "const top = window.hasseViewer.svg.lastElementChild, ring = top.lastElementChild;"
+            "const g = document.activeElement.querySelector('rect').getBoundingClientRect();"
+            "const r = ring.querySelector('rect').getBoundingClientRect();"
+            "return ring.classList.contains('hasse-ring') && r.left < g.left && r.right > g.right"))
+
     def test_plus_zooms_about_the_centre_or_the_pointer(self):
         page = render("p360.html", "--display", "2", "360")
         self.open(page)
