@@ -148,16 +148,25 @@ Object.assign(Viewer.prototype, {
       const start = performance.now();
       // The swap has a frame of its own.
       if (queue.length) {
-        // Each frame's pieces in an SVG of their own, a paint layer that the
-        // frames after it leave as it is: a frame paints what it adds alone.
-        const part = b.svg.firstElementChild.cloneNode(false);
-        b.svg.appendChild(part);
+        // The pieces go into SVGs of a few pieces each, paint layers that
+        // the frames after them leave as they are: a frame paints the last
+        // alone. (Each layer costs the compositor a little in every frame.)
+        let part = b.svg.lastElementChild;
+        if (part === b.svg.firstElementChild || b.pieces >= PART_PIECES) {
+          part = b.svg.appendChild(b.svg.firstElementChild.cloneNode(false));
+          b.pieces = 0;
+        }
+        // A piece more only if one as long as the last still fits.
+        let now = start, piece = 0;
         do {
           part.insertAdjacentHTML('beforeend', queue.shift());
+          ++b.pieces;
           const more = parts.next();
           if (!more.done) queue.push(more.value);
           part.getBoundingClientRect();
-        } while (queue.length && performance.now() - start < FRAME_MS - paint);
+          piece = performance.now() - now;
+          now += piece;
+        } while (queue.length && now - start + piece < FRAME_MS - paint);
         const spent = performance.now() - start;
         const after = new MessageChannel();
         after.port1.onmessage = () => (paint = performance.now() - start - spent);

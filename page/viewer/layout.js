@@ -9,6 +9,7 @@ const WHEEL_STEP = 100;  // a wheel notch in pixels: one zoom step
 const KEEP_IN_VIEW = 24;  // room kept round a focused label, as the window does
 const BUILD_PART = 16;  // labels in a part of a new step's picture
 const PAN_AHEAD_ZOOM = 3;  // from this zoom on, a new step also builds what lies round its view
+const PART_PIECES = 8;  // pieces of a picture built in parts that share an SVG
 const FRAME_MS = 10;  // a frame's share of building a new step's picture, painting included
 
 function gcd(a, b) {
