@@ -171,6 +171,13 @@ def main():
                 frames = driver.execute_async_script(FRAMES, pan)
                 print("pan frames at %s, 40 px each: work %s; paint %s" % (
                     name, summary([f[1] for f in frames]), summary([f[2] for f in frames])))
+                # A pan near the edge of what is drawn builds the region round the view a part a frame.
+                built = [f for f in frames if f[4] > 1]
+                if built:
+                    print("pan frames at %s, %d pans that built the region round the view: the longest frame "
+                          "until it is whole %s, frames %d to %d" % (
+                              name, len(built), summary([f[3] for f in built]), min(f[4] for f in built),
+                              max(f[4] for f in built)))
         finally:
             browser.stop(driver)
         if args.lighthouse:
