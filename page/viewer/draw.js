@@ -133,7 +133,8 @@ Object.assign(Viewer.prototype, {
   // frame lays out and paints a few labels, not the whole view.
   build(shell, queue, parts, region, key, hadFocus, t0) {
     const old = this.svg;
-    const b = { old, oldRegion: this.region, oldKey: this.regionKey, hadFocus, panned: this.regionKey === key, h: this.h };
+    const b = { old, oldRegion: this.region, oldKey: this.regionKey, hadFocus, panned: this.regionKey === key,
+      h: this.h };
     this.stage.insertAdjacentHTML('beforeend', shell);
     this.svg = b.svg = this.stage.lastElementChild;
     this.svg.classList.add('hasse-over', 'hasse-building');
@@ -298,7 +299,8 @@ Object.assign(Viewer.prototype, {
     const out = ['<svg xmlns="' + SVGNS + '" class="' + cls + size + defs];
     // A picture built in parts holds an SVG for each frame's pieces, stacked
     // over the first, which holds the definitions and gives it its size.
-    if (shell) yield '<div class="' + cls + ' hasse-parts"><svg xmlns="' + SVGNS + '" class="hasse-part' + size + defs + '</svg></div>';
+    if (shell)
+      yield '<div class="' + cls + ' hasse-parts"><svg xmlns="' + SVGNS + '" class="hasse-part' + size + defs + '</svg></div>';
     // Lines of one group go in one element, a path a pen colour; the lit
     // steps over them, below what follows.
     let run = -1, pen = null, lit = null;

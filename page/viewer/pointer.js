@@ -34,7 +34,9 @@ Object.assign(Viewer.prototype, {
     });
     stage.addEventListener('pointerdown', (e) => {
       if (!this.data || (e.pointerType === 'mouse' && e.button !== 0)) return;
-      this.pointers.set(e.pointerId, { x: e.clientX, y: e.clientY, x0: e.clientX, y0: e.clientY });
+      // The label pressed is the one clicked: focused, it may move the view under the pointer.
+      const v = this.labelOf(e.target);
+      this.pointers.set(e.pointerId, { x: e.clientX, y: e.clientY, x0: e.clientX, y0: e.clientY, v });
       if (this.pointers.size === 2) {
         const [a, b] = Array.from(this.pointers.values());
         this.pinch = Math.hypot(a.x - b.x, a.y - b.y);
@@ -74,8 +76,7 @@ Object.assign(Viewer.prototype, {
       this.pointers.delete(e.pointerId);
       if (this.pointers.size < 2) this.pinch = 0;
       if (!p || p.moved || e.type === 'pointercancel' || e.button !== 0) return;
-      const hit = document.elementFromPoint(e.clientX, e.clientY);
-      const v = this.labelOf(hit);
+      const v = p.v;
       this.choose(v, e.ctrlKey || e.shiftKey || e.metaKey);
       this.tell(v);
       if (v) this.focusLabel(v);

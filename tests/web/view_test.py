@@ -174,7 +174,8 @@ class ViewTest(unittest.TestCase):
             for (const r of last.querySelectorAll('g.n > rect')) {
               const b = r.getBoundingClientRect(), s = document.querySelector('.hasse-stage').getBoundingClientRect();
               const x = b.left + b.width / 2, y = b.top + b.height / 2;
-              const inside = b.left > s.left + 30 && b.top > s.top + 30 && b.right < s.right - 30 && b.bottom < s.bottom - 30;
+              const inside = b.left > s.left + 30 && b.top > s.top + 30 && b.right < s.right - 30 &&
+                b.bottom < s.bottom - 30;
               if (inside && document.elementFromPoint(x, y) === r)
                 return r;
             }
@@ -209,6 +210,27 @@ class ViewTest(unittest.TestCase):
             "const g = document.activeElement.querySelector('rect').getBoundingClientRect();"
             "const r = ring.querySelector('rect').getBoundingClientRect();"
             "return ring.classList.contains('hasse-ring') && r.left < g.left && r.right > g.right"))
+
+    def test_a_click_on_a_label_at_the_edge_of_a_zoomed_view_lights_it(self):
+        # Pressed, the label takes the focus and the view moves to give it
+        # room: the release lands elsewhere, and the label pressed is the one clicked.
+        page = render("big.html", "--display", "2", "1745944200")
+        self.open(page)
+        self.zoom_to(1)
+        self.settle()
+        rect = self.driver.execute_script("""
+            const s = document.querySelector('.hasse-stage').getBoundingClientRect();
+            for (const r of window.hasseViewer.svg.querySelectorAll('g.n > rect')) {
+              const b = r.getBoundingClientRect(), x = b.left + b.width / 2, y = b.top + b.height / 2;
+              if (b.left > s.left && b.left < s.left + 12 && y > s.top + 30 && y < s.bottom - 30 &&
+                  document.elementFromPoint(x, y) === r)
+                return r;
+            }
+            return null;""")
+        self.assertIsNotNone(rect)
+        v = rect.find_element(By.XPATH, "..").get_attribute("data-v")
+        ActionChains(self.driver).move_to_element(rect).click().perform()
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), v)
 
     def test_plus_zooms_about_the_centre_or_the_pointer(self):
         page = render("p360.html", "--display", "2", "360")
