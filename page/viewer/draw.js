@@ -141,6 +141,12 @@ Object.assign(Viewer.prototype, {
     this.building = b;
     this.shown(this.viewRect(), region, key, this.step > 0 && !this.whole);
     this.root.dataset.building = '1';
+    // The first piece goes in at once: a layer first painted empty has its
+    // lines rastered half a pixel aside in Chromium.
+    b.svg.appendChild(b.svg.firstElementChild.cloneNode(false)).insertAdjacentHTML('beforeend', queue.shift());
+    b.pieces = 1;
+    const more = parts.next();
+    if (!more.done) queue.push(more.value);
     // What painting the picture built so far took in the last frame, which
     // grows with it: the parts a frame adds get what is left of FRAME_MS.
     let paint = 8;

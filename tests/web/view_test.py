@@ -211,6 +211,31 @@ class ViewTest(unittest.TestCase):
             "const r = ring.querySelector('rect').getBoundingClientRect();"
             "return ring.classList.contains('hasse-ring') && r.left < g.left && r.right > g.right"))
 
+    def test_a_picture_built_in_parts_shows_what_it_shows_painted_at_once(self):
+        # 360 on display 4 at 1.5x and 2x lies off the pixel grid by a
+        # fraction: built a part a frame, its lines must still be rastered
+        # where its layer made afresh has them.
+        from PIL import Image, ImageChops
+
+        page = render("p360-4.html", "--display", "4", "360")
+        self.open(page)
+        stage = self.driver.find_element(By.CSS_SELECTOR, ".hasse-stage")
+        for step in (1, 2):
+            self.zoom_to(step)
+            self.settle()
+            self.assertTrue(self.driver.execute_script("return window.hasseViewer.svg.matches('.hasse-parts')"))
+            built = os.path.join(WORK, "built-%d.png" % step)
+            stage.screenshot(built)
+            # The layer dropped for a frame and made again, rastered whole.
+            self.driver.execute_script("window.hasseViewer.svg.style.willChange = 'auto'")
+            self.settle()
+            self.driver.execute_script("window.hasseViewer.svg.style.removeProperty('will-change')")
+            self.settle()
+            afresh = os.path.join(WORK, "afresh-%d.png" % step)
+            stage.screenshot(afresh)
+            a, b = Image.open(built).convert("RGB"), Image.open(afresh).convert("RGB")
+            self.assertIsNone(ImageChops.difference(a, b).getbbox(), "%gx" % ZOOMS[step])
+
     def test_a_click_on_a_label_at_the_edge_of_a_zoomed_view_lights_it(self):
         # Pressed, the label takes the focus and the view moves to give it
         # room: the release lands elsewhere, and the label pressed is the one clicked.
