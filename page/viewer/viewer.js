@@ -64,6 +64,7 @@ class Viewer {
     this.region = null;
     this.base = null;
     this.step = 0;
+    this.pending = null;
     this.whole = false;
     this.sx = this.sy = 0;
     this.focused = 0;
@@ -217,3 +218,4 @@ class Viewer {
   }
 }
 Viewer.prototype.zoomRequest = 0;
+Viewer.prototype.pending = null;  // the zoom step asked for while its layout is unpacked

@@ -16,11 +16,16 @@ Object.assign(Viewer.prototype, {
       this.whole = false;
       if (step > 0) step = 0;  // in from the whole drawing is the plain picture
     } else if (step === this.step) {
+      // Back where it is: a step asked for and still being unpacked is dropped.
+      ++this.zoomRequest;
+      this.pending = null;
       return;
     }
     const want = ++this.zoomRequest;
+    this.pending = step;
     this.withLayout(step, () => {
       if (want !== this.zoomRequest) return;
+      this.pending = null;
       const ratio = ZOOMS[step] / ZOOMS[this.step];
       const px = this.sx + vx, py = this.sy + vy;
       this.step = step;
@@ -37,7 +42,9 @@ Object.assign(Viewer.prototype, {
     const d = this.data;
     if (!at) at = this.pointerIn && this.pointerAt ? this.toView(this.pointerAt.x, this.pointerAt.y) : null;
     if (!at) at = { x: Math.trunc(d.width / 2), y: Math.trunc(d.height / 2) };
-    this.setStep(this.step + steps, Math.round(at.x), Math.round(at.y));
+    // From the step last asked for: keys pressed while its layout is unpacked all count.
+    const from = this.pending !== null ? this.pending : this.step;
+    this.setStep(from + steps, Math.round(at.x), Math.round(at.y));
   },
 
   resetZoom() {
@@ -47,6 +54,7 @@ Object.assign(Viewer.prototype, {
   showWhole() {
     if (this.whole) return;
     ++this.zoomRequest;
+    this.pending = null;
     this.whole = true;
     this.step = 0;
     this.sx = this.sy = 0;

@@ -236,6 +236,18 @@ class ViewTest(unittest.TestCase):
             a, b = Image.open(built).convert("RGB"), Image.open(afresh).convert("RGB")
             self.assertIsNone(ImageChops.difference(a, b).getbbox(), "%gx" % ZOOMS[step])
 
+    def test_zoom_keys_pressed_while_a_layout_is_unpacked_all_count(self):
+        # Opened afresh, the page has only the plain layout unpacked.
+        page = render("big.html", "--display", "2", "1745944200")
+        self.open(page)
+        self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.TAB)
+        self.keys("+++")
+        self.settle()
+        self.assertEqual(self.state()[0], 3)
+        self.keys("+-")
+        self.settle()
+        self.assertEqual(self.state()[0], 3)
+
     def test_a_click_on_a_label_at_the_edge_of_a_zoomed_view_lights_it(self):
         # Pressed, the label takes the focus and the view moves to give it
         # room: the release lands elsewhere, and the label pressed is the one clicked.
