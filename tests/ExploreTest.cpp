@@ -326,7 +326,10 @@ TEST_F(ExploreTest, WholeDrawingShowsEveryLabelAndEachWayOutGivesThePlainPicture
         QCoreApplication::sendEvent(Surface(), &release);
         Settle();
         EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{40, 0}));
+        EXPECT_NE(Surface()->grab().toImage(), shown) << "the picture shown anew, lit";
         Shortcut("Esc");
+        Settle();
+        EXPECT_EQ(Surface()->grab().toImage(), shown) << "and plain again";
         ASSERT_FALSE(Form1->Highlight().Active());
         EXPECT_EQ(Form1->HintAt(5, 5), "Whole drawing") << "empty space tells the view";
         Shortcut("Ctrl+-");
