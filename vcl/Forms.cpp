@@ -18,11 +18,13 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTranslator>
 #include <QtMath>
 #include <algorithm>
 #include <utility>
 
+#include "vcl/Background.h"
 #include "vcl/Menus.h"
 
 namespace vcl {
@@ -254,6 +256,11 @@ TApplication::TApplication(int& argc, char** argv) : qt_(std::make_unique<QAppli
     // the heap's top would be given back and faulted in again at every
     // drawing; the form gives it back where a picture goes (malloc_trim).
     mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    // Qt's raster engine cuts a fill of more than about a hundred rows into
+    // pieces for the global thread pool and waits for them: for a scroll
+    // bar's few thousand pixels, waking a thread per core costs several times
+    // the fill. One thread takes the pieces in turn.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     // Qt's own words (the file and colour dialogs' buttons and labels) from
     // Qt's catalogue for the locale, from qt6-translations-l10n when it is
     // installed; then the program's own where it links in a catalogue for it
@@ -276,6 +283,7 @@ TApplication::TApplication(int& argc, char** argv) : qt_(std::make_unique<QAppli
 }
 
 TApplication::~TApplication() {
+    WaitForBackgroundWork();
     forms_.clear();
     if (Application == this) Application = nullptr;
 }
