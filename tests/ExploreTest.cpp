@@ -344,6 +344,30 @@ TEST_F(ExploreTest, WholeDrawingShowsEveryLabelAndEachWayOutGivesThePlainPicture
     }
 }
 
+// The whole drawing entered from 1x takes its extent from the picture drawn
+// there, from a zoomed view from a pass of its own: the two are one view.
+TEST_F(ExploreTest, WholeDrawingIsTheSameFromOneTimesAndFromAZoomedView) {
+    for (vcl::TButton* button :
+         {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4, Form1->Button5, Form1->Button6}) {
+        SCOPED_TRACE(button->Caption());
+        Press("360", button);
+        ClickLabel(12);
+        Form1->WholeDrawing1->Click();
+        Settle();
+        const QPoint origin = Form1->DrawingArea1->ViewOrigin();
+        const QSize size = Form1->DrawingArea1->View()->size();
+        const QImage shown = Surface()->grab().toImage();
+        Shortcut("Ctrl+0");
+        Shortcut("Ctrl+=");
+        Shortcut("Ctrl+=");
+        Form1->WholeDrawing1->Click();
+        Settle();
+        EXPECT_EQ(Form1->DrawingArea1->ViewOrigin(), origin);
+        EXPECT_EQ(Form1->DrawingArea1->View()->size(), size);
+        EXPECT_EQ(Surface()->grab().toImage(), shown);
+    }
+}
+
 // From a zoomed view the whole drawing is one view without scroll bars, the
 // unscaled drawing its extent; Ctrl+0 then gives the plain picture.
 TEST_F(ExploreTest, WholeDrawingFromAZoomedViewHasNoScrollBars) {
