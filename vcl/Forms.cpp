@@ -94,10 +94,14 @@ protected:
         repaintAsked_ = false;
         form_.canvas_->Flush();
         QPainter painter(this);
-        painter.fillRect(event->rect(), ToQColor(form_.color_));
         // The source rectangle is in the image's device pixels.
         const qreal ratio = form_.image_.devicePixelRatio();
         const QRect area = event->rect();
+        // The image covers the window but between a resize and its new image:
+        // filling all of it first cost a press a twentieth of its time.
+        const QRect covered(0, 0, static_cast<int>(form_.image_.width() / ratio),
+                            static_cast<int>(form_.image_.height() / ratio));
+        if (!covered.contains(area)) painter.fillRect(area, ToQColor(form_.color_));
         painter.drawImage(QPointF(area.topLeft()), form_.image_,
                           QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
     }
