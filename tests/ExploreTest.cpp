@@ -26,6 +26,7 @@
 #include "Hasse/Hasse.h"
 #include "diagram/Highlight.h"
 #include "vcl/Forms.h"
+#include "vcl/QtCanvas.h"
 
 namespace {
 
@@ -305,6 +306,10 @@ TEST_F(ExploreTest, WholeDrawingShowsEveryLabelAndEachWayOutGivesThePlainPicture
         ASSERT_TRUE(Form1->DrawingArea1->WholeView());
         EXPECT_EQ(Form1->PictureMap().Labels(), plainLabels) << "the same layout, in picture coordinates";
         const QImage shown = Surface()->grab().toImage();
+        // Left of the frame, above the labels there, the drawing shows the window's colour.
+        const QRect frame = Form1->DrawingArea1->ShownRect(0, 0, W, H);
+        ASSERT_GT(frame.left(), 2);
+        EXPECT_EQ(shown.pixelColor(frame.left() - 2, frame.top() + 3), vcl::ToQColor(vcl::clBtnFace));
         for (const hasse::MapLabel& l : Form1->PictureMap().Labels()) {
             const QRect r = Form1->DrawingArea1->ShownRect(l.x, l.y, l.x + l.w, l.y + l.h);
             EXPECT_TRUE(QRect(0, 0, W, H).contains(r)) << l.value << " shows within the drawing area";
