@@ -216,17 +216,21 @@ void TForm1::DrawPicture() {
     // the drawing itself, shown scaled down.
     const hasse::Picture& picture = ShownPicture();
     vcl::TCanvas* canvas = Canvas();
+    // Every display first fills its frame with the screen colour.
+    const vcl::TRect frame{0, 0, picture.width, picture.height};
     if (wholeView_) {
-        const hasse::MapRect extent = hasse::MapPicture(picture, wholeMeasure_).Extent();
-        canvas = DrawingArea1->UseWholeView(extent.x1, extent.y1, extent.x2, extent.y2, vcl::clBtnFace);
+        // From 1x the map drawn last has the extent; from a zoomed view a pass finds it.
+        const hasse::MapRect extent = mapOfPlain_ ? map_.Extent() : hasse::MapPicture(picture, wholeMeasure_).Extent();
+        canvas = DrawingArea1->UseWholeView(extent.x1, extent.y1, extent.x2, extent.y2, vcl::clBtnFace, &frame);
     } else if (zoomStep_ == 0) {
         DrawingArea1->DropPicture();
     } else {
-        canvas = DrawingArea1->UseView(picture.width, picture.height, vcl::clBtnFace);
+        canvas = DrawingArea1->UseView(picture.width, picture.height, vcl::clBtnFace, &frame);
     }
     hasse::MapCanvas mapper(*canvas);
     hasse::DrawPicture(mapper, picture);
     map_ = mapper.TakeMap();
+    mapOfPlain_ = wholeView_ || zoomStep_ == 0;
     TellScreenReaders();
     ShowFocus();
     SavePictureAs1->SetEnabled(true);
@@ -240,6 +244,7 @@ void TForm1::DropPicture() {
     havePicture_ = false;
     wholeView_ = false;
     map_ = {};
+    mapOfPlain_ = false;
     picture_.highlight = {};
     TellScreenReaders();
     DrawingArea1->DropPicture();

@@ -152,6 +152,8 @@ private:
     hasse::Picture picture_;
     bool havePicture_ = false;
     hasse::PictureMap map_;
+    // Whether map_ is of the picture at 1x, whose extent the whole drawing has.
+    bool mapOfPlain_ = false;
     // The labels and the highlight screen readers were last told of.
     std::vector<std::int32_t> toldLabels_;
     hasse::Highlight toldHighlight_;

@@ -13,6 +13,7 @@
 #include <new>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -120,10 +121,29 @@ public:
         ProgressBar bar(err_, {options_.progress, options_.plainProgress, options_.terminalColumns}, total);
         // Fonts are found and loaded once, here, before any thread draws.
         (void)vcl::CanvasBaseFont();
-        std::thread reader([this] { Read(); });
+        // A system that gives fewer threads than asked for (a limit on memory
+        // or on processes) gets the run on those it gives, past one worker and
+        // the reader, and one that gives fewer a message: a thread left
+        // running when that failed aborted the program.
         std::vector<std::thread> workers;
         workers.reserve(static_cast<std::size_t>(workers_));
-        for (int i = 0; i < workers_; ++i) workers.emplace_back([this] { Work(); });
+        std::thread reader;
+        try {
+            workers.emplace_back([this] { Work(); });
+            reader = std::thread([this] { Read(); });
+            for (int i = 1; i < workers_; ++i) workers.emplace_back([this] { Work(); });
+        } catch (const std::system_error& error) {
+            if (!reader.joinable()) {
+                {
+                    std::lock_guard lock(mutex_);
+                    stopping_ = true;
+                }
+                work_.notify_all();
+                for (auto& worker : workers) worker.join();
+                err_ << "hasse-render: cannot start a thread: " << error.what() << '\n' << std::flush;
+                return 1;
+            }
+        }
 
         long long pictures = 0, failed = 0;
         bool usage = false, outFailed = false;

@@ -27,6 +27,7 @@
 #include "formats/Formats.h"
 #include "formats/PngEncoder.h"
 #include "lattice/DivisorLevels.h"
+#include "raster/Shrink.h"
 #include "vcl/Forms.h"
 #include "vcl/ForwardingCanvas.h"
 #include "vcl/QtCanvas.h"
@@ -187,7 +188,7 @@ BENCHMARK(BM_ZoomedView)
 
 // The window's whole drawing (Ctrl+9) of 1745944200 in a 1600 x 1200
 // drawing area, as the window makes it: a pass that finds the drawing's extent,
-// the drawing on an image of that extent with its map, and the image scaled to fit.
+// the drawing on an image of that extent with its map, and the image shrunk to fit.
 void BM_WholeView(benchmark::State& state) {
     const int display = static_cast<int>(state.range(0));
     const std::int32_t N = 1745944200;
@@ -205,10 +206,14 @@ void BM_WholeView(benchmark::State& state) {
             benchmark::DoNotOptimize(mapper.TakeMap());
         }
         canvas.Flush();
-        const double scale = std::min(1600.0 / image.width(), 1200.0 / image.height());
-        benchmark::DoNotOptimize(image.scaled(static_cast<int>(image.width() * scale),
-                                              static_cast<int>(image.height() * scale), Qt::IgnoreAspectRatio,
-                                              Qt::SmoothTransformation));
+        const double scale = std::min(1.0, std::min(1600.0 / image.width(), 1200.0 / image.height()));
+        QImage shown =
+            vcl::MakeImage(static_cast<int>(image.width() * scale), static_cast<int>(image.height() * scale));
+        hasse::Shrink(
+            {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
+             image.bytesPerLine() / 4},
+            {reinterpret_cast<std::uint32_t*>(shown.bits()), shown.width(), shown.height(), shown.bytesPerLine() / 4});
+        benchmark::DoNotOptimize(shown.constBits());
         canvas.SetDevice(nullptr);
     }
 }

@@ -144,7 +144,7 @@ void WindowAction(benchmark::State& state, Action action, bool accessible) {
         state.SkipWithError("the click did not light or clear");
 }
 
-// BM_WindowAction/<action>/accessible:0 and :1.
+// BM_WindowAction/<action>/accessible:0 and :1 (with /process_time after).
 const bool registered = [] {
     const std::pair<Action, const char*> actions[] = {
         {Action::ZoomIn, "zoom_in"},    {Action::ZoomOut, "zoom_out"},  {Action::Pan, "pan"},
@@ -157,6 +157,8 @@ const bool registered = [] {
                 ("BM_WindowAction/" + std::string(name) + "/accessible:" + (accessible ? "1" : "0")).c_str(),
                 [action = action, accessible](benchmark::State& state) { WindowAction(state, action, accessible); })
                 ->ComputeStatistics("min", Least)
+                // All threads' CPU: Qt's raster engine and image scaling hand work to its thread pool.
+                ->MeasureProcessCPUTime()
                 ->Unit(benchmark::kMillisecond);
     return true;
 }();

@@ -56,6 +56,27 @@ void RemoveRuntimeFolder() {
     if (!g_runtimeDir.empty()) std::filesystem::remove_all(g_runtimeDir, ec);
 }
 
+namespace {
+
+// The thread that takes the signals blocked in `set`.
+void StartSignalThread(const sigset_t& set) {
+    std::thread([set] {
+        int signal = 0;
+        if (sigwait(&set, &signal) != 0) return;
+        hasse::StagedOutputs::RemoveAllForExit();
+        RemoveRuntimeFolder();
+        std::signal(signal, SIG_DFL);
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, signal);
+        pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+        raise(signal);
+        std::_Exit(128 + signal);
+    }).detach();
+}
+
+}  // namespace
+
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT are taken by one thread, which
 // removes every staged file and the runtime folder and then ends the
 // process by the same signal, as if it had not been caught. Signals that
@@ -70,19 +91,13 @@ void EndOnSignalsCleanly() {
     }
     // Blocked here, before any other thread starts, so every thread inherits it.
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread([set] {
-        int signal = 0;
-        if (sigwait(&set, &signal) != 0) return;
-        hasse::StagedOutputs::RemoveAllForExit();
-        RemoveRuntimeFolder();
-        std::signal(signal, SIG_DFL);
-        sigset_t one;
-        sigemptyset(&one);
-        sigaddset(&one, signal);
-        pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-        raise(signal);
-        std::_Exit(128 + signal);
-    }).detach();
+    // A system that gives no thread gets the signals' plain handling back;
+    // the run then says it cannot start its own, where the program aborted.
+    try {
+        StartSignalThread(set);
+    } catch (const std::system_error&) {
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    }
 }
 
 }  // namespace hasse

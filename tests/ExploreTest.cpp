@@ -26,6 +26,7 @@
 #include "Hasse/Hasse.h"
 #include "diagram/Highlight.h"
 #include "vcl/Forms.h"
+#include "vcl/QtCanvas.h"
 
 namespace {
 
@@ -305,6 +306,10 @@ TEST_F(ExploreTest, WholeDrawingShowsEveryLabelAndEachWayOutGivesThePlainPicture
         ASSERT_TRUE(Form1->DrawingArea1->WholeView());
         EXPECT_EQ(Form1->PictureMap().Labels(), plainLabels) << "the same layout, in picture coordinates";
         const QImage shown = Surface()->grab().toImage();
+        // Left of the frame, above the labels there, the drawing shows the window's colour.
+        const QRect frame = Form1->DrawingArea1->ShownRect(0, 0, W, H);
+        ASSERT_GT(frame.left(), 2);
+        EXPECT_EQ(shown.pixelColor(frame.left() - 2, frame.top() + 3), vcl::ToQColor(vcl::clBtnFace));
         for (const hasse::MapLabel& l : Form1->PictureMap().Labels()) {
             const QRect r = Form1->DrawingArea1->ShownRect(l.x, l.y, l.x + l.w, l.y + l.h);
             EXPECT_TRUE(QRect(0, 0, W, H).contains(r)) << l.value << " shows within the drawing area";
@@ -326,7 +331,10 @@ TEST_F(ExploreTest, WholeDrawingShowsEveryLabelAndEachWayOutGivesThePlainPicture
         QCoreApplication::sendEvent(Surface(), &release);
         Settle();
         EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{40, 0}));
+        EXPECT_NE(Surface()->grab().toImage(), shown) << "the picture shown anew, lit";
         Shortcut("Esc");
+        Settle();
+        EXPECT_EQ(Surface()->grab().toImage(), shown) << "and plain again";
         ASSERT_FALSE(Form1->Highlight().Active());
         EXPECT_EQ(Form1->HintAt(5, 5), "Whole drawing") << "empty space tells the view";
         Shortcut("Ctrl+-");
@@ -338,6 +346,30 @@ TEST_F(ExploreTest, WholeDrawingShowsEveryLabelAndEachWayOutGivesThePlainPicture
         EXPECT_FALSE(Form1->DrawingArea1->HasPicture()) << "the form's canvas shows through again";
         EXPECT_EQ(Form1->CanvasImage(), plain) << "the plain picture of the press";
         EXPECT_EQ(Form1->PictureMap().Labels(), plainLabels);
+    }
+}
+
+// The whole drawing entered from 1x takes its extent from the picture drawn
+// there, from a zoomed view from a pass of its own: the two are one view.
+TEST_F(ExploreTest, WholeDrawingIsTheSameFromOneTimesAndFromAZoomedView) {
+    for (vcl::TButton* button :
+         {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4, Form1->Button5, Form1->Button6}) {
+        SCOPED_TRACE(button->Caption());
+        Press("360", button);
+        ClickLabel(12);
+        Form1->WholeDrawing1->Click();
+        Settle();
+        const QPoint origin = Form1->DrawingArea1->ViewOrigin();
+        const QSize size = Form1->DrawingArea1->View()->size();
+        const QImage shown = Surface()->grab().toImage();
+        Shortcut("Ctrl+0");
+        Shortcut("Ctrl+=");
+        Shortcut("Ctrl+=");
+        Form1->WholeDrawing1->Click();
+        Settle();
+        EXPECT_EQ(Form1->DrawingArea1->ViewOrigin(), origin);
+        EXPECT_EQ(Form1->DrawingArea1->View()->size(), size);
+        EXPECT_EQ(Surface()->grab().toImage(), shown);
     }
 }
 

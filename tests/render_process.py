@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 # hasse-render as a process the system stops or starves: a signal, a file
-# size limit, too little memory or no standard input leaves no file behind
+# size limit, too little memory, no threads or no standard input leaves no file behind
 # (no staged file, no runtime folder) and says what happened in one line; the
 # largest pictures stay within their memory.
 import os
@@ -119,6 +119,39 @@ with tempfile.TemporaryDirectory() as root:
             failures.append(f"16384x16384 {name}: peak {usage.ru_maxrss} kB resident")
         if os.path.exists(picture):
             os.remove(picture)
+
+    # A system that gives no threads, or fewer than the run asks for. Root is
+    # held by no process limit, so as root the run is made as nobody. A limit
+    # of one process gives none: one line, exit 1, nothing left. As nobody, who
+    # has no other process, four give the two the run needs past the signals'
+    # one and itself, and the batch is whole on a single worker. (Not under
+    # the sanitizers, whose leak check at the end starts a thread of its own.)
+    for limit in () if sanitized else (1, 4) if os.getuid() == 0 else (1,):
+        out, tmp_threads = os.path.join(root, f"nproc{limit}"), os.path.join(root, f"tmp-nproc{limit}")
+        os.chmod(root, 0o711)  # for nobody to reach the two folders
+        for folder in (out, tmp_threads):
+            os.mkdir(folder)
+            os.chmod(folder, 0o777)
+
+        def few_processes(limit=limit):
+            if os.getuid() == 0:
+                os.setgroups([])
+                os.setgid(65534)
+                os.setuid(65534)
+            resource.setrlimit(resource.RLIMIT_NPROC, (limit, limit))
+
+        run = subprocess.run([render, "--display", "all", "--out", os.path.join(out, "{n}-{display}.png"), "1-20"],
+                             env=dict(env_for(tmp_threads), HOME=tmp_threads), preexec_fn=few_processes,
+                             capture_output=True, text=True)
+        if limit == 1:
+            if (run.returncode != 1 or
+                    run.stderr != "hasse-render: cannot start a thread: Resource temporarily unavailable\n"):
+                failures.append(f"no threads: exit {run.returncode}, {run.stderr[:300]!r}")
+            if os.listdir(out) or leftovers(tmp_threads):
+                failures.append(f"no threads left {os.listdir(out) + leftovers(tmp_threads)}")
+        elif run.returncode != 0 or run.stderr or len(os.listdir(out)) != 120:
+            failures.append(f"{limit} processes: exit {run.returncode}, {len(os.listdir(out))} files, "
+                            f"{run.stderr[:300]!r}")
 
     # No standard input to read N from: closed, or a folder.
     trace = os.path.join(root, "t{n}.txt")

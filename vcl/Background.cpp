@@ -12,6 +12,18 @@
 #include <memory>
 
 namespace vcl {
+namespace {
+
+// A pool of the program's own: Qt's raster engine waits on the global one for
+// its fills, which must not queue behind a save of many seconds.
+QThreadPool& BackgroundPool() {
+    static QThreadPool pool;
+    return pool;
+}
+
+}  // namespace
+
+void WaitForBackgroundWork() { BackgroundPool().waitForDone(); }
 
 void RunInBackground(TForm& owner, const std::string& label,
                      std::function<std::function<void()>(const TBackgroundTask& task)> work) {
@@ -28,8 +40,7 @@ void RunInBackground(TForm& owner, const std::string& label,
     });
     dialog->setValue(0);
     const QPointer<QProgressDialog> report(dialog);
-    // The global pool: the application waits for its threads before it ends.
-    QThreadPool::globalInstance()->start([work = std::move(work), cancelled, report] {
+    BackgroundPool().start([work = std::move(work), cancelled, report] {
         std::function<void()> done;
         try {
             const TBackgroundTask task{[cancelled] { return cancelled->load(); },

@@ -27,4 +27,7 @@ struct TBackgroundTask {
 void RunInBackground(TForm& owner, const std::string& label,
                      std::function<std::function<void()>(const TBackgroundTask& task)> work);
 
+// Waits until every work started has ended; the application does before it ends.
+void WaitForBackgroundWork();
+
 }  // namespace vcl

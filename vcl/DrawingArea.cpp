@@ -132,9 +132,27 @@ namespace {
 // Painted around the view on each side, so that a short pan needs no drawing.
 constexpr int kViewMargin = 96;
 
+// Fills the image with `colour` but for `painted`, in picture coordinates,
+// where the image's top left corner is at `origin`.
+void FillBut(QImage& image, QPoint origin, const TRect* painted, const QColor& colour) {
+    if (!painted) return image.fill(colour);
+    const QRect all(QPoint(0, 0), image.size());
+    const QRect inner = QRect(QPoint(painted->Left, painted->Top) - origin,
+                              QPoint(painted->Right, painted->Bottom) - origin - QPoint(1, 1)) &
+                        all;
+    if (inner.isEmpty()) return image.fill(colour);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r :
+         {QRect(0, 0, all.width(), inner.top()), QRect(0, inner.bottom() + 1, all.width(), all.height()),
+          QRect(0, inner.top(), inner.left(), inner.height()),
+          QRect(inner.right() + 1, inner.top(), all.width(), inner.height())})
+        if (!(r & all).isEmpty()) painter.fillRect(r & all, colour);
+}
+
 }  // namespace
 
-TQtCanvas* TDrawingArea::UseView(int width, int height, TColor background) {
+TQtCanvas* TDrawingArea::UseView(int width, int height, TColor background, const TRect* painted) {
     surface_->canvas.Flush();
     surface_->shifted.reset();
     if (surface_->whole) {
@@ -150,7 +168,7 @@ TQtCanvas* TDrawingArea::UseView(int width, int height, TColor background) {
                         std::clamp(ScrollY() - kViewMargin, 0, height - view.height()));
     if (!surface_->picture || surface_->picture->size() != view)
         surface_->picture = std::make_unique<QImage>(MakeImage(view.width(), view.height()));
-    surface_->picture->fill(ToQColor(background));
+    FillBut(*surface_->picture, origin, painted, ToQColor(background));
     surface_->origin = origin;
     surface_->background = background;
     surface_->canvas.SetView(surface_->picture.get(), origin, size);
@@ -161,14 +179,14 @@ TQtCanvas* TDrawingArea::UseView(int width, int height, TColor background) {
     return &surface_->canvas;
 }
 
-TCanvas* TDrawingArea::UseWholeView(int x1, int y1, int x2, int y2, TColor background) {
+TCanvas* TDrawingArea::UseWholeView(int x1, int y1, int x2, int y2, TColor background, const TRect* painted) {
     surface_->canvas.Flush();
     surface_->shifted.reset();
     const QSize size(std::max(1, x2 - x1), std::max(1, y2 - y1));
     surface_->whole = true;
     if (!surface_->picture || surface_->picture->size() != size)
         surface_->picture = std::make_unique<QImage>(MakeImage(size.width(), size.height()));
-    surface_->picture->fill(ToQColor(background));
+    FillBut(*surface_->picture, QPoint(x1, y1), painted, ToQColor(background));
     surface_->origin = QPoint(x1, y1);
     surface_->pictureSize = size;
     surface_->background = background;

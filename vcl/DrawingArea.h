@@ -35,17 +35,19 @@ public:
     // A picture of width x height of its own, larger than the area, shown with
     // scroll bars: only the part in view, with a margin, is painted, on an
     // image of about the view's size. Returns the canvas to draw the whole
-    // picture on, in picture coordinates; the image starts in `background`.
-    // The scroll position is kept where it still fits.
-    TQtCanvas* UseView(int width, int height, TColor background);
+    // picture on, in picture coordinates; the image starts in `background`,
+    // but for the rectangle `painted` (picture coordinates), when given, whose
+    // every pixel the drawing paints: filling it first cost a tenth of a zoom
+    // step. The scroll position is kept where it still fits.
+    TQtCanvas* UseView(int width, int height, TColor background, const TRect* painted = nullptr);
     // Sizes the picture and scrolls to (x, y) before it is drawn, without asking for a drawing.
     void PlacePicture(int width, int height, int x, int y);
     // The whole drawing, scaled down to fit the area, without scroll bars: its
     // extent, x1..x2-1 by y1..y2-1 in picture coordinates, may reach past the
     // picture's edges. Returns the canvas to draw the picture on, in picture
     // coordinates; the pointer, the focus ring and screen readers are mapped
-    // through the same scale.
-    TCanvas* UseWholeView(int x1, int y1, int x2, int y2, TColor background);
+    // through the same scale. `painted` is as for UseView.
+    TCanvas* UseWholeView(int x1, int y1, int x2, int y2, TColor background, const TRect* painted = nullptr);
     bool WholeView() const;
     // Where a picture rectangle (right and bottom excluded) shows in the
     // view, scrolled or scaled, in the view's coordinates.

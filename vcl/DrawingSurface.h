@@ -15,8 +15,10 @@
 #include <cmath>
 #include <memory>
 
+#include "raster/Shrink.h"
 #include "vcl/DrawingArea.h"
 #include "vcl/ForwardingCanvas.h"
+#include "vcl/QtCanvas.h"
 
 namespace vcl {
 
@@ -62,11 +64,11 @@ public:
                           static_cast<double>(view.height()) / picture->height()});
         offset =
             QPointF((view.width() - picture->width() * scale) / 2, (view.height() - picture->height() * scale) / 2);
-        shown_ = {};
+        scaledFresh_ = false;
         update();
     }
     void Drawn() {
-        shown_ = {};
+        scaledFresh_ = false;
         Changed();
     }
     // The picture changed: one repaint is asked for however many operations
@@ -77,7 +79,10 @@ public:
         update();
     }
     // Out of the whole drawing: its scaled image goes.
-    void DropScaled() { shown_ = {}; }
+    void DropScaled() {
+        shown_ = {};
+        scaledFresh_ = false;
+    }
     // A new drawing starts: a repaint asked for earlier and never given is asked again.
     void ForgetAsked() { repaintAsked_ = false; }
     // A surface with a picture paints every pixel of it, so nothing under it is painted first.
@@ -101,12 +106,25 @@ protected:
     }
 
 public:
-    // The whole drawing at its scale, scaled once per drawing, averaging the pixels each one covers.
+    // The whole drawing at its scale, scaled once per drawing, averaging the
+    // pixels each one covers: on this thread and into the buffer of the last
+    // time, where Qt's smooth scaling took two frames of CPU over its thread pool.
     const QImage& Scaled() {
         canvas.Flush();
         const QSize size(std::max(1, static_cast<int>(std::lround(picture->width() * scale))),
                          std::max(1, static_cast<int>(std::lround(picture->height() * scale))));
-        if (shown_.size() != size) shown_ = picture->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (scaledFresh_ && shown_.size() == size) return shown_;
+        if (size == picture->size()) {
+            shown_ = *picture;
+        } else {
+            if (shown_.size() != size || shown_.format() != picture->format() || !shown_.isDetached())
+                shown_ = MakeImage(size.width(), size.height(), picture->format());
+            hasse::Shrink({reinterpret_cast<const std::uint32_t*>(picture->constBits()), picture->width(),
+                           picture->height(), picture->bytesPerLine() / 4},
+                          {reinterpret_cast<std::uint32_t*>(shown_.bits()), shown_.width(), shown_.height(),
+                           shown_.bytesPerLine() / 4});
+        }
+        scaledFresh_ = true;
         return shown_;
     }
 
@@ -204,7 +222,8 @@ private:
     QPoint pressGlobal_, pressScroll_;
     int wheel_ = 0;
     bool repaintAsked_ = false;
-    QImage shown_;  // the whole drawing at its scale
+    QImage shown_;              // the whole drawing at its scale
+    bool scaledFresh_ = false;  // whether shown_ is of the picture as drawn now
 };
 
 }  // namespace vcl

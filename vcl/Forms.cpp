@@ -18,11 +18,13 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTranslator>
 #include <QtMath>
 #include <algorithm>
 #include <utility>
 
+#include "vcl/Background.h"
 #include "vcl/Menus.h"
 
 namespace vcl {
@@ -92,10 +94,14 @@ protected:
         repaintAsked_ = false;
         form_.canvas_->Flush();
         QPainter painter(this);
-        painter.fillRect(event->rect(), ToQColor(form_.color_));
         // The source rectangle is in the image's device pixels.
         const qreal ratio = form_.image_.devicePixelRatio();
         const QRect area = event->rect();
+        // The image covers the window but between a resize and its new image:
+        // filling all of it first cost a press a twentieth of its time.
+        const QRect covered(0, 0, static_cast<int>(form_.image_.width() / ratio),
+                            static_cast<int>(form_.image_.height() / ratio));
+        if (!covered.contains(area)) painter.fillRect(area, ToQColor(form_.color_));
         painter.drawImage(QPointF(area.topLeft()), form_.image_,
                           QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
     }
@@ -254,6 +260,11 @@ TApplication::TApplication(int& argc, char** argv) : qt_(std::make_unique<QAppli
     // the heap's top would be given back and faulted in again at every
     // drawing; the form gives it back where a picture goes (malloc_trim).
     mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    // Qt's raster engine cuts a fill of more than about a hundred rows into
+    // pieces for the global thread pool and waits for them: for a scroll
+    // bar's few thousand pixels, waking a thread per core costs several times
+    // the fill. One thread takes the pieces in turn.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     // Qt's own words (the file and colour dialogs' buttons and labels) from
     // Qt's catalogue for the locale, from qt6-translations-l10n when it is
     // installed; then the program's own where it links in a catalogue for it
@@ -276,6 +287,7 @@ TApplication::TApplication(int& argc, char** argv) : qt_(std::make_unique<QAppli
 }
 
 TApplication::~TApplication() {
+    WaitForBackgroundWork();
     forms_.clear();
     if (Application == this) Application = nullptr;
 }

@@ -121,6 +121,7 @@ TQtCanvas::FontFace& TQtCanvas::Face() {
 void TQtCanvas::ForgetLabels() {
     for (auto& [pixels, face] : faces_) {
         face->labels = {};
+        face->last = nullptr;
         face->tileBytes = 0;
     }
     scratch_.reset();
@@ -128,12 +129,14 @@ void TQtCanvas::ForgetLabels() {
 
 TQtCanvas::Label& TQtCanvas::LabelOf(const std::string& text) {
     FontFace& face = Face();
+    if (face.last && face.last->first == text) return face.last->second;
     // A long session of many N would otherwise keep every label it ever drew.
     if (face.labels.size() >= kMaxLabelsPerFace) {
         face.labels.clear();
         face.tileBytes = 0;
     }
     auto [at, added] = face.labels.try_emplace(text);
+    face.last = &*at;
     if (added) {
         Label& label = at->second;
         if ((face.labels.size() > kLabelsBeforeDigitProbe || ProbedComposable(face.font)) &&

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "vcl/QtCanvas.h"
@@ -55,6 +56,9 @@ struct TQtCanvas::FontFace {
     int pixels;
     int ascent, height, cellHeight;
     std::unordered_map<std::string, Label> labels;
+    // The label asked for last: a label is measured, mapped and painted in a
+    // row, and each look-up of its text cost a hash and a miss in the cache.
+    std::pair<const std::string, Label>* last = nullptr;
     std::size_t tileBytes = 0;
     // Whether labels of digits can be set glyph by glyph (unknown until the
     // probe, past the face's first few labels), and the face's digits for that.
