@@ -141,12 +141,17 @@ Object.assign(Viewer.prototype, {
     this.building = b;
     this.shown(this.viewRect(), region, key, this.step > 0 && !this.whole);
     this.root.dataset.building = '1';
-    // The first piece goes in at once: a layer first painted empty has its
-    // lines rastered half a pixel aside in Chromium.
-    b.svg.appendChild(b.svg.firstElementChild.cloneNode(false)).insertAdjacentHTML('beforeend', queue.shift());
-    b.pieces = 1;
-    const more = parts.next();
-    if (!more.done) queue.push(more.value);
+    // The first pieces go in at once (two, and a small picture whole): a
+    // layer first painted without what is in view has its lines rastered
+    // half a pixel aside in Chromium.
+    const first = b.svg.appendChild(b.svg.firstElementChild.cloneNode(false));
+    b.pieces = 0;
+    do {
+      first.insertAdjacentHTML('beforeend', queue.shift());
+      ++b.pieces;
+      const more = parts.next();
+      if (!more.done) queue.push(more.value);
+    } while (queue.length && (b.pieces < 2 || (b.pieces < PART_PIECES && performance.now() - t0 < FIRST_MS)));
     // What painting the picture built so far took in the last frame, which
     // grows with it: the parts a frame adds get what is left of FRAME_MS.
     let paint = 8;

@@ -10,6 +10,7 @@ const KEEP_IN_VIEW = 24;  // room kept round a focused label, as the window does
 const BUILD_PART = 16;  // labels in a part of a new step's picture
 const PAN_AHEAD_ZOOM = 3;  // from this zoom on, a new step also builds what lies round its view
 const PART_PIECES = 8;  // pieces of a picture built in parts that share an SVG
+const FIRST_MS = 1;  // what a build's own task may spend on its first pieces
 const FRAME_MS = 10;  // a frame's share of building a new step's picture, painting included
 
 function gcd(a, b) {
