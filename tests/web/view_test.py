@@ -212,15 +212,16 @@ class ViewTest(unittest.TestCase):
             "return ring.classList.contains('hasse-ring') && r.left < g.left && r.right > g.right"))
 
     def test_a_picture_built_in_parts_shows_what_it_shows_painted_at_once(self):
-        # 360 on display 4 at 1.5x and 2x lies off the pixel grid by a
-        # fraction: built a part a frame, its lines must still be rastered
-        # where its layer made afresh has them.
+        # 360 on display 4 at 1.5x, 2x and 8x (there with the region round
+        # the view built after it) lies off the pixel grid by a fraction:
+        # built a part a frame, its lines must still be rastered where its
+        # layer made afresh has them.
         from PIL import Image, ImageChops
 
         page = render("p360-4.html", "--display", "4", "360")
         self.open(page)
         stage = self.driver.find_element(By.CSS_SELECTOR, ".hasse-stage")
-        for step in (1, 2):
+        for step in (1, 2, 6):
             self.zoom_to(step)
             self.settle()
             self.assertTrue(self.driver.execute_script("return window.hasseViewer.svg.matches('.hasse-parts')"))
