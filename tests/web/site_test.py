@@ -4,7 +4,8 @@
 opened from its folder: nothing fetched from outside it and no console
 error, a press draws and lights as the window does, a bad entry shows the
 window's message and leaves the picture alone, and the canvas operations of
-a table of N and displays against hasse-render --trace.
+a table of N and displays against hasse-render --trace; on a phone a tap
+keeps the label's text and a pinch zooms a step in and out again.
 
   site_test.py SITE_DIR HASSE_RENDER AXE_JS
 """
@@ -264,6 +265,39 @@ class SiteTest(unittest.TestCase):
             self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
             self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
+
+    def test_9_a_pinch_zooms_in_and_out_on_a_phone(self):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        try:
+            self.driver.get(self.url)
+            self.wait_ready()
+            self.button("表示２").click()
+            cx, cy = self.driver.execute_script(
+                "const r = document.querySelector('.hasse-stage').getBoundingClientRect();"
+                "return [r.left + r.width / 2, r.top + r.height / 2]")
+            zoom = "return document.querySelector('.hasse-view').dataset.zoom"
+
+            def pinch(start, end):
+                # Two fingers either side of the middle, moved apart or together in a few steps.
+                def points(spread):
+                    return [{"x": cx - spread, "y": cy, "id": 1}, {"x": cx + spread, "y": cy, "id": 2}]
+                self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": points(start)})
+                for k in range(1, 6):
+                    self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+                        "type": "touchMove", "touchPoints": points(start + (end - start) * k / 5)})
+                self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+                time.sleep(0.3)
+
+            self.assertEqual(self.driver.execute_script(zoom), "1")
+            pinch(40, 56)  # apart by 1.4: a step in
+            self.assertEqual(self.driver.execute_script(zoom), "1.5")
+            pinch(56, 40)  # together again: back to 1x
+            self.assertEqual(self.driver.execute_script(zoom), "1")
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 if __name__ == "__main__":
     SITE = os.path.abspath(sys.argv.pop(1))
