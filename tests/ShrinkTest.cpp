@@ -93,7 +93,7 @@ TEST(Shrink, ALargerTargetIsRefusedUntouched) {
 
 TEST(Shrink, RowsAreReadAndWrittenWithTheirStrides) {
     // Each plane a window of a wider buffer: the pixels beside it are neither read nor written.
-    std::vector<std::uint32_t> source(16 * 8, 0xFF0000FFu), target(12 * 4, 5);
+    std::vector<std::uint32_t> source(std::size_t{16} * 8, 0xFF0000FFu), target(std::size_t{12} * 4, 5);
     for (int y = 0; y < 8; ++y)
         for (int x = 8; x < 16; ++x) source[y * 16 + x] = 0xFFFF0000u;
     ASSERT_TRUE(hasse::Shrink({source.data(), 8, 8, 16}, hasse::Pixels<std::uint32_t>{target.data(), 4, 4, 12}));
