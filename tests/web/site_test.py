@@ -9,6 +9,7 @@ keeps the label's text and a pinch zooms a step in and out again.
 
   site_test.py SITE_DIR HASSE_RENDER AXE_JS
 """
+import contextlib
 import functools
 import http.server
 import os
@@ -241,7 +242,9 @@ class SiteTest(unittest.TestCase):
         finally:
             server.shutdown()
 
-    def test_8_a_tap_keeps_the_label_text_on_a_phone(self):
+    @contextlib.contextmanager
+    def phone(self):
+        """The site on a 390 x 844 touch screen, display 2 of 210 pressed."""
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
         self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
@@ -249,6 +252,13 @@ class SiteTest(unittest.TestCase):
             self.driver.get(self.url)
             self.wait_ready()
             self.button("表示２").click()
+            yield
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+    def test_8_a_tap_keeps_the_label_text_on_a_phone(self):
+        with self.phone():
             r = self.driver.execute_script(
                 "const r = document.querySelector('g.n[data-v=\"30\"] rect').getBoundingClientRect();"
                 "return [r.left + r.width / 2, r.top + r.height / 2]")
@@ -261,19 +271,9 @@ class SiteTest(unittest.TestCase):
                              "30 = 2 · 3 · 5, 8 divisors, cofactor 210 / 30 = 7")
             if os.environ.get("HASSE_SHOT"):
                 self.driver.save_screenshot(os.environ["HASSE_SHOT"])
-        finally:
-            self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
-            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
-
 
     def test_9_a_pinch_zooms_in_and_out_on_a_phone(self):
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
-        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
-        try:
-            self.driver.get(self.url)
-            self.wait_ready()
-            self.button("表示２").click()
+        with self.phone():
             cx, cy = self.driver.execute_script(
                 "const r = document.querySelector('.hasse-stage').getBoundingClientRect();"
                 "return [r.left + r.width / 2, r.top + r.height / 2]")
@@ -283,7 +283,8 @@ class SiteTest(unittest.TestCase):
                 # Two fingers either side of the middle, moved apart or together in a few steps.
                 def points(spread):
                     return [{"x": cx - spread, "y": cy, "id": 1}, {"x": cx + spread, "y": cy, "id": 2}]
-                self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": points(start)})
+                self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                            {"type": "touchStart", "touchPoints": points(start)})
                 for k in range(1, 6):
                     self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
                         "type": "touchMove", "touchPoints": points(start + (end - start) * k / 5)})
@@ -295,9 +296,7 @@ class SiteTest(unittest.TestCase):
             self.assertEqual(self.driver.execute_script(zoom), "1.5")
             pinch(56, 40)  # together again: back to 1x
             self.assertEqual(self.driver.execute_script(zoom), "1")
-        finally:
-            self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
-            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
 
 if __name__ == "__main__":
     SITE = os.path.abspath(sys.argv.pop(1))
