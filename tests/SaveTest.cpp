@@ -55,6 +55,14 @@ protected:
     void Save(const fs::path& file) {
         vcl::Application->Dispatch([&] { Form1->SavePicture(file.string()); });
     }
+    // Display 2 of N in the 720 x 639 window, zoomed in to `zoom` times.
+    void ShowZoomed(const char* N, double zoom) {
+        SetOuterSize(720, 639);
+        Form1->Edit1->SetText(N);
+        Form1->Button2->Click();
+        while (Form1->Zoom() < zoom) Form1->ZoomIn();
+        hasse::test_support::Settle();
+    }
     hasse::test_support::TempDir temp;
     const fs::path dir = temp.path();
 };
@@ -308,11 +316,7 @@ long ResidentKilobytes() { return hasse::test_support::StatusKilobytes("VmRSS");
 // screen's resolution, its pixels those on screen, at once (the whole picture
 // at 16 times would be 9872 x 10224 pixels), and the memory goes back after it.
 TEST_F(SaveTest, CopyAtDeepZoomPutsTheViewOnTheClipboardAtOnce) {
-    SetOuterSize(720, 639);
-    Form1->Edit1->SetText("360");
-    Form1->Button2->Click();
-    while (Form1->Zoom() < 16) Form1->ZoomIn();
-    hasse::test_support::Settle();
+    ShowZoomed("360", 16);
     const vcl::TDrawingArea& area = *Form1->DrawingArea1;
     const QSize view(area.ViewWidth(), area.ViewHeight());
     const QImage* painted = Form1->DrawingArea1->View();
@@ -345,11 +349,7 @@ TEST_F(SaveTest, CopyAtDeepZoomPutsTheViewOnTheClipboardAtOnce) {
 // The SVG of 1536 labels takes the window's thread a fifth of a second: at
 // 16x on 1745944200 the copy is made meanwhile, and lands whole.
 TEST_F(SaveTest, CopyOfManyLabelsLandsWhileTheWindowAnswers) {
-    SetOuterSize(720, 639);
-    Form1->Edit1->SetText("1745944200");
-    Form1->Button2->Click();
-    while (Form1->Zoom() < 16) Form1->ZoomIn();
-    hasse::test_support::Settle();
+    ShowZoomed("1745944200", 16);
     const vcl::TDrawingArea& area = *Form1->DrawingArea1;
     const QSize view(area.ViewWidth(), area.ViewHeight());
     QGuiApplication::clipboard()->clear();
@@ -373,10 +373,7 @@ TEST_F(SaveTest, CopyOfManyLabelsLandsWhileTheWindowAnswers) {
 // window's thread: the window's events go on meanwhile, and the file is the
 // one a save on the window's thread writes.
 TEST_F(SaveTest, LargeImageIsSavedWhileTheWindowAnswers) {
-    SetOuterSize(720, 639);
-    Form1->Edit1->SetText("360");
-    Form1->Button2->Click();
-    while (Form1->Zoom() < 4) Form1->ZoomIn();  // 2468 x 2556
+    ShowZoomed("360", 4);  // 2468 x 2556
     const fs::path file = dir / "large.png";
     AnswerSaveDialog(QString::fromStdString(file.string()), 0);
     Form1->SavePictureAs1->Click();
@@ -411,11 +408,7 @@ long PeakKilobytes() { return hasse::test_support::StatusKilobytes("VmHWM"); }
 // progress dialog: the process's peak grows by far less than the 400 MB of
 // its pixels, and the file holds them all.
 TEST_F(SaveTest, DeepZoomImageIsSavedInBands) {
-    SetOuterSize(720, 639);
-    Form1->Edit1->SetText("1745944200");
-    Form1->Button2->Click();
-    while (Form1->Zoom() < 16) Form1->ZoomIn();
-    hasse::test_support::Settle();
+    ShowZoomed("1745944200", 16);
     const QSize picture = Form1->DrawingArea1->PictureSize();
     ASSERT_GT(static_cast<long long>(picture.width()) * picture.height(), 80'000'000LL);
     const fs::path file = dir / "deep.png";
@@ -450,11 +443,7 @@ TEST_F(SaveTest, DeepZoomImageIsSavedInBands) {
 // Cancelled, a save at deep zoom stops and writes nothing, not even a
 // staged file beside the name.
 TEST_F(SaveTest, CancelledDeepZoomSaveWritesNothing) {
-    SetOuterSize(720, 639);
-    Form1->Edit1->SetText("1745944200");
-    Form1->Button2->Click();
-    while (Form1->Zoom() < 16) Form1->ZoomIn();
-    hasse::test_support::Settle();
+    ShowZoomed("1745944200", 16);
     // An image is stopped between its bands; a web page of 1536 labels is dropped when made.
     for (const char* name : {"cancelled.png", "cancelled.html"}) {
         AnswerSaveDialog(QString::fromStdString((dir / name).string()), 0);
