@@ -27,7 +27,6 @@
 #include "formats/Formats.h"
 #include "formats/PngEncoder.h"
 #include "lattice/DivisorLevels.h"
-#include "raster/Shrink.h"
 #include "vcl/Forms.h"
 #include "vcl/ForwardingCanvas.h"
 #include "vcl/QtCanvas.h"
@@ -209,10 +208,7 @@ void BM_WholeView(benchmark::State& state) {
         const double scale = std::min(1.0, std::min(1600.0 / image.width(), 1200.0 / image.height()));
         QImage shown =
             vcl::MakeImage(static_cast<int>(image.width() * scale), static_cast<int>(image.height() * scale));
-        hasse::Shrink(
-            {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
-             image.bytesPerLine() / 4},
-            {reinterpret_cast<std::uint32_t*>(shown.bits()), shown.width(), shown.height(), shown.bytesPerLine() / 4});
+        vcl::ShrinkInto(image, shown);
         benchmark::DoNotOptimize(shown.constBits());
         canvas.SetDevice(nullptr);
     }

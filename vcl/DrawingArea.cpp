@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -136,18 +137,11 @@ constexpr int kViewMargin = 96;
 // where the image's top left corner is at `origin`.
 void FillBut(QImage& image, QPoint origin, const TRect* painted, const QColor& colour) {
     if (!painted) return image.fill(colour);
-    const QRect all(QPoint(0, 0), image.size());
-    const QRect inner = QRect(QPoint(painted->Left, painted->Top) - origin,
-                              QPoint(painted->Right, painted->Bottom) - origin - QPoint(1, 1)) &
-                        all;
-    if (inner.isEmpty()) return image.fill(colour);
+    const QRect inner(painted->Left - origin.x(), painted->Top - origin.y(), painted->Right - painted->Left,
+                      painted->Bottom - painted->Top);
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r :
-         {QRect(0, 0, all.width(), inner.top()), QRect(0, inner.bottom() + 1, all.width(), all.height()),
-          QRect(0, inner.top(), inner.left(), inner.height()),
-          QRect(inner.right() + 1, inner.top(), all.width(), inner.height())})
-        if (!(r & all).isEmpty()) painter.fillRect(r & all, colour);
+    for (const QRect& r : QRegion(image.rect()).subtracted(inner)) painter.fillRect(r, colour);
 }
 
 }  // namespace

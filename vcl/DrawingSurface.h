@@ -15,7 +15,6 @@
 #include <cmath>
 #include <memory>
 
-#include "raster/Shrink.h"
 #include "vcl/DrawingArea.h"
 #include "vcl/ForwardingCanvas.h"
 #include "vcl/QtCanvas.h"
@@ -119,10 +118,7 @@ public:
         } else {
             if (shown_.size() != size || shown_.format() != picture->format() || !shown_.isDetached())
                 shown_ = MakeImage(size.width(), size.height(), picture->format());
-            hasse::Shrink({reinterpret_cast<const std::uint32_t*>(picture->constBits()), picture->width(),
-                           picture->height(), picture->bytesPerLine() / 4},
-                          {reinterpret_cast<std::uint32_t*>(shown_.bits()), shown_.width(), shown_.height(),
-                           shown_.bytesPerLine() / 4});
+            ShrinkInto(*picture, shown_);
         }
         scaledFresh_ = true;
         return shown_;

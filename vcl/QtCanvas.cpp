@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "raster/LargeMemory.h"
+#include "raster/Shrink.h"
 #include "vcl/LabelCells.h"
 
 namespace vcl {
@@ -46,6 +47,13 @@ QImage MakeImage(int width, int height, QImage::Format format) {
     image.setDotsPerMeterX(kDotsPerMeter96);
     image.setDotsPerMeterY(kDotsPerMeter96);
     return image;
+}
+
+bool ShrinkInto(const QImage& from, QImage& to) {
+    if (from.depth() != 32 || to.format() != from.format()) return false;
+    return hasse::Shrink({reinterpret_cast<const std::uint32_t*>(from.constBits()), from.width(), from.height(),
+                          from.bytesPerLine() / 4},
+                         {reinterpret_cast<std::uint32_t*>(to.bits()), to.width(), to.height(), to.bytesPerLine() / 4});
 }
 
 TQtCanvas::TQtCanvas(QPaintDevice* device) : device_(device), font_(CanvasBaseFont()) {}

@@ -27,6 +27,10 @@ QColor ToQColor(TColor color);
 // A 96-dpi image, the resolution every device is drawn at.
 QImage MakeImage(int width, int height, QImage::Format format = QImage::Format_RGB32);
 
+// Shrinks the 32-bit image `from` into `to`, of its format and no larger, by
+// averaging (see raster/Shrink.h); false, `to` untouched, otherwise.
+bool ShrinkInto(const QImage& from, QImage& to);
+
 class TQtCanvas : public TCanvas {
 public:
     explicit TQtCanvas(QPaintDevice* device = nullptr);
