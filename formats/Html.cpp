@@ -22,16 +22,7 @@ std::string DeflatedBase64(const std::string& bytes) {
     std::string packed(libdeflate_deflate_compress_bound(compressor.get(), bytes.size()), '\0');
     packed.resize(
         libdeflate_deflate_compress(compressor.get(), bytes.data(), bytes.size(), packed.data(), packed.size()));
-    static const char* const digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((packed.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < packed.size(); i += 3) {
-        const std::size_t n = std::min<std::size_t>(3, packed.size() - i);
-        std::uint32_t v = 0;
-        for (std::size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(packed[i + k]) : 0u);
-        for (std::size_t k = 0; k < 4; ++k) out += k <= n ? digits[v >> (18 - 6 * k) & 0x3F] : '=';
-    }
-    return out;
+    return QByteArray::fromStdString(packed).toBase64().toStdString();
 }
 
 }  // namespace
@@ -50,7 +41,8 @@ QByteArray HtmlBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace)
         plain.highlight = {};
         *trace = PictureTrace(plain);
     }
-    return QByteArray::fromStdString(HtmlPage(web, TitleOf(picture).toStdString(), packed));
+    const std::string still = PngBytes(picture, nullptr).toBase64().toStdString();
+    return QByteArray::fromStdString(HtmlPage(web, TitleOf(picture).toStdString(), packed, still));
 }
 
 }  // namespace hasse

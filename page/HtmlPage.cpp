@@ -6,7 +6,8 @@
 
 namespace hasse {
 
-std::string HtmlPage(const WebPicture& picture, const std::string& title, const std::vector<std::string>& layouts) {
+std::string HtmlPage(const WebPicture& picture, const std::string& title, const std::vector<std::string>& layouts,
+                     const std::string& still) {
     // The style and the script are the ones hashed in the policy, byte for
     // byte; everything that varies is in the SVG and the inert data block.
     // The page is MIT but for the Tahoma subset in its style sheet, LGPL as
@@ -29,8 +30,11 @@ std::string HtmlPage(const WebPicture& picture, const std::string& title, const 
     // An empty picture of the drawing area's size until the viewer draws, so that nothing moves then.
     const std::string w = std::to_string(picture.width), h = std::to_string(picture.height);
     page += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"hasse-svg\" width=\"" + w + "\" height=\"" + h +
-            "\" viewBox=\"0 0 " + w + " " + h +
-            "\"></svg></div>\n<div class=\"hasse-tip\" role=\"tooltip\" hidden></div>\n";
+            "\" viewBox=\"0 0 " + w + " " + h + "\"></svg>";
+    // Without script the page shows the display as the PNG draws it, over that empty picture.
+    page += "<noscript><img class=\"hasse-still\" src=\"data:image/png;base64," + still + "\" width=\"" + w +
+            "\" height=\"" + h + "\" alt=\"" + XmlEscaped(title) + "\"></noscript>";
+    page += "</div>\n<div class=\"hasse-tip\" role=\"tooltip\" hidden></div>\n";
     // The line under the picture is the page's heading.
     page += "<h1 class=\"hasse-caption\">" + XmlEscaped(picture.caption) + "</h1>\n";
     page += "<p class=\"hasse-status\" aria-live=\"polite\"></p>\n</div>\n</main>\n";

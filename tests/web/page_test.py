@@ -6,6 +6,7 @@ hover text, lighting by click, Ctrl+click and keyboard, and Esc.
 
   page_test.py HASSE_RENDER
 """
+import io
 import math
 import os
 import subprocess
@@ -217,6 +218,23 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-caption").text,
                          "N = 1745944200 = 2³ · 3³ · 5² · 7 · 11 · 13 · 17 · 19: 1536 divisors on 14 levels")
         self.assertEqual(browser.console_errors(self.driver), [])
+
+    def test_7_without_script_the_png_as_it_stands(self):
+        from PIL import Image
+
+        lit = render("still-lit.html", "--display", "2", "--highlight", "12", "360")
+        png = render("still-lit.png", "--display", "2", "--highlight", "12", "360")
+        self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+        try:
+            self.driver.get("file://" + lit)
+            stage = self.driver.find_element(By.CSS_SELECTOR, ".hasse-stage")
+            shot = Image.open(io.BytesIO(stage.screenshot_as_png)).convert("RGBA")
+            still = self.driver.find_element(By.CSS_SELECTOR, "img.hasse-still")
+            self.assertEqual(still.get_attribute("alt"), "Hasse diagram of 360")
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+        self.assertEqual(shot.tobytes(), Image.open(png).convert("RGBA").tobytes())
+
 
 if __name__ == "__main__":
     RENDER = os.path.abspath(sys.argv.pop(1))
