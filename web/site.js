@@ -81,13 +81,14 @@
     }
     caption.textContent = result.caption;
     view.setAttribute('aria-label', 'Hasse diagram of ' + result.data.N);
-    // The zoom steps are laid out by the module when first shown, from this press.
+    // The zoom steps are laid out by the module when first shown, from this press;
+    // a zoomed view stays at its step, as a press in the window keeps it.
     const args = [number.value, display, screenColor, framePen];
     viewer.show(result.data, {
       get: (step) => step === 0 ? result.layout : module.ccall('hasse_layout', 'string',
         ['string', 'number', 'number', 'number', 'number', 'number', 'number'],
         [args[0], args[1], step, WIDTH, HEIGHT, args[2], args[3]]),
-    });
+    }, true);
     framePen = BLUE;
   }
 

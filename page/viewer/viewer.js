@@ -55,8 +55,12 @@ class Viewer {
 
   // Takes a picture's data (hover texts, lit colours, starting highlight)
   // and its layouts: `layouts.get(step)` gives the layout of zoom step
-  // `step`, or a promise of it.
-  show(data, layouts) {
+  // `step`, or a promise of it. With `keepZoom`, a zoomed view stays at its
+  // step, on the label at its middle where the new picture has it, as a new
+  // press in the window keeps it.
+  show(data, layouts, keepZoom) {
+    const keep = keepZoom ? (this.data ? this.keptView() : this.kept) : null;
+    this.kept = null;
     this.dropBuild();
     this.data = data;
     this.source = layouts;
@@ -86,8 +90,14 @@ class Viewer {
         if (layouts.prefetch) this.wanted = () => this.prefetch(data, 1);
       };
       if (!layouts.progressive) {
-        this.setHighlight(h);
-        return ready();
+        if (!keep) return this.setHighlight(h), ready();
+        return this.withLayout(keep.step, () => {
+          if (this.data !== data) return;
+          this.step = keep.step;
+          this.centreOn(keep.v);
+          this.setHighlight(h);
+          ready();
+        });
       }
       // A large picture drawn a part a frame, so that the page answers meanwhile.
       this.h = h;
@@ -137,8 +147,15 @@ class Viewer {
     later(() => this.withLayout(step, () => this.prefetch(data, step + 1)));
   }
 
-  // No picture: the stage holds whatever the page put there.
+  // Where a zoomed view is, for the next picture to keep.
+  keptView() {
+    return this.step > 0 && !this.whole ? { step: this.step, v: this.centreLabel() } : null;
+  }
+
+  // No picture: the stage holds whatever the page put there. The zoom stays
+  // for the next picture, as the window keeps it when the picture goes.
   clear() {
+    this.kept = this.data ? this.keptView() : this.kept;
     this.dropBuild();
     this.data = null;
     this.base = null;
@@ -147,7 +164,7 @@ class Viewer {
     this.svg = this.stage.querySelector('svg');
     this.hideTip();
     this.info.textContent = '';
-    this.factor.textContent = zoomText(1);
+    this.factor.textContent = zoomText(this.kept ? ZOOMS[this.kept.step] : 1);
     delete this.root.dataset.zoom;
   }
 
@@ -218,4 +235,5 @@ class Viewer {
   }
 }
 Viewer.prototype.zoomRequest = 0;
+Viewer.prototype.kept = null;  // the zoomed view a cleared picture had
 Viewer.prototype.pending = null;  // the zoom step asked for while its layout is unpacked

@@ -70,6 +70,27 @@ Object.assign(Viewer.prototype, {
     return true;
   },
 
+  // The label nearest the middle of the view.
+  centreLabel() {
+    const L = this.layout, d = this.data;
+    const cx = this.sx + Math.trunc(d.width / 2), cy = this.sy + Math.trunc(d.height / 2);
+    let best = 0, bestDistance = -1;
+    for (const v of L.labelAt.keys()) {
+      const c = this.centreOf(L, v), dx = c.x - cx, dy = c.y - cy;
+      if (bestDistance < 0 || dx * dx + dy * dy < bestDistance) (best = v), (bestDistance = dx * dx + dy * dy);
+    }
+    return best;
+  },
+
+  // The view's middle on label v, or on the middle of the picture where it has no such label.
+  centreOn(v) {
+    const L = this.layout, d = this.data;
+    const c = L.labelAt.has(v) ? this.centreOf(L, v) : { x: Math.trunc(L.w / 2), y: Math.trunc(L.h / 2) };
+    this.sx = Math.trunc(c.x) - Math.trunc(d.width / 2);
+    this.sy = Math.trunc(c.y) - Math.trunc(d.height / 2);
+    this.clamp();
+  },
+
   // The zoomed view moved so that label v is in it with room round it.
   keepInView(v) {
     if (this.step === 0 || this.whole) return;

@@ -297,6 +297,49 @@ class SiteTest(unittest.TestCase):
             pinch(56, 40)  # together again: back to 1x
             self.assertEqual(self.driver.execute_script(zoom), "1")
 
+    def test_10_a_press_keeps_the_zoom_on_the_label_in_the_middle(self):
+        # The label nearest the middle of the stage, and how far its centre is from it.
+        middle = """
+const s = document.querySelector('.hasse-stage').getBoundingClientRect();
+const cx = s.left + s.width / 2, cy = s.top + s.height / 2;
+let best = null;
+for (const r of document.querySelectorAll('.hasse-stage g.n rect')) {
+  const b = r.getBoundingClientRect(), x = b.left + b.width / 2, y = b.top + b.height / 2;
+  if (x < s.left || x > s.right || y < s.top || y > s.bottom) continue;
+  const d = Math.hypot(x - cx, y - cy);
+  if (!best || d < best[1]) best = [Number(r.parentNode.dataset.v), d];
+}
+return best;"""
+        zoom = "return document.querySelector('.hasse-view').dataset.zoom"
+        box = self.driver.find_element(By.ID, "number")
+        box.clear()
+        box.send_keys("360")
+        self.button("表示２").click()
+        zoom_in = self.driver.find_element(By.CSS_SELECTOR, ".hasse-zoom button[aria-label='Zoom in']")
+        for _ in range(3):
+            zoom_in.click()
+        time.sleep(0.3)
+        self.assertEqual(self.driver.execute_script(zoom), "3")
+        v, _ = self.driver.execute_script(middle)
+        self.button("表示３").click()
+        time.sleep(0.3)
+        self.assertEqual(self.driver.execute_script(zoom), "3")
+        after, distance = self.driver.execute_script(middle)
+        self.assertEqual(after, v)
+        self.assertLess(distance, 2)
+        # The screen colour clears the picture; the zoom stays for the next press.
+        self.driver.execute_script("const c = document.getElementById('color'); c.value = '#00ff00';"
+                                   "c.dispatchEvent(new Event('change'))")
+        self.button("表示２").click()
+        time.sleep(0.3)
+        self.assertEqual(self.driver.execute_script(zoom), "3")
+        self.assertEqual(self.driver.execute_script(middle)[0], v)
+        # From the whole drawing a press draws the plain picture, as the window does.
+        self.driver.find_element(By.CSS_SELECTOR, ".hasse-zoom button[aria-label='Whole drawing']").click()
+        self.button("表示３").click()
+        time.sleep(0.3)
+        self.assertEqual(self.driver.execute_script(zoom), "1")
+
 
 if __name__ == "__main__":
     SITE = os.path.abspath(sys.argv.pop(1))
