@@ -61,11 +61,13 @@ def raw(name, text):
 
 
 def viewer_script(parts):
+    """The parts joined, without their whole-line comments: every page
+    carries the script, and the comments are read in the source."""
     text = "// SPDX-License-Identifier: MIT\n// The web page's viewer, joined from page/viewer/ by page/page_assets.py.\n"
     text += "'use strict';\n(function () {\n"
     for part in parts:
         with open(part, encoding="utf-8") as f:
-            text += f.read()
+            text += "".join(line for line in f if not line.lstrip().startswith("//"))
     return text + "})();\n"
 
 
