@@ -27,7 +27,8 @@ def font_subset(path):
     options.name_IDs = [0, 1, 2, 3, 4, 5, 6, 7, 13, 14]
     options.layout_features = []
     options.hinting = True
-    font = TTFont(path)
+    # The source font's own date, not the time of the build: the same font gives the same bytes.
+    font = TTFont(path, recalcTimestamp=False)
     subsetter = subset.Subsetter(options)
     subsetter.populate(text=GLYPHS)
     subsetter.subset(font)
