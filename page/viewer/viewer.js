@@ -111,8 +111,9 @@ class Viewer {
         if (!parts.length || this.regionKey !== '0') {
           // Painted once more whole, in a layer of its own for two frames:
           // the parts rastered as they came in differ by a shade at tile
-          // edges from the picture painted at once.
-          const st = this.svg.style;
+          // edges from the picture painted at once. The layer is the
+          // stage's: any style change on the SVG lays out all its texts again.
+          const st = this.stage.style;
           const frames = (n, then) => (n ? requestAnimationFrame(() => frames(n - 1, then)) : then());
           return frames(2, () => {
             st.transform = 'translateZ(0)';
