@@ -233,10 +233,19 @@ Object.assign(Viewer.prototype, {
   },
 
   // A picture no longer shown put under the others at once, which costs no
-  // layout, and taken out of the document in a task of its own.
+  // layout, and taken out of the document in tasks of their own: one built
+  // in parts an SVG a task, as taking out a whole large one takes 5 ms.
   discard(svg) {
     svg.classList.add('hasse-building');
-    setTimeout(() => svg.remove(), 0);
+    const drop = () => {
+      const last = svg.lastElementChild;
+      if (svg.classList.contains('hasse-parts') && last && last !== svg.firstElementChild) {
+        last.remove();
+        return setTimeout(drop, 0);
+      }
+      svg.remove();
+    };
+    setTimeout(drop, 0);
   },
 
   // The plain picture kept under another: covered, out of the tab order and
