@@ -53,6 +53,7 @@ Object.assign(Viewer.prototype, {
     if (!force && r && this.regionKey === key && view.x >= r.x && view.y >= r.y &&
         view.x + view.w <= r.x + r.w && view.y + view.h <= r.y + r.h) {
       this.slide(view, r);
+      this.showFactor();
       // A view panned near the edge of what is drawn has the region round
       // it built anew beside it, before it gets there.
       if (!force && !this.building && this.step > 0 && !this.whole && this.nearEdge(view, r)) {
@@ -71,7 +72,7 @@ Object.assign(Viewer.prototype, {
     const zoomed = this.step > 0 && !this.whole;
     const m = zoomed && this.regionKey === key ? 0.25 : 0.02;
     const region = zoomed ? this.around(view, m) : view;
-    const hadFocus = this.svg && this.svg.contains(document.activeElement);
+    const hadFocus = this.hasFocus(this.svg);
     // The plain picture, laid out once, stays in the document hidden under
     // a zoomed view or the whole drawing, so that coming back to 1× costs
     // no layout.
@@ -82,6 +83,13 @@ Object.assign(Viewer.prototype, {
       this.unhide(kept);
       this.svg = kept;
       this.base = null;
+      // The label focused meanwhile is the one Tab reaches, and has the ring.
+      const g = this.focused ? this.labelElement(this.focused) : null;
+      if (g && g.getAttribute('tabindex') !== '0') {
+        for (const other of kept.querySelectorAll('g.n[tabindex="0"]')) other.setAttribute('tabindex', '-1');
+        g.setAttribute('tabindex', '0');
+      }
+      if (g && this.ringShown) this.ring(this.focused);
     } else {
       // A new step, or a zoomed view panned out of what is drawn, is built a
       // part a frame under the picture shown, when it has more labels than a
@@ -124,8 +132,27 @@ Object.assign(Viewer.prototype, {
     this.svg.style.setProperty('--hasse-m', this.data.colors.multiples);
     this.region = region;
     this.regionKey = key;
-    this.factor.textContent = this.whole ? 'Whole drawing' : zoomText(ZOOMS[this.step]);
-    this.root.dataset.zoom = this.whole ? 'whole' : String(ZOOMS[this.step]);
+    this.showFactor();
+  },
+
+  // The zoom between the buttons, and which of them can do something.
+  showFactor() {
+    const text = this.whole ? 'Whole drawing' : zoomText(ZOOMS[this.step]);
+    const zoom = this.whole ? 'whole' : String(ZOOMS[this.step]);
+    if (this.factor.textContent !== text) this.factor.textContent = text;
+    if (this.root.dataset.zoom !== zoom) this.root.dataset.zoom = zoom;
+    this.canZoom();
+  },
+
+  // A zoom button that would do nothing says so (and stays in the tab order).
+  canZoom() {
+    const z = this.zoomButtons, top = this.step === ZOOMS.length - 1;
+    const able = [[z.out, !this.whole && this.step > 0], [z.in, this.whole || !top], [z.whole, !this.whole],
+      [z.one, this.whole || this.step > 0]];
+    for (const [b, on] of able) {
+      const off = !this.data || !on ? 'true' : 'false';
+      if (b.getAttribute('aria-disabled') !== off) b.setAttribute('aria-disabled', off);
+    }
   },
 
   // The new step's picture put in a part a frame under the picture before
@@ -187,7 +214,7 @@ Object.assign(Viewer.prototype, {
       }
       this.building = null;
       delete this.root.dataset.building;
-      const hadFocus = b.hadFocus || old.contains(document.activeElement);
+      const hadFocus = b.hadFocus || this.hasFocus(old);
       // The plain picture stays, covered, for the way back to 1×.
       if (b.oldKey === '0' && old.classList.contains('hasse-base')) {
         this.base = old;
@@ -221,15 +248,28 @@ Object.assign(Viewer.prototype, {
   },
 
   // A build not finished is dropped, the picture before it back in charge.
+  // The focus, if it was in the dropped picture, goes back to its label in
+  // that one; where that one lacks it, the stage holds it until the next
+  // picture is drawn.
   cancelBuild() {
     const b = this.building;
     if (!b) return;
+    const hadFocus = b.svg.contains(document.activeElement);
     this.building = null;
     delete this.root.dataset.building;
     b.svg.remove();
     this.svg = b.old;
     this.region = b.oldRegion;
     this.regionKey = b.oldKey;
+    if (!hadFocus || !this.focused) return;
+    const g = this.labelElement(this.focused);
+    (g || this.stage).focus({ preventScroll: true });
+  },
+
+  // Whether the focus is on a label of the picture, or held by the stage for one.
+  hasFocus(svg) {
+    const a = document.activeElement;
+    return a === this.stage || (!!svg && svg.contains(a));
   },
 
   // A picture no longer shown put under the others at once, which costs no

@@ -9,6 +9,22 @@ Object.assign(Viewer.prototype, {
     this.place(v);
     const g = this.labelElement(v);
     if (g && document.activeElement !== g) g.focus({ preventScroll: true });
+    this.revealOnPage(v);
+  },
+
+  // The page scrolled, where it must, so that label v is on the screen with
+  // room round it; the stage itself never scrolls (the view moves in it).
+  revealOnPage(v) {
+    const L = this.layout;
+    if (!L.labelAt.has(v)) return;
+    const b = L.boxes[L.labelAt.get(v)], view = this.viewRect(), s = this.stage.getBoundingClientRect();
+    const kx = s.width / view.w, ky = s.height / view.h, m = KEEP_IN_VIEW;
+    const x1 = s.left + (b[0] - view.x) * kx, x2 = s.left + (b[2] - view.x) * kx;
+    const y1 = s.top + (b[1] - view.y) * ky, y2 = s.top + (b[3] - view.y) * ky;
+    const w = document.documentElement.clientWidth, h = document.documentElement.clientHeight;
+    const dx = x1 < m ? x1 - m : x2 > w - m ? x2 - (w - m) : 0;
+    const dy = y1 < m ? y1 - m : y2 > h - m ? y2 - (h - m) : 0;
+    if (dx || dy) window.scrollBy(dx, dy);
   },
 
   place(v) {
@@ -94,11 +110,13 @@ Object.assign(Viewer.prototype, {
       if (e.key === '0') return this.resetZoom(), done();
       if (e.key === '9') return this.showWhole(), done();
     }
-    // A label of the picture, or of the one still shown while the next is built.
-    if (!g || !this.labelOf(g)) return;
+    // A label of the picture, or of the one still shown while the next is
+    // built, or the stage holding the focus for the label focused.
+    const held = t === this.stage && this.focused;
+    if (!held && (!g || !this.labelOf(g))) return;
     // While the next picture is built the focus may still be on the one
     // shown; the label focused is the one the keys move from.
-    const v = this.building && this.focused ? this.focused : Number(g.dataset.v);
+    const v = held || (this.building && this.focused) ? this.focused : Number(g.dataset.v);
     if (e.key.startsWith('Arrow')) {
       const w = this.neighbour(v, e.key);
       if (w) this.focusLabel(w);

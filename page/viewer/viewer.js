@@ -9,6 +9,8 @@ class Viewer {
   constructor(root) {
     this.root = root;
     this.stage = root.querySelector('.hasse-stage');
+    // It holds the focus for a label while the picture that has it is drawn.
+    this.stage.tabIndex = -1;
     this.tip = root.querySelector('.hasse-tip');
     this.status = root.querySelector('.hasse-status');
     this.h = { d: 0, e: 0 };
@@ -37,20 +39,21 @@ class Viewer {
       bar.appendChild(b);
       return b;
     };
-    button('−', 'Zoom out', '-', () => this.zoomBy(-1));
+    const out = button('−', 'Zoom out', '-', () => this.zoomBy(-1));
     this.factor = document.createElement('output');
     this.factor.className = 'hasse-factor';
     this.factor.setAttribute('aria-label', 'Zoom factor');
     this.factor.textContent = zoomText(1);
     bar.appendChild(this.factor);
-    button('+', 'Zoom in', '+', () => this.zoomBy(1));
-    button('Whole drawing', 'Whole drawing', '9', () => this.showWhole());
-    button('1:1', '1:1, actual size', '0', () => this.resetZoom());
+    this.zoomButtons = { out, in: button('+', 'Zoom in', '+', () => this.zoomBy(1)),
+      whole: button('Whole drawing', 'Whole drawing', '9', () => this.showWhole()),
+      one: button('1:1', '1:1, actual size', '0', () => this.resetZoom()) };
     this.info = document.createElement('p');
     this.info.className = 'hasse-info';
     this.info.setAttribute('aria-live', 'polite');
     this.root.append(bar, this.info);
     this.bar = bar;
+    this.canZoom();
   }
 
   // Takes a picture's data (hover texts, lit colours, starting highlight)
@@ -167,6 +170,7 @@ class Viewer {
     this.info.textContent = '';
     this.factor.textContent = zoomText(this.kept ? ZOOMS[this.kept.step] : 1);
     delete this.root.dataset.zoom;
+    this.canZoom();
   }
 
   // A step being built for the picture before is no longer wanted; what it

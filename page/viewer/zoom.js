@@ -61,11 +61,14 @@ Object.assign(Viewer.prototype, {
     this.render(false);
   },
 
+  // Whether the view moved: at its edge the wheel scrolls the page instead.
   panBy(dx, dy) {
     if (this.step === 0 || this.whole) return false;
+    const x = this.sx, y = this.sy;
     this.sx += dx;
     this.sy += dy;
     this.clamp();
+    if (this.sx === x && this.sy === y) return false;
     this.requestRender();
     return true;
   },

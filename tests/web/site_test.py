@@ -330,6 +330,10 @@ return best;"""
         # The screen colour clears the picture; the zoom stays for the next press.
         self.driver.execute_script("const c = document.getElementById('color'); c.value = '#00ff00';"
                                    "c.dispatchEvent(new Event('change'))")
+        # With no picture the zoom buttons do nothing, and say so.
+        self.assertEqual(self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('.hasse-zoom button')).map(b => b.getAttribute('aria-disabled'))"),
+            ["true"] * 4)
         self.button("表示２").click()
         time.sleep(0.3)
         self.assertEqual(self.driver.execute_script(zoom), "3")

@@ -341,6 +341,10 @@ class ViewTest(unittest.TestCase):
             self.keys("+")
         self.settle()
         self.assertEqual(self.state()[0], 10)
+        # At 32x only the zoom in does nothing, and says so.
+        disabled = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('.hasse-zoom button')).map(b => b.getAttribute('aria-disabled'))")
+        self.assertEqual(disabled, ["false", "true", "false", "false"])
         for _ in range(6):
             self.keys(Keys.ARROW_DOWN)
         self.settle()
@@ -413,6 +417,72 @@ class ViewTest(unittest.TestCase):
                 " {deltaY: 100, cancelable: true, bubbles: true}))")
             self.settle()
             self.assertEqual(self.state()[2], before + 100)
+            # At the view's edge the wheel is the page's again.
+            prevented = self.driver.execute_script(
+                "const v = window.hasseViewer; v.sy = 1e9; v.clamp(); v.render(false);"
+                "return !document.querySelector('.hasse-stage').dispatchEvent(new WheelEvent('wheel',"
+                " {deltaY: 100, cancelable: true, bubbles: true}))")
+            self.assertFalse(prevented)
+        finally:
+            self.driver.set_window_size(800, 900)
+
+    def test_focus_ring_and_factor_hold_when_a_build_is_dropped(self):
+        # Keys pressed while a picture is built drop that build: the focus
+        # stays with its label and the keys go on; the factor says the step shown.
+        page = render("big.html", "--display", "2", "1745944200")
+        self.open(page)
+        self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.TAB)
+        self.keys("+")
+        self.settle()
+        self.keys(Keys.ARROW_DOWN)  # the view moves, and builds what lies round it
+        self.assertTrue(self.driver.execute_script("return !!window.hasseViewer.building"))
+        self.keys("+")
+        self.assertTrue(self.driver.execute_script("return window.hasseViewer.root.contains(document.activeElement)"))
+        self.keys(Keys.ARROW_DOWN)
+        self.settle()
+        self.assertEqual(self.active(), self.state()[4])
+        self.assertNotEqual(self.active(), 1745944200)
+        self.keys("+", "-")
+        self.settle()
+        step, factor, zoom = self.driver.execute_script(
+            "const v = window.hasseViewer; return [v.step, v.factor.textContent, v.root.dataset.zoom]")
+        self.assertEqual((factor, zoom), ("%g×" % ZOOMS[step], "%g" % ZOOMS[step]))
+        self.assertEqual(self.active(), self.state()[4])
+
+    def test_back_at_1x_the_ring_and_tab_stop_are_the_focused_label(self):
+        page = render("p360.html", "--display", "2", "360")
+        self.open(page)
+        self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.TAB)
+        for keys in (("9",), ("+", "+")):
+            self.keys(*keys)
+            self.settle()
+            self.keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN)
+            self.settle()
+            self.keys("0")
+            self.settle()
+            v = self.active()
+            self.assertNotEqual(v, 360)
+            ring, stops = self.driver.execute_script(
+                "const v = window.hasseViewer, r = v.svg.querySelector('.hasse-ring rect').getBoundingClientRect();"
+                "return [[r.left + r.width / 2, r.top + r.height / 2],"
+                " Array.from(v.svg.querySelectorAll('g.n[tabindex=\"0\"]')).map(g => Number(g.dataset.v))]")
+            label = self.driver.execute_script(
+                "const r = document.activeElement.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]")
+            self.assertLess(max(abs(ring[0] - label[0]), abs(ring[1] - label[1])), 1, keys)
+            self.assertEqual(stops, [v], keys)
+
+    def test_the_page_scrolls_to_a_label_the_keys_focus(self):
+        page = render("p360.html", "--display", "2", "360")
+        self.driver.set_window_size(800, 400)
+        try:
+            self.open(page)
+            self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.TAB)
+            for _ in range(6):
+                self.keys(Keys.ARROW_DOWN)
+            self.assertEqual(self.active(), 1)
+            top, bottom, height = self.driver.execute_script(
+                "const r = document.activeElement.getBoundingClientRect(); return [r.top, r.bottom, innerHeight]")
+            self.assertTrue(top >= 0 and bottom <= height, (top, bottom, height))
         finally:
             self.driver.set_window_size(800, 900)
 
