@@ -83,13 +83,7 @@ Object.assign(Viewer.prototype, {
       this.unhide(kept);
       this.svg = kept;
       this.base = null;
-      // The label focused meanwhile is the one Tab reaches, and has the ring.
-      const g = this.focused ? this.labelElement(this.focused) : null;
-      if (g && g.getAttribute('tabindex') !== '0') {
-        for (const other of kept.querySelectorAll('g.n[tabindex="0"]')) other.setAttribute('tabindex', '-1');
-        g.setAttribute('tabindex', '0');
-      }
-      if (g && this.ringShown) this.ring(this.focused);
+      this.markFocus();
     } else {
       // A new step, or a zoomed view panned out of what is drawn, is built a
       // part a frame under the picture shown, when it has more labels than a
@@ -225,6 +219,8 @@ Object.assign(Viewer.prototype, {
       // Lit anew if a click changed the highlight while it was built.
       if (b.h !== this.h) this.relightIn(b.svg, this.layout, this.region);
       b.svg.classList.remove('hasse-building');
+      // Parts made before the focus last moved name the label focused then.
+      if (this.focused) this.setTabStop(this.focused);
       // The ring over all that came in after it.
       const ring = b.svg.querySelector('.hasse-ring');
       if (ring) this.topSvg().appendChild(ring);
@@ -261,6 +257,7 @@ Object.assign(Viewer.prototype, {
     this.svg = b.old;
     this.region = b.oldRegion;
     this.regionKey = b.oldKey;
+    this.markFocus();
     if (!hadFocus || !this.focused) return;
     const g = this.labelElement(this.focused);
     (g || this.stage).focus({ preventScroll: true });

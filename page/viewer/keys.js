@@ -7,8 +7,11 @@ Object.assign(Viewer.prototype, {
   focusLabel(v) {
     if (!this.layout.labelAt.has(v)) return;
     this.place(v);
-    const g = this.labelElement(v);
-    if (g && document.activeElement !== g) g.focus({ preventScroll: true });
+    // While the next picture is built the label may be only in the one
+    // shown, or in neither yet: then the stage holds the focus for it.
+    const b = this.building;
+    const g = this.labelElement(v) || (b && b.old.querySelector('g.n[data-v="' + v + '"]')) || this.stage;
+    if (document.activeElement !== g) g.focus({ preventScroll: true });
     this.revealOnPage(v);
   },
 
@@ -34,10 +37,24 @@ Object.assign(Viewer.prototype, {
     // Not in the document yet: drawn with the next view.
     if (!this.labelElement(v)) this.region = null;
     this.render(false);
-    for (const other of this.svg.querySelectorAll('g.n[tabindex="0"]')) other.setAttribute('tabindex', '-1');
-    const g = this.labelElement(v);
-    if (g) g.setAttribute('tabindex', '0');
+    this.setTabStop(v);
     this.ring(v);
+  },
+
+  // A picture back in view after the focus moved elsewhere: the label
+  // focused since is the one Tab reaches, and has the ring.
+  markFocus() {
+    if (!this.focused || !this.labelElement(this.focused)) return;
+    this.setTabStop(this.focused);
+    if (this.ringShown) this.ring(this.focused);
+  },
+
+  // Label v the one of the picture that Tab reaches.
+  setTabStop(v) {
+    const g = this.labelElement(v);
+    if (!g) return;
+    for (const other of this.svg.querySelectorAll('g.n[tabindex="0"]')) if (other !== g) other.setAttribute('tabindex', '-1');
+    g.setAttribute('tabindex', '0');
   },
 
   // The focus ring round label v, in place of any other.

@@ -39,6 +39,7 @@ Object.assign(Viewer.prototype, {
 
   // About the pointer when it is over the picture, else about the view's centre.
   zoomBy(steps, at) {
+    if (this.whole && steps < 0) return;  // nothing is smaller than the whole drawing
     const d = this.data;
     if (!at) at = this.pointerIn && this.pointerAt ? this.toView(this.pointerAt.x, this.pointerAt.y) : null;
     if (!at) at = { x: Math.trunc(d.width / 2), y: Math.trunc(d.height / 2) };

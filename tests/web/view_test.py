@@ -331,6 +331,14 @@ class ViewTest(unittest.TestCase):
         self.keys("9")
         self.settle()
         self.assertTrue(self.state()[3])
+        # Nothing is smaller than the whole drawing; in from it is the plain picture.
+        self.keys("-")
+        self.settle()
+        self.assertTrue(self.state()[3])
+        self.keys("+")
+        self.settle()
+        self.assertEqual(self.state()[:2], [0, 0])
+        self.assertFalse(self.state()[3])
 
     def test_the_view_follows_the_focus(self):
         page = render("big.html", "--display", "2", "1745944200")
@@ -447,7 +455,30 @@ class ViewTest(unittest.TestCase):
         step, factor, zoom = self.driver.execute_script(
             "const v = window.hasseViewer; return [v.step, v.factor.textContent, v.root.dataset.zoom]")
         self.assertEqual((factor, zoom), ("%g×" % ZOOMS[step], "%g" % ZOOMS[step]))
-        self.assertEqual(self.active(), self.state()[4])
+        self.assert_focus_marked("a zoom undone while it is built")
+        # At 1x, the focus moved while the whole drawing is built, and that
+        # build dropped: the plain picture comes back with the focus marked.
+        self.keys("0")
+        self.settle()
+        moved = self.driver.execute_script(
+            "const v = window.hasseViewer; v.showWhole(); if (!v.building) return 0;"
+            "const w = v.neighbour(v.focused, 'ArrowDown'); v.focusLabel(w); v.resetZoom(); return w")
+        self.assertTrue(moved)
+        self.settle()
+        self.assert_focus_marked("the whole drawing dropped")
+
+    def assert_focus_marked(self, case):
+        """The label with the focus is the one focused, has the ring, and is the one Tab reaches."""
+        v = self.active()
+        self.assertEqual(v, self.state()[4], case)
+        ring, stops = self.driver.execute_script(
+            "const v = window.hasseViewer, r = v.svg.querySelector('.hasse-ring rect').getBoundingClientRect();"
+            "return [[r.left + r.width / 2, r.top + r.height / 2],"
+            " Array.from(v.svg.querySelectorAll('g.n[tabindex=\"0\"]')).map(g => Number(g.dataset.v))]")
+        label = self.driver.execute_script(
+            "const r = document.activeElement.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]")
+        self.assertLess(max(abs(ring[0] - label[0]), abs(ring[1] - label[1])), 1, case)
+        self.assertEqual(stops, [v], case)
 
     def test_back_at_1x_the_ring_and_tab_stop_are_the_focused_label(self):
         page = render("p360.html", "--display", "2", "360")
@@ -460,16 +491,8 @@ class ViewTest(unittest.TestCase):
             self.settle()
             self.keys("0")
             self.settle()
-            v = self.active()
-            self.assertNotEqual(v, 360)
-            ring, stops = self.driver.execute_script(
-                "const v = window.hasseViewer, r = v.svg.querySelector('.hasse-ring rect').getBoundingClientRect();"
-                "return [[r.left + r.width / 2, r.top + r.height / 2],"
-                " Array.from(v.svg.querySelectorAll('g.n[tabindex=\"0\"]')).map(g => Number(g.dataset.v))]")
-            label = self.driver.execute_script(
-                "const r = document.activeElement.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]")
-            self.assertLess(max(abs(ring[0] - label[0]), abs(ring[1] - label[1])), 1, keys)
-            self.assertEqual(stops, [v], keys)
+            self.assertNotEqual(self.active(), 360)
+            self.assert_focus_marked(keys)
 
     def test_the_page_scrolls_to_a_label_the_keys_focus(self):
         page = render("p360.html", "--display", "2", "360")
