@@ -494,6 +494,20 @@ class ViewTest(unittest.TestCase):
             self.assertNotEqual(self.active(), 360)
             self.assert_focus_marked(keys)
 
+    def test_a_click_on_empty_space_leaves_the_keys_to_the_picture(self):
+        # The click clears the highlight; the arrows go on from the label focused.
+        page = render("p360.html", "--display", "2", "360")
+        self.open(page)
+        self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.TAB)
+        self.keys(Keys.ARROW_DOWN, Keys.ENTER)
+        focused = self.active()
+        stage = self.driver.find_element(By.CSS_SELECTOR, ".hasse-stage")
+        ActionChains(self.driver).move_to_element_with_offset(stage, -300, 300).click().perform()
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), "")
+        self.keys(Keys.ARROW_DOWN)
+        self.assertNotIn(self.active(), (0, focused))
+        self.assertEqual(self.active(), self.state()[4])
+
     def test_the_page_scrolls_to_a_label_the_keys_focus(self):
         page = render("p360.html", "--display", "2", "360")
         self.driver.set_window_size(800, 400)
