@@ -480,6 +480,20 @@ class ViewTest(unittest.TestCase):
         self.assertLess(max(abs(ring[0] - label[0]), abs(ring[1] - label[1])), 1, case)
         self.assertEqual(stops, [v], case)
 
+    def test_one_tab_stop_when_the_focus_moves_while_a_picture_is_built(self):
+        # The parts still to come were made naming the label focused when the
+        # build began: 1, drawn last; the focus moves to N, drawn first.
+        page = render("big.html", "--display", "2", "1745944200")
+        self.open(page)
+        self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.TAB)
+        moved = self.driver.execute_script(
+            "const v = window.hasseViewer; v.focusLabel(1); v.showWhole(); if (!v.building) return 0;"
+            "v.focusLabel(1745944200); return v.building ? 1 : 0")
+        self.assertTrue(moved)
+        self.settle()
+        self.assertTrue(self.state()[3])
+        self.assert_focus_marked("the whole drawing built")
+
     def test_back_at_1x_the_ring_and_tab_stop_are_the_focused_label(self):
         page = render("p360.html", "--display", "2", "360")
         self.open(page)
