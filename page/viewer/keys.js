@@ -41,6 +41,12 @@ Object.assign(Viewer.prototype, {
     this.ring(v);
   },
 
+  // Whether the focus is on a label of the picture, or held by the stage for one.
+  hasFocus(svg) {
+    const a = document.activeElement;
+    return a === this.stage || (!!svg && svg.contains(a));
+  },
+
   // A picture back in view after the focus moved elsewhere: the label
   // focused since is the one Tab reaches, and has the ring.
   markFocus() {

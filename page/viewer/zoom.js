@@ -108,4 +108,24 @@ Object.assign(Viewer.prototype, {
     else if (b[3] + m > this.sy + d.height) this.sy = b[3] + m - d.height;
     this.clamp();
   },
+
+  // The zoom between the buttons, and which of them can do something.
+  showFactor() {
+    const text = this.whole ? 'Whole drawing' : zoomText(ZOOMS[this.step]);
+    const zoom = this.whole ? 'whole' : String(ZOOMS[this.step]);
+    if (this.factor.textContent !== text) this.factor.textContent = text;
+    if (this.root.dataset.zoom !== zoom) this.root.dataset.zoom = zoom;
+    this.canZoom();
+  },
+
+  // A zoom button that would do nothing says so (and stays in the tab order).
+  canZoom() {
+    const z = this.zoomButtons, top = this.step === ZOOMS.length - 1;
+    const able = [[z.out, !this.whole && this.step > 0], [z.in, this.whole || !top], [z.whole, !this.whole],
+      [z.one, this.whole || this.step > 0]];
+    for (const [b, on] of able) {
+      const off = !this.data || !on ? 'true' : 'false';
+      if (b.getAttribute('aria-disabled') !== off) b.setAttribute('aria-disabled', off);
+    }
+  },
 });
