@@ -10,7 +10,7 @@ Object.assign(Viewer.prototype, {
     // While the next picture is built the label may be only in the one
     // shown, or in neither yet: then the stage holds the focus for it.
     const b = this.building;
-    const g = this.labelElement(v) || (b && b.old.querySelector('g.n[data-v="' + v + '"]')) || this.stage;
+    const g = this.labelElement(v) || (b && this.labelElement(v, b.old)) || this.stage;
     if (document.activeElement !== g) g.focus({ preventScroll: true });
     this.revealOnPage(v);
   },

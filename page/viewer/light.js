@@ -137,7 +137,8 @@ Object.assign(Viewer.prototype, {
     }
   },
 
-  labelElement(v) {
-    return this.svg ? this.svg.querySelector('g.n[data-v="' + v + '"]') : null;
+  // Label v's element in `svg`, the picture by default.
+  labelElement(v, svg = this.svg) {
+    return svg ? svg.querySelector('g.n[data-v="' + v + '"]') : null;
   },
 });
