@@ -50,6 +50,16 @@ def requested_urls(driver, document):
     return urls
 
 
+def settle(driver, timeout=30):
+    """The frame after the last event, the layouts unpacked and a new step's
+    picture built whole (it is built a part a frame)."""
+    driver.set_script_timeout(timeout)
+    driver.execute_async_script(
+        "const done = arguments[0], v = window.hasseViewer;"
+        "const wait = () => v.layout && !v.building ? requestAnimationFrame(() => requestAnimationFrame(done))"
+        " : setTimeout(wait, 20); setTimeout(wait, 20);")
+
+
 def wait_ready(driver, timeout=30):
     """The page's viewer has drawn its picture (a large one takes a few frames)."""
     from selenium.webdriver.support.ui import WebDriverWait

@@ -79,13 +79,7 @@ class ViewTest(unittest.TestCase):
         ActionChains(self.driver).send_keys(*keys).perform()
 
     def settle(self):
-        """The frame after the last event, the layouts unpacked and a new
-        step's picture built whole (it is built a part a frame)."""
-        self.driver.set_script_timeout(30)
-        self.driver.execute_async_script(
-            "const done = arguments[0], v = window.hasseViewer;"
-            "const wait = () => v.layout && !v.building ? requestAnimationFrame(() => requestAnimationFrame(done))"
-            " : setTimeout(wait, 20); setTimeout(wait, 20);")
+        browser.settle(self.driver)
 
     def zoom_to(self, step):
         self.driver.execute_script("window.hasseViewer.setStep(arguments[0], 308, 319)", step)
