@@ -12,7 +12,7 @@
 using form_words::T;
 
 vcl::TDrawingArea::TAccessibleItem TForm1::AccessibleItem(int index) const {
-    const hasse::MapLabel& l = map_.Labels()[static_cast<std::size_t>(index)];
+    const hasse::MapLabel& l = Map().Labels()[static_cast<std::size_t>(index)];
     // How the label is lit, as the web page says it.
     std::string lit;
     switch (hasse::LabelRole(picture_.highlight, l.value)) {
@@ -28,8 +28,8 @@ vcl::TDrawingArea::TAccessibleItem TForm1::AccessibleItem(int index) const {
 void TForm1::TellScreenReaders() {
     // A zoom, a pan or a highlight keeps the labels; only a new picture makes others.
     std::vector<std::int32_t> values;
-    values.reserve(map_.Labels().size());
-    for (const hasse::MapLabel& label : map_.Labels()) values.push_back(label.value);
+    values.reserve(Map().Labels().size());
+    for (const hasse::MapLabel& label : Map().Labels()) values.push_back(label.value);
     const hasse::Highlight was = toldHighlight_, now = havePicture_ ? picture_.highlight : hasse::Highlight{};
     toldHighlight_ = now;
     if (values != toldLabels_) {
@@ -40,12 +40,12 @@ void TForm1::TellScreenReaders() {
     if (was == now) return;
     DrawingArea1->AccessibleSelectionChanged();
     // Each label lit otherwise than before is described anew.
-    const std::vector<hasse::MapLabel>& labels = map_.Labels();
+    const std::vector<hasse::MapLabel>& labels = Map().Labels();
     for (std::size_t i = 0; i < labels.size(); ++i)
         if (hasse::LabelRole(was, labels[i].value) != hasse::LabelRole(now, labels[i].value))
             DrawingArea1->AccessibleItemLitChanged(static_cast<int>(i));
     // A chosen label's name tells the gcd and lcm of the pair.
     for (const std::int32_t value : {was.d, was.e, now.d, now.e})
-        if (const hasse::MapLabel* label = value ? map_.LabelOf(value) : nullptr)
-            DrawingArea1->AccessibleItemNameChanged(static_cast<int>(label - map_.Labels().data()));
+        if (const hasse::MapLabel* label = value ? Map().LabelOf(value) : nullptr)
+            DrawingArea1->AccessibleItemNameChanged(static_cast<int>(label - Map().Labels().data()));
 }

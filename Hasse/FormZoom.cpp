@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The form's zoom: its steps, the zoomed picture and the whole drawing.
+// The form's zoom: the zoomed picture and the whole drawing, as the exploration model moves them.
 #include <malloc.h>
 
-#include <algorithm>
+#include <QSize>
+
 #include <string>
 
 #include "Hasse/FormWords.h"
 #include "Hasse/Hasse.h"
+#include "explore/Zoom.h"
 #include "vcl/SysUtils.h"
 
 namespace {
@@ -14,75 +16,55 @@ namespace {
 using form_words::T;
 using vcl::Format;
 
-// Zoom factors of the drawing area. Only the part in view is painted, so the
-// zoomed picture may be far larger than any image.
-constexpr double kZoomSteps[] = {1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24, 32};
-constexpr int kZoomStepCount = static_cast<int>(sizeof kZoomSteps / sizeof kZoomSteps[0]);
-
-int Zoomed(int side, double zoom) { return std::max(side, static_cast<int>(side * zoom)); }
-
-// "8×", "1.5×".
-std::string ZoomText(double zoom) {
-    std::string text = std::to_string(zoom);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-    return text + "×";
-}
-
 }  // namespace
 
-double TForm1::Zoom() const { return kZoomSteps[zoomStep_]; }
+double TForm1::Zoom() const { return hasse::kZoomSteps[explorer_.Step()]; }
 
 const hasse::Picture& TForm1::ShownPicture() {
-    picture_.width = DrawingAreaWidth();
-    picture_.height = Height();
-    if (zoomStep_ != 0) {
-        picture_.width = Zoomed(picture_.width, Zoom());
-        picture_.height = Zoomed(picture_.height, Zoom());
-    }
+    explorer_.SetArea(DrawingAreaWidth(), Height());
+    picture_.width = explorer_.Width();
+    picture_.height = explorer_.Height();
     picture_.screenColor = ScreenColor;
     return picture_;
 }
 
-std::int32_t TForm1::CentreLabel() const {
-    // The label nearest the middle of the view.
-    const int cx = DrawingArea1->ScrollX() + DrawingArea1->ViewWidth() / 2;
-    const int cy = DrawingArea1->ScrollY() + DrawingArea1->ViewHeight() / 2;
-    std::int32_t best = 0;
-    long long bestDistance = -1;
-    for (const hasse::MapLabel& label : map_.Labels()) {
-        const long long dx = label.CentreX() - cx, dy = label.CentreY() - cy;
-        if (bestDistance < 0 || dx * dx + dy * dy < bestDistance) {
-            best = label.value;
-            bestDistance = dx * dx + dy * dy;
-        }
-    }
-    return best;
+hasse::Explorer& TForm1::Explore() {
+    explorer_.SetArea(DrawingAreaWidth(), Height());
+    const QSize view = DrawingArea1->SettledViewSize();
+    explorer_.SetView({DrawingArea1->ScrollX(), DrawingArea1->ScrollY(), view.width(), view.height()});
+    return explorer_;
 }
 
-void TForm1::CentreOn(std::int32_t value) {
-    const QSize size = DrawingArea1->PictureSize();
-    const hasse::MapLabel* label = value ? map_.LabelOf(value) : nullptr;
-    const int x = label ? label->CentreX() : size.width() / 2, y = label ? label->CentreY() : size.height() / 2;
-    DrawingArea1->ScrollTo(x - DrawingArea1->ViewWidth() / 2, y - DrawingArea1->ViewHeight() / 2);
+hasse::PictureMap TForm1::LayoutAt(int step) {
+    // Where the labels will be at another step, before that step is painted: a pass that paints nothing.
+    hasse::Picture picture = picture_;
+    picture.width = hasse::ZoomedSide(DrawingAreaWidth(), step);
+    picture.height = hasse::ZoomedSide(Height(), step);
+    return hasse::MapDisplay(picture, wholeMeasure_);
+}
+
+void TForm1::ShowChange(unsigned change) {
+    using hasse::Explorer;
+    const hasse::ViewPoint scroll = explorer_.Scroll();
+    if (change & Explorer::kDraw) {
+        if (havePicture_ && explorer_.Step() != 0 && !explorer_.Whole()) {
+            const hasse::Picture& picture = ShownPicture();
+            DrawingArea1->PlacePicture(picture.width, picture.height, scroll.x, scroll.y);
+        }
+        DrawPicture();
+    } else if ((change & Explorer::kScroll) && DrawingArea1->HasPicture() && !explorer_.Whole()) {
+        DrawingArea1->ScrollTo(scroll.x, scroll.y);
+    }
+    if (change & Explorer::kFocus) ShowFocus(true);
 }
 
 void TForm1::WholeDrawing1Click(vcl::TObject*) { ShowWholeDrawing(); }
 
-void TForm1::SetZoomStep(int step, int vx, int vy) {
-    step = std::clamp(step, 0, kZoomStepCount - 1);
-    if (step == zoomStep_) return;
-    const double ratio = kZoomSteps[step] / Zoom();
-    const int px = DrawingArea1->ScrollX() + vx, py = DrawingArea1->ScrollY() + vy;
-    zoomStep_ = step;
-    if (havePicture_ && step != 0) {
-        const hasse::Picture picture = ShownPicture();
-        DrawingArea1->PlacePicture(picture.width, picture.height, static_cast<int>(px * ratio) - vx,
-                                   static_cast<int>(py * ratio) - vy);
-    }
-    DrawPicture();
-    if (step == 0) GiveMemoryBack();
-    DrawingArea1->Flash(ZoomText(Zoom()));
+void TForm1::Zoomed(unsigned change, int stepBefore, bool wholeBefore) {
+    if (explorer_.Step() == stepBefore && explorer_.Whole() == wholeBefore) return;
+    ShowChange(change);
+    if (explorer_.Step() == 0) GiveMemoryBack();
+    DrawingArea1->Flash(explorer_.Whole() ? T("Whole drawing") : hasse::ZoomText(explorer_.Step()));
 }
 
 void TForm1::ForgetLabels() {
@@ -94,35 +76,42 @@ void TForm1::ForgetLabels() {
 void TForm1::GiveMemoryBack() { malloc_trim(0); }
 
 void TForm1::ZoomIn() {
-    if (wholeView_) return ZoomReset();
-    SetZoomStep(zoomStep_ + 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2);
+    const int step = explorer_.Step();
+    const bool whole = explorer_.Whole();
+    Zoomed(Explore().ZoomBy(1), step, whole);
 }
 
 void TForm1::ZoomOut() {
-    if (wholeView_) return;  // nothing is smaller than the whole drawing
-    SetZoomStep(zoomStep_ - 1, DrawingArea1->ViewWidth() / 2, DrawingArea1->ViewHeight() / 2);
+    const int step = explorer_.Step();
+    const bool whole = explorer_.Whole();
+    Zoomed(Explore().ZoomBy(-1), step, whole);
 }
 
 void TForm1::ZoomReset() {
-    if (!wholeView_) return SetZoomStep(0, 0, 0);
-    wholeView_ = false;
-    DrawPicture();
-    GiveMemoryBack();
-    DrawingArea1->Flash(ZoomText(Zoom()));
+    const int step = explorer_.Step();
+    const bool whole = explorer_.Whole();
+    Zoomed(Explore().ZoomReset(), step, whole);
+}
+
+void TForm1::ZoomAt(int steps, int x, int y) {
+    const int step = explorer_.Step();
+    const bool whole = explorer_.Whole();
+    Zoomed(Explore().ZoomAt(steps, x - DrawingArea1->ScrollX(), y - DrawingArea1->ScrollY()), step, whole);
 }
 
 void TForm1::ShowWholeDrawing() {
-    if (!havePicture_ || wholeView_) return;
-    wholeView_ = true;
-    zoomStep_ = 0;
-    DrawPicture();
-    DrawingArea1->Flash(T("Whole drawing"));
+    const int step = explorer_.Step();
+    const bool whole = explorer_.Whole();
+    Zoomed(Explore().WholeDrawing(), step, whole);
 }
 
+bool TForm1::WholeDrawingShown() const { return explorer_.Whole(); }
+
 std::string TForm1::HintAt(int x, int y) const {
-    const hasse::MapLabel* label = map_.LabelAt(x, y);
+    const hasse::MapLabel* label = Map().LabelAt(x, y);
     if (label) return hasse::DivisorTip(picture_.N, label->value, picture_.highlight, tipWords_);
     // Empty space of a zoomed picture tells the zoom, of the whole drawing what it is.
-    if (havePicture_ && wholeView_) return T("Whole drawing");
-    return havePicture_ && zoomStep_ != 0 ? Format(T("Zoom %1"), {ZoomText(Zoom())}) : std::string();
+    if (havePicture_ && explorer_.Whole()) return T("Whole drawing");
+    return havePicture_ && explorer_.Step() != 0 ? Format(T("Zoom %1"), {hasse::ZoomText(explorer_.Step())})
+                                                 : std::string();
 }

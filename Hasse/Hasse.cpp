@@ -8,7 +8,6 @@
 #include "Hasse/FormKeys.h"
 #include "Hasse/FormWords.h"
 #include "diagram/Display.h"
-#include "diagram/KeyWalk.h"
 #include "vcl/SysUtils.h"
 
 TForm1* Form1 = nullptr;
@@ -104,7 +103,7 @@ TForm1::TForm1()
 
     DrawingArea1->OnClick = [this](int x, int y, int shift) { ClickAt(x, y, shift); };
     DrawingArea1->OnHint = [this](int x, int y) { return HintAt(x, y); };
-    DrawingArea1->OnItemAt = [this](int x, int y) { return map_.LabelAt(x, y) != nullptr; };
+    DrawingArea1->OnItemAt = [this](int x, int y) { return Map().LabelAt(x, y) != nullptr; };
     DrawingArea1->OnViewMoved = [this] { DrawPicture(); };
     DrawingArea1->OnKey = [this](vcl::TAreaKey key, int shift) { return DrawingKey(key, shift); };
     Edit1->SetAccessibleName("N");
@@ -113,29 +112,21 @@ TForm1::TForm1()
     DrawingArea1->OnAccessibleName = [this] {
         if (!havePicture_) return T("Hasse diagram");
         return Format(T("Hasse diagram of %1: %2 divisors on %3 levels"),
-                      {vcl::IntToStr(picture_.N), vcl::IntToStr(static_cast<int>(map_.Labels().size())),
+                      {vcl::IntToStr(picture_.N), vcl::IntToStr(static_cast<int>(Map().Labels().size())),
                        vcl::IntToStr(picture_.Levels().LevelCount())});
     };
-    DrawingArea1->OnAccessibleCount = [this] { return havePicture_ ? static_cast<int>(map_.Labels().size()) : 0; };
+    DrawingArea1->OnAccessibleCount = [this] { return havePicture_ ? static_cast<int>(Map().Labels().size()) : 0; };
     DrawingArea1->OnAccessibleItem = [this](int index) { return AccessibleItem(index); };
     DrawingArea1->OnAccessibleItemName = [this](int index) {
-        const hasse::MapLabel& l = map_.Labels()[static_cast<std::size_t>(index)];
+        const hasse::MapLabel& l = Map().Labels()[static_cast<std::size_t>(index)];
         // The tooltip's lines as one line, as a screen reader speaks a name.
         std::string name = hasse::DivisorTip(picture_.N, l.value, picture_.highlight, tipWords_);
         for (auto at = name.find('\n'); at != std::string::npos; at = name.find('\n', at)) name.replace(at, 1, ", ");
         return name;
     };
-    DrawingArea1->OnFocusEnter = [this] {
-        // The focus starts on N, at the top.
-        if (havePicture_ && !map_.LabelOf(focus_) && map_.LabelOf(picture_.N)) SetFocusedLabel(picture_.N);
-    };
-    DrawingArea1->OnZoomWheel = [this](int steps, int x, int y) {
-        if (wholeView_) {
-            if (steps > 0) ZoomReset();  // in from the whole drawing is the plain picture
-            return;
-        }
-        SetZoomStep(zoomStep_ + steps, x - DrawingArea1->ScrollX(), y - DrawingArea1->ScrollY());
-    };
+    // Tabbed into, the focus starts on N, at the top; clicked into, on the label clicked.
+    DrawingArea1->OnFocusEnter = [this](bool byPointer) { ShowChange(Explore().FocusIn(byPointer)); };
+    DrawingArea1->OnZoomWheel = [this](int steps, int x, int y) { ZoomAt(steps, x, y); };
 
     SetClientWidth(704);
     SetClientHeight(600);
@@ -194,16 +185,11 @@ void TForm1::PressDisplay(int display) {
     const bool otherN = N != picture_.N;
     if (otherN) ForgetLabels();
     havePicture_ = true;
-    wholeView_ = false;
     picture_.display = display;
     picture_.N = N;
-    picture_.highlight = {};
     picture_.framePen = Canvas()->Pen.Color;
     // Zoomed, the view stays on the label at its middle where the new picture has it, else centres.
-    if (zoomStep_ != 0 && !map_.Empty()) anchor_ = CentreLabel();
-    DrawPicture();
-    if (zoomStep_ != 0) CentreOn(anchor_);
-    anchor_ = 0;
+    ShowChange(Explore().Press());
     if (otherN) GiveMemoryBack();
 }
 
@@ -214,36 +200,38 @@ void TForm1::DrawPicture() {
     // their point size, on a picture of the drawing area's own. The whole
     // drawing is the plain picture unclipped, its extent read from a pass of
     // the drawing itself, shown scaled down.
+    picture_.highlight = explorer_.Lit();
     const hasse::Picture& picture = ShownPicture();
     vcl::TCanvas* canvas = Canvas();
     // Every display first fills its frame with the screen colour.
     const vcl::TRect frame{0, 0, picture.width, picture.height};
-    if (wholeView_) {
+    if (explorer_.Whole()) {
         // From 1x the map drawn last has the extent; from a zoomed view a pass finds it.
-        const hasse::MapRect extent = mapOfPlain_ ? map_.Extent() : hasse::MapPicture(picture, wholeMeasure_).Extent();
+        const hasse::MapRect extent = mapOfPlain_ ? Map().Extent() : hasse::MapPicture(picture, wholeMeasure_).Extent();
         canvas = DrawingArea1->UseWholeView(extent.x1, extent.y1, extent.x2, extent.y2, vcl::clBtnFace, &frame);
-    } else if (zoomStep_ == 0) {
+    } else if (explorer_.Step() == 0) {
         DrawingArea1->DropPicture();
     } else {
         canvas = DrawingArea1->UseView(picture.width, picture.height, vcl::clBtnFace, &frame);
     }
     hasse::MapCanvas mapper(*canvas);
     hasse::DrawPicture(mapper, picture);
-    map_ = mapper.TakeMap();
-    mapOfPlain_ = wholeView_ || zoomStep_ == 0;
+    // The view as the picture just drawn left it: scroll bars come and go with the zoom.
+    const unsigned moved = Explore().Drawn(mapper.TakeMap(), &picture_.Levels(), picture_.N);
+    mapOfPlain_ = explorer_.Whole() || explorer_.Step() == 0;
     TellScreenReaders();
     ShowFocus();
+    // A press centres a zoomed view on the label it kept, once it knows where the label is.
+    if (moved & hasse::Explorer::kScroll) DrawingArea1->ScrollTo(explorer_.Scroll().x, explorer_.Scroll().y);
     SavePictureAs1->SetEnabled(true);
     CopyPicture1->SetEnabled(true);
     WholeDrawing1->SetEnabled(true);
 }
 
 void TForm1::DropPicture() {
-    if (havePicture_ && zoomStep_ != 0) anchor_ = CentreLabel();
+    Explore().Drop();
     DrawingArea1->HideFocusRing();
     havePicture_ = false;
-    wholeView_ = false;
-    map_ = {};
     mapOfPlain_ = false;
     picture_.highlight = {};
     TellScreenReaders();
@@ -260,68 +248,36 @@ void TForm1::FormContextPopup(vcl::TObject*, vcl::TPoint MousePos, bool& Handled
 
 void TForm1::ClickAt(int x, int y, int shift) {
     if (!havePicture_) return;
-    Choose(map_.LabelAt(x, y), shift);
+    ShowChange(Explore().Click(x, y, shift & (vcl::ssCtrl | vcl::ssShift)));
 }
 
-void TForm1::Choose(const hasse::MapLabel* label, int shift) {
-    hasse::Highlight next;
-    if (label) {
-        const std::int32_t v = label->value;
-        const hasse::Highlight& h = picture_.highlight;
-        if (shift & (vcl::ssCtrl | vcl::ssShift)) {
-            // A second divisor for gcd and lcm; the chosen one again drops the second.
-            if (!h.Active()) next = {v, 0};
-            else if (v == h.d || v == h.e) next = {h.d, 0};
-            else next = {h.d, v};
-        } else if (!(h.Active() && h.e == 0 && v == h.d)) {
-            next = {v, 0};
-        }
-    }
-    if (next == picture_.highlight) return;
-    picture_.highlight = next;
-    DrawPicture();
-}
-
-void TForm1::ShowFocus() {
-    const hasse::MapLabel* label = havePicture_ && focus_ ? map_.LabelOf(focus_) : nullptr;
+void TForm1::ShowFocus(bool tell) {
+    const std::int32_t focus = explorer_.Focus();
+    const hasse::MapLabel* label = havePicture_ && focus ? Map().LabelOf(focus) : nullptr;
     if (!label) {
         DrawingArea1->HideFocusRing();
         return;
     }
-    if (label->boxed) DrawingArea1->ShowFocusRing(label->bx1, label->by1, label->bx2, label->by2);
-    else DrawingArea1->ShowFocusRing(label->x, label->y, label->x + label->w, label->y + label->h);
+    const hasse::MapRect ring = hasse::HitBox(*label);
+    DrawingArea1->ShowFocusRing(ring.x1, ring.y1, ring.x2, ring.y2);
+    if (tell) DrawingArea1->AccessibleFocus(static_cast<int>(label - Map().Labels().data()));
 }
 
-void TForm1::SetFocusedLabel(std::int32_t value) {
-    focus_ = value;
-    ShowFocus();
-    const hasse::MapLabel* label = havePicture_ && focus_ ? map_.LabelOf(focus_) : nullptr;
-    if (label) DrawingArea1->AccessibleFocus(static_cast<int>(label - map_.Labels().data()));
-    if (label && zoomStep_ != 0)
-        DrawingArea1->ScrollIntoView(label->x, label->y, label->x + label->w, label->y + label->h, 24);
-}
+void TForm1::SetFocusedLabel(std::int32_t value) { ShowChange(Explore().SetFocus(value)); }
 
 bool TForm1::DrawingKey(vcl::TAreaKey key, int shift) {
-    if (!havePicture_ || map_.Labels().empty()) return false;
-    if (!map_.LabelOf(focus_)) {
-        SetFocusedLabel(map_.Labels().front().value);
-        if (key != vcl::akChoose) return true;
-    }
+    if (!havePicture_ || Map().Labels().empty()) return false;
     switch (key) {
-        case vcl::akUp: SetFocusedLabel(hasse::WalkFrom(map_, picture_.Levels(), focus_, hasse::Walk::Up)); break;
-        case vcl::akDown: SetFocusedLabel(hasse::WalkFrom(map_, picture_.Levels(), focus_, hasse::Walk::Down)); break;
-        case vcl::akLeft: SetFocusedLabel(hasse::WalkFrom(map_, picture_.Levels(), focus_, hasse::Walk::Left)); break;
-        case vcl::akRight: SetFocusedLabel(hasse::WalkFrom(map_, picture_.Levels(), focus_, hasse::Walk::Right)); break;
-        case vcl::akChoose: Choose(map_.LabelOf(focus_), shift & vcl::ssShift); break;
+        case vcl::akUp: ShowChange(Explore().Arrow(hasse::Walk::Up)); break;
+        case vcl::akDown: ShowChange(Explore().Arrow(hasse::Walk::Down)); break;
+        case vcl::akLeft: ShowChange(Explore().Arrow(hasse::Walk::Left)); break;
+        case vcl::akRight: ShowChange(Explore().Arrow(hasse::Walk::Right)); break;
+        case vcl::akChoose: ShowChange(Explore().Choose(shift & vcl::ssShift)); break;
     }
     return true;
 }
 
-void TForm1::ClearHighlight() {
-    if (!picture_.highlight.Active()) return;
-    picture_.highlight = {};
-    DrawPicture();
-}
+void TForm1::ClearHighlight() { ShowChange(Explore().ClearLit()); }
 
 void TForm1::Button1Click(vcl::TObject*) { PressDisplay(1); }
 void TForm1::Button2Click(vcl::TObject*) { PressDisplay(2); }
@@ -344,6 +300,9 @@ void TForm1::FormResize(vcl::TObject*) {
     //   left   = (Wd * 6) / 7 + (Wd / 7) / 6,  width = ((Wd * 4) / 7) / 6
     //   top    = 40 for Edit1, (2k * Ht - 160k) / 15 + 40 for button k = 1 .. 7
     //   height = (Ht - 80) / 13 for a tall control, (Ht - 80) / 15 for a short one
+    // The label at the middle of a zoomed view, kept for the next press, is
+    // found in the view as it was before the drawing area takes its new size.
+    Explore().Drop();
     const int formWidth = Width();
     const int formHeight = Height();
     const int columnLeft = DrawingAreaWidth() + (formWidth / 7) / 6;

@@ -14,6 +14,7 @@
 #include "diagram/Highlight.h"
 #include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
+#include "explore/Explorer.h"
 #include "lattice/DivisorLevels.h"
 #include "vcl/Dialogs.h"
 #include "vcl/DrawingArea.h"
@@ -80,7 +81,7 @@ public:
     std::array<vcl::TButton*, kButtonCount> Buttons() const;
 
     // The map of the picture on screen (empty when there is none), and what is lit in it.
-    const hasse::PictureMap& PictureMap() const { return map_; }
+    const hasse::PictureMap& PictureMap() const { return Map(); }
     const hasse::Highlight& Highlight() const { return picture_.highlight; }
     // Zoom factor of the drawing area, 1 to 32; 1 in the whole drawing.
     double Zoom() const;
@@ -90,7 +91,7 @@ public:
     // Everything the display drew, what falls outside the drawing area too,
     // scaled down to fit it; a zoom key, Ctrl+0 or a new press leaves it.
     void ShowWholeDrawing();
-    bool WholeDrawingShown() const { return wholeView_; }
+    bool WholeDrawingShown() const;
     // The tooltip of the label at a picture point, empty off the labels.
     std::string HintAt(int x, int y) const;
     // What a click at a picture point does: chooses, adds (ssCtrl, ssShift) or clears.
@@ -98,7 +99,7 @@ public:
     void ClearHighlight();
     // The label with the keyboard's focus (0 for none), and setting it; the
     // zoomed view scrolls to keep it in sight.
-    std::int32_t FocusedLabel() const { return focus_; }
+    std::int32_t FocusedLabel() const { return explorer_.Focus(); }
     void SetFocusedLabel(std::int32_t value);
     // A key pressed in the drawing: arrows walk the labels, Space or Enter
     // chooses the focused one (with ssShift as the second). True when used.
@@ -127,8 +128,18 @@ private:
     // The picture the window shows, at the drawing area's size and zoom and
     // on the screen colour; only while there is one.
     const hasse::Picture& ShownPicture();
-    // Zoom step `step`, keeping the picture point under view point (vx, vy) in place.
-    void SetZoomStep(int step, int vx, int vy);
+    // The exploration model, told the drawing area's size and view as they are now.
+    hasse::Explorer& Explore();
+    // The map of another zoom step, laid out without painting.
+    hasse::PictureMap LayoutAt(int step);
+    // Shows what an input changed (hasse::Explorer::Change): the picture drawn
+    // anew, the view scrolled, the focus ring moved.
+    void ShowChange(unsigned change);
+    // After a zoom input: shown, and the new zoom flashed, when the zoom changed.
+    void Zoomed(unsigned change, int stepBefore, bool wholeBefore);
+    // Ctrl + wheel at a picture point.
+    void ZoomAt(int steps, int x, int y);
+    const hasse::PictureMap& Map() const { return explorer_.Map(); }
     // Another N is pressed: the labels measured and painted for the last one are forgotten.
     void ForgetLabels();
     // A large picture went (another N, back to 1x): the allocator gives its memory back to the system.
@@ -151,27 +162,20 @@ private:
     // before it, in which every redraw outlines the frame too.
     hasse::Picture picture_;
     bool havePicture_ = false;
-    hasse::PictureMap map_;
-    // Whether map_ is of the picture at 1x, whose extent the whole drawing has.
+    // Whether the map is of the picture at 1x, whose extent the whole drawing has.
     bool mapOfPlain_ = false;
     // The labels and the highlight screen readers were last told of.
     std::vector<std::int32_t> toldLabels_;
     hasse::Highlight toldHighlight_;
     // The words of a label's tooltip and accessible name, in the user's language.
     hasse::DivisorTipWords tipWords_;
-    int zoomStep_ = 0;
-    bool wholeView_ = false;
-    // Measures the text of the pass that finds the whole drawing's extent.
+    // Measures the text of the passes that paint nothing: the whole drawing's
+    // extent, another zoom step's layout.
     vcl::TQtCanvas wholeMeasure_;
-    std::int32_t focus_ = 0;
-    // What a click or Space does to the label (null: empty space).
-    void Choose(const hasse::MapLabel* label, int shift);
-    void ShowFocus();
-    // The label at the middle of the zoomed view, kept across a resize or a
-    // new press, and scrolling the view to centre on a label (0: the middle).
-    std::int32_t anchor_ = 0;
-    std::int32_t CentreLabel() const;
-    void CentreOn(std::int32_t value);
+    // What is lit, the focus, the zoom and the view, and what input does to them.
+    hasse::Explorer explorer_{[this](int step) { return LayoutAt(step); }};
+    // The focus ring on the focused label, and screen readers told it.
+    void ShowFocus(bool tell = false);
 };
 
 extern TForm1* Form1;

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -25,6 +27,8 @@
 #include "FormFixture.h"
 #include "Hasse/Hasse.h"
 #include "diagram/Highlight.h"
+#include "explore/Explorer.h"
+#include "explore/Zoom.h"
 #include "vcl/Forms.h"
 #include "vcl/QtCanvas.h"
 
@@ -219,22 +223,99 @@ TEST_F(ExploreTest, ZoomLaysOutTheWholePictureAndPaintsOnlyTheView) {
     EXPECT_LE(Form1->DrawingArea1->View()->width(), W + 2 * 96);
 }
 
-// Ctrl + wheel keeps the picture point under the pointer where it was, in a
-// view that is scrolled as well.
-TEST_F(ExploreTest, WheelZoomKeepsThePointUnderThePointer) {
+// Ctrl + wheel keeps the label under the pointer under it, at every step in
+// and out, though each step lays the picture out anew.
+TEST_F(ExploreTest, WheelZoomKeepsTheLabelUnderThePointer) {
+    Press("735134400", Form1->Button2);
+    const hasse::ViewPoint start = hasse::AnchorPoint(LabelOf(17));
+    vcl::TDrawingArea* area = Form1->DrawingArea1;
+    auto drift = [&] {
+        const hasse::ViewPoint p = hasse::AnchorPoint(LabelOf(17));
+        return std::max(std::abs(p.x - area->ScrollX() - start.x), std::abs(p.y - area->ScrollY() - start.y));
+    };
+    auto notch = [&](int delta) {
+        // The pointer stays on the screen; under it, the picture moves.
+        const QPointF at(start.x + area->ScrollX(), start.y + area->ScrollY());
+        QWheelEvent wheel(at, Surface()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Surface(), &wheel);
+        Settle();
+    };
+    for (int step = 1; step <= 10; ++step) {
+        notch(120);
+        ASSERT_DOUBLE_EQ(Form1->Zoom(), hasse::kZoomSteps[step]);
+        EXPECT_LE(drift(), 3) << "in to " << hasse::ZoomText(step);
+    }
+    for (int step = 9; step >= 0; --step) {
+        notch(-120);
+        ASSERT_DOUBLE_EQ(Form1->Zoom(), hasse::kZoomSteps[step]);
+        EXPECT_LE(drift(), 3) << "out to " << hasse::ZoomText(step);
+    }
+}
+
+// The zoom keys keep the focused label where it is on the screen.
+TEST_F(ExploreTest, ZoomKeysKeepTheFocusedLabelInItsPlace) {
+    Press("735134400", Form1->Button2);
+    Form1->SetFocusedLabel(41888);
+    const hasse::ViewPoint start = hasse::AnchorPoint(LabelOf(41888));
+    vcl::TDrawingArea* area = Form1->DrawingArea1;
+    for (int step = 1; step <= 10; ++step) {
+        Shortcut("Ctrl+=");
+        const hasse::ViewPoint p = hasse::AnchorPoint(LabelOf(41888));
+        EXPECT_LE(std::abs(p.x - area->ScrollX() - start.x), 3) << hasse::ZoomText(step);
+        EXPECT_LE(std::abs(p.y - area->ScrollY() - start.y), 3) << hasse::ZoomText(step);
+    }
+}
+
+// A click into a zoomed view that does not have the focus lights the label
+// clicked, at once, and leaves the view where it is.
+TEST_F(ExploreTest, TheFirstClickOfAZoomedViewLightsTheLabelAndTheViewStays) {
+    for (int i = 0; i < 4; ++i) Shortcut("Ctrl+=");
     Press("360", Form1->Button2);
-    Shortcut("Ctrl+=");
-    Shortcut("Ctrl+=");
-    ASSERT_DOUBLE_EQ(Form1->Zoom(), 2);
-    Form1->DrawingArea1->ScrollTo(300, 200);
+    Form1->Button2->Widget()->setFocus();
     Settle();
-    ASSERT_EQ(Form1->DrawingArea1->ScrollX(), 300);
-    ASSERT_EQ(Form1->DrawingArea1->ScrollY(), 200);
-    Form1->DrawingArea1->OnZoomWheel(1, 400, 250);  // 100, 50 in view
+    vcl::TDrawingArea* area = Form1->DrawingArea1;
+    const hasse::MapLabel& label = LabelOf(18);
+    area->ScrollTo(label.CentreX() - area->ViewWidth() / 3, label.CentreY() - area->ViewHeight() / 3);
     Settle();
-    ASSERT_DOUBLE_EQ(Form1->Zoom(), 3);
-    EXPECT_EQ(Form1->DrawingArea1->ScrollX(), 600 - 100);
-    EXPECT_EQ(Form1->DrawingArea1->ScrollY(), 375 - 50);
+    const int x = area->ScrollX(), y = area->ScrollY();
+    ClickLabel(18);
+    EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{18, 0}));
+    EXPECT_EQ(Form1->FocusedLabel(), 18);
+    EXPECT_EQ(area->ScrollX(), x);
+    EXPECT_EQ(area->ScrollY(), y);
+}
+
+// A click puts the keyboard's focus on the label clicked, where the keys go on from.
+TEST_F(ExploreTest, AClickPutsTheFocusOnTheLabelClicked) {
+    Press("360", Form1->Button1);
+    Form1->Button1->Widget()->setFocus();
+    Settle();
+    ClickLabel(12);
+    EXPECT_EQ(Form1->FocusedLabel(), 12);
+    EXPECT_EQ(Form1->Highlight(), (hasse::Highlight{12, 0}));
+}
+
+// A resize drops the picture; the next press of a zoomed view centres on the
+// label that was at the middle before the resize.
+TEST_F(ExploreTest, AfterAResizeTheZoomedViewKeepsTheLabelAtItsMiddle) {
+    Form1->SetClientWidth(1600);
+    Form1->SetClientHeight(1000);
+    Settle();
+    Press("360", Form1->Button2);
+    for (int i = 0; i < 4; ++i) Shortcut("Ctrl+=");
+    ASSERT_DOUBLE_EQ(Form1->Zoom(), 4);
+    vcl::TDrawingArea* area = Form1->DrawingArea1;
+    const hasse::ViewPoint sixty = hasse::AnchorPoint(LabelOf(60));
+    area->ScrollTo(sixty.x - area->ViewWidth() / 2, sixty.y - area->ViewHeight() / 2);
+    Settle();
+    Form1->SetClientWidth(704);
+    Form1->SetClientHeight(600);
+    Settle();
+    Press("360", Form1->Button2);
+    const hasse::ViewPoint p = hasse::AnchorPoint(LabelOf(60));
+    EXPECT_LE(std::abs(p.x - area->ScrollX() - area->ViewWidth() / 2), 2);
+    EXPECT_LE(std::abs(p.y - area->ScrollY() - area->ViewHeight() / 2), 2);
 }
 
 // Each real Ctrl+wheel notch of 120 is one zoom step, its remainder spent.

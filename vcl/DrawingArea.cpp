@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 
@@ -26,7 +27,8 @@ public:
     std::function<void()> onResize;
     // A key for the drawing: true when it was used.
     std::function<bool(QKeyEvent*)> onKey;
-    std::function<void(bool)> onFocus;
+    // Whether the focus came or went, and whether a click brought it.
+    std::function<void(bool, bool)> onFocus;
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -39,11 +41,11 @@ protected:
     }
     void focusInEvent(QFocusEvent* event) override {
         QScrollArea::focusInEvent(event);
-        if (onFocus) onFocus(true);
+        if (onFocus) onFocus(true, event->reason() == Qt::MouseFocusReason);
     }
     void focusOutEvent(QFocusEvent* event) override {
         QScrollArea::focusOutEvent(event);
-        if (onFocus) onFocus(false);
+        if (onFocus) onFocus(false, false);
     }
 };
 
@@ -73,9 +75,9 @@ TDrawingArea::TDrawingArea(TForm& owner) : TControl(owner, new Scroller) {
             ScrollMoved();
         }
     };
-    static_cast<Scroller*>(scroll)->onFocus = [this](bool in) {
+    static_cast<Scroller*>(scroll)->onFocus = [this](bool in, bool byPointer) {
         surface_->focused = in;
-        if (in && OnFocusEnter) Application->Dispatch(OnFocusEnter);
+        if (in && OnFocusEnter) Application->Dispatch([this, byPointer] { OnFocusEnter(byPointer); });
         surface_->update();
     };
     static_cast<Scroller*>(scroll)->onKey = [this](QKeyEvent* event) {
@@ -355,6 +357,19 @@ void TDrawingArea::ScrollTo(int x, int y) {
 }
 
 int TDrawingArea::ViewWidth() const { return Scroll()->viewport()->width(); }
+
+QSize TDrawingArea::SettledViewSize() const {
+    // The scroll bars of a new size show or hide in a queued call; until then
+    // the viewport has its old size, which a view centred now would be off by.
+    const QSize room = Scroll()->maximumViewportSize();
+    if (surface_->pictureSize.isEmpty() || surface_->whole) return room;
+    const QSize picture = surface_->pictureSize;
+    const int bar = Scroll()->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Scroll()->verticalScrollBar());
+    bool across = picture.width() > room.width(), down = picture.height() > room.height();
+    if (across && !down) down = picture.height() > room.height() - bar;
+    if (down && !across) across = picture.width() > room.width() - bar;
+    return {room.width() - (down ? bar : 0), room.height() - (across ? bar : 0)};
+}
 int TDrawingArea::ViewHeight() const { return Scroll()->viewport()->height(); }
 
 }  // namespace vcl

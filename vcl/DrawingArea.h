@@ -74,8 +74,8 @@ public:
 
     // A key pressed while the drawing has the focus, with ssShift / ssCtrl; true when used.
     std::function<bool(TAreaKey key, int shift)> OnKey;
-    // The drawing has just taken the focus.
-    std::function<void()> OnFocusEnter;
+    // The drawing has just taken the focus: by a click (true), or by the keyboard.
+    std::function<void(bool byPointer)> OnFocusEnter;
     // A ring around a picture rectangle (right and bottom excluded), shown
     // while the drawing has the focus; drawn over the picture, not on it.
     void ShowFocusRing(int x1, int y1, int x2, int y2);
@@ -114,6 +114,8 @@ public:
     // The size of the part in view, scroll bars left out.
     int ViewWidth() const;
     int ViewHeight() const;
+    // The same as it will be once the scroll bars a new picture size needs show.
+    QSize SettledViewSize() const;
 
     // A left click (press and release without dragging) at a picture point,
     // with ssShift / ssCtrl flags.

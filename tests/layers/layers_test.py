@@ -20,15 +20,16 @@ LAYERS = {
     "raster": ([], False),
     "vcl": (["raster"], True),
     "diagram": (["lattice", "vcl"], False),
-    "page": (["diagram", "lattice", "vcl"], False),
+    "explore": (["diagram", "lattice", "vcl"], False),
+    "page": (["explore", "diagram", "lattice", "vcl"], False),
     "outputs": ([], False),
-    "formats": (["page", "outputs", "diagram", "lattice", "vcl", "raster"], True),
-    "batch": (["formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
-    "cli": (["batch", "formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
-    "Hasse": (["formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
+    "formats": (["page", "outputs", "explore", "diagram", "lattice", "vcl", "raster"], True),
+    "batch": (["formats", "page", "outputs", "explore", "diagram", "lattice", "vcl"], True),
+    "cli": (["batch", "formats", "page", "outputs", "explore", "diagram", "lattice", "vcl"], True),
+    "Hasse": (["formats", "page", "outputs", "explore", "diagram", "lattice", "vcl"], True),
     "app": (["cli", "formats", "Hasse", "vcl"], True),
-    "python": (["cli", "formats", "page", "outputs", "diagram", "lattice", "vcl"], True),
-    "web": (["page", "diagram", "lattice", "vcl"], False),
+    "python": (["cli", "formats", "page", "outputs", "explore", "diagram", "lattice", "vcl"], True),
+    "web": (["page", "explore", "diagram", "lattice", "vcl"], False),
 }
 # Folders that may include any layer: the checks and measurements of all of them.
 ANYTHING = {"tests", "bench", "fuzz"}

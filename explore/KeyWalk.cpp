@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "diagram/KeyWalk.h"
+#include "explore/KeyWalk.h"
 
 #include <cstdlib>
 #include <limits>
