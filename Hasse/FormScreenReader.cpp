@@ -38,13 +38,16 @@ void TForm1::TellScreenReaders() {
         return;
     }
     if (was == now) return;
+    // One event tells a light or a clear; each label says how it is lit when
+    // asked. Told label by label, a reader's questions about every lit label
+    // cost a click seven times its time. Only the focused label, which a
+    // reader voices, is described anew.
     DrawingArea1->AccessibleSelectionChanged();
-    // Each label lit otherwise than before is described anew.
-    const std::vector<hasse::MapLabel>& labels = Map().Labels();
-    for (std::size_t i = 0; i < labels.size(); ++i)
-        if (hasse::LabelRole(was, labels[i].value) != hasse::LabelRole(now, labels[i].value))
-            DrawingArea1->AccessibleItemLitChanged(static_cast<int>(i));
-    // A chosen label's name tells the gcd and lcm of the pair.
+    if (const hasse::MapLabel* focused = explorer_.Focus() ? Map().LabelOf(explorer_.Focus()) : nullptr)
+        if (hasse::LabelRole(was, focused->value) != hasse::LabelRole(now, focused->value))
+            DrawingArea1->AccessibleItemLitChanged(static_cast<int>(focused - Map().Labels().data()));
+    // A chosen label's name tells the gcd and lcm of a pair; alone, its name stays.
+    if (!was.e && !now.e) return;
     for (const std::int32_t value : {was.d, was.e, now.d, now.e})
         if (const hasse::MapLabel* label = value ? Map().LabelOf(value) : nullptr)
             DrawingArea1->AccessibleItemNameChanged(static_cast<int>(label - Map().Labels().data()));

@@ -3,16 +3,27 @@
 // 1645 x 1181 drawing area with 1745944200 on display 2, taken through an
 // action and the widget repaint it asks for (events, paint, backing store),
 // once plainly and once with every accessibility event built and read as a
-// screen reader's bridge reads it.
+// screen reader's bridge reads it. Under HASSE_BENCH_BUS (scripts/bench
+// sets it, with the window on X and a session bus of its own) the reader is
+// a client process on the accessibility bus, as a screen reader is, and each
+// action's time includes answering its questions.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,13 +51,47 @@ void ReadLikeABridge(QAccessibleEvent* event) {
             if (QAccessibleInterface* child = object->child(i)) benchmark::DoNotOptimize(QAccessible::uniqueId(child));
 }
 
-// Lets the window do what the last action queued, repaints included.
+bool OnTheBus() { return std::getenv("HASSE_BENCH_BUS") != nullptr; }
+
+// Lets the window do what the last action queued, repaints included; on the
+// bus, also what a reader asks of it meanwhile (waiting costs no CPU).
 void Repaint() {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+    if (!OnTheBus()) return;
+    QEventLoop loop;
+    QTimer::singleShot(250, &loop, &QEventLoop::quit);
+    loop.exec();
 }
+
+// The screen reader's client, atspi_reader.py, on the accessibility bus until it goes.
+class BusReader {
+public:
+    BusReader() {
+        const QString ready = dir_.filePath("ready");
+        process_.start("/usr/bin/python3", {HASSE_ATSPI_READER, ready});
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(ready) && waited.elapsed() < 20000 && process_.state() != QProcess::NotRunning) {
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        ready_ = QFile::exists(ready);
+    }
+    ~BusReader() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    bool Ready() const { return ready_; }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    bool ready_ = false;
+};
 
 enum class Action { ZoomIn, ZoomOut, Pan, Light, Clear, Whole, Press };
 
@@ -85,9 +130,18 @@ void ZoomTo(int times) {
 }
 
 void WindowAction(benchmark::State& state, Action action, bool accessible) {
-    QAccessible::setActive(accessible);
+    const bool bus = OnTheBus();
+    if (!bus) QAccessible::setActive(accessible);
     const QAccessible::UpdateHandler previous =
-        QAccessible::installUpdateHandler(accessible ? ReadLikeABridge : nullptr);
+        bus ? nullptr : QAccessible::installUpdateHandler(accessible ? ReadLikeABridge : nullptr);
+    std::unique_ptr<BusReader> reader;
+    if (bus && accessible) {
+        reader = std::make_unique<BusReader>();
+        if (!reader->Ready()) {
+            state.SkipWithError("the screen reader's client did not start on the accessibility bus");
+            return;
+        }
+    }
     vcl::Application->CreateForm(Form1);
     Form1->Show();
     // 1920 wide outside and 1181 high inside: a drawing area of 1645 x 1181.
@@ -138,8 +192,11 @@ void WindowAction(benchmark::State& state, Action action, bool accessible) {
     }
     const bool lit = Form1->Highlight().Active();
     Form1->Close();
-    QAccessible::installUpdateHandler(previous);
-    QAccessible::setActive(false);
+    reader.reset();
+    if (!bus) {
+        QAccessible::installUpdateHandler(previous);
+        QAccessible::setActive(false);
+    }
     if ((action == Action::Light && !lit) || (action == Action::Clear && lit))
         state.SkipWithError("the click did not light or clear");
 }

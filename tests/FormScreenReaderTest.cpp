@@ -95,19 +95,26 @@ TEST_F(ScreenReaderTest, EachLabelSaysHowItIsLit) {
     expectLit({{12, ""}, {6, ""}, {60, ""}}, "Esc");
 }
 
-TEST_F(ScreenReaderTest, AClickDescribesAnewOnlyTheLabelsItLightsOtherwise) {
+// A light or a clear is told once, not once per label it lights: one
+// selection event, and the focused label, which a reader voices, described
+// anew when its light changed.
+TEST_F(ScreenReaderTest, AClickIsToldOnceAndDescribesAnewOnlyTheFocusedLabel) {
     Form1->Edit1->SetText("360");
     Form1->Button1->Click();
-    // A screen reader has asked for 2, 6 and 5 only.
-    for (const std::int32_t value : {2, 6, 5}) ASSERT_NE(Label(value), nullptr);
+    // A screen reader has asked for these labels.
+    for (const std::int32_t value : {2, 6, 5, 12, 30}) ASSERT_NE(Label(value), nullptr);
     Heard().clear();
     Click(12, 0);
-    EXPECT_EQ(HeardAbout(QAccessible::DescriptionChanged), (std::vector<std::int32_t>{2, 6}))
-        << "2 and 6 now lit as divisors, 5 still plain; the others were never asked for";
+    EXPECT_EQ(HeardAbout(QAccessible::DescriptionChanged), (std::vector<std::int32_t>{12}))
+        << "12, clicked, has the focus; 2 and 6, lit too, say so when asked";
+    EXPECT_EQ(std::count(Heard().begin(), Heard().end(), std::make_pair(QAccessible::SelectionWithin, -1)), 1);
     Heard().clear();
     Click(30, vcl::ssCtrl);
-    EXPECT_EQ(HeardAbout(QAccessible::DescriptionChanged), (std::vector<std::int32_t>{2}))
-        << "6, the gcd, stays lit as a divisor; 2 is no longer lit";
+    EXPECT_EQ(HeardAbout(QAccessible::DescriptionChanged), (std::vector<std::int32_t>{30}));
+    EXPECT_EQ(std::count(Heard().begin(), Heard().end(), std::make_pair(QAccessible::SelectionWithin, -1)), 1);
+    Heard().clear();
+    Form1->ClearHighlight();
+    EXPECT_EQ(HeardAbout(QAccessible::DescriptionChanged), (std::vector<std::int32_t>{30}));
     for (const auto& [type, child] : Heard()) EXPECT_NE(type, QAccessible::ObjectReorder) << "a click keeps the labels";
 }
 
