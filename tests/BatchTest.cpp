@@ -223,6 +223,15 @@ TEST_F(BatchTest, TwoOutputsOnOneNameAreAUsageErrorBeforeAnythingIsDrawn) {
                "6\n")
             .status,
         0);
+    // Names as typed, relative and through "./", are compared as the files they name.
+    const fs::path home = fs::current_path();
+    fs::create_directories(dir / "relative");
+    fs::current_path(dir / "relative");
+    const RenderRun relative = Render({"--out", "x{n}.png", "--trace", "./x{n}1.png", "1-70"});
+    fs::current_path(home);
+    EXPECT_EQ(relative.status, 2);
+    EXPECT_EQ(Lines(relative.err).at(0), "hasse-render: --out x{n}.png and --trace ./x{n}1.png both name x11.png");
+    EXPECT_TRUE(fs::is_empty(dir / "relative"));
 }
 
 // A picture whose trace cannot be written is not kept either, as in a run of one.
