@@ -282,7 +282,8 @@ TEST_F(BatchTest, OneRunPathForOnePictureAndMany) {
 // No more pictures are drawn at once than there are cores, whatever --jobs
 // says, and no more than the memory left holds: under an address-space
 // limit of 300 MB more than the process has mapped, one 16384 x 16384 PNG at
-// a time; painted in bands, several fit in 2 GB.
+// a time, and one 4090 x 4090 (painted whole, 100 MB); painted in bands,
+// several fit in 2 GB.
 TEST(Concurrency, BoundedByTheCoresAndTheMemoryFree) {
     cpu_set_t set;
     ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
@@ -304,11 +305,15 @@ TEST(Concurrency, BoundedByTheCoresAndTheMemoryFree) {
     tight.rlim_cur = mapped + (rlim_t{300} << 20);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
     const int concurrent = ConcurrentPictures(large);
+    BatchOptions whole = large;  // the largest painted whole, at 5.5 bytes a pixel
+    whole.look.width = whole.look.height = 4090;
+    const int concurrentWhole = ConcurrentPictures(whole);
     tight.rlim_cur = mapped + (rlim_t{2} << 30);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
     const int inTwoGigabytes = ConcurrentPictures(large);
     setrlimit(RLIMIT_AS, &old);
     EXPECT_EQ(concurrent, 1);
+    EXPECT_EQ(concurrentWhole, 1);
     if (cores >= 4) {
         EXPECT_GE(inTwoGigabytes, 4);
     }
