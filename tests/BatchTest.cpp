@@ -21,6 +21,7 @@
 
 #include "batch/Batch.h"
 #include "batch/Memory.h"
+#include "batch/Progress.h"
 #include "cli/Render.h"
 #include "support/Files.h"
 #include "support/RenderRun.h"
@@ -263,8 +264,25 @@ TEST_F(BatchTest, StandardInputOfAnyShape) {
                               }));
     EXPECT_TRUE(fs::exists(dir / "batch" / "6.txt"));
     EXPECT_TRUE(fs::exists(dir / "batch" / "8.txt"));
-    const RenderRun one = Render({"--trace", "-", "--", "\x1b[2J\x9b\xc2\x9b\xc3\xa9"});
-    EXPECT_EQ(one.err, "hasse-render: '\\x1b[2J\\x9b\\xc2\\x9b\xc3\xa9' is not a valid integer value\n");
+    const RenderRun one = Render({"--trace", "-", "--", "\x1b[2J\x7f\x9b\xc2\x9b\xc3\xa9"});
+    EXPECT_EQ(one.err, "hasse-render: '\\x1b[2J\\x7f\\x9b\\xc2\\x9b\xc3\xa9' is not a valid integer value\n");
+}
+
+// The time left, at the rate so far, in minutes and seconds, and past an hour in hours too.
+TEST(ProgressLine, TimeLeftInHoursMinutesAndSeconds) {
+    struct {
+        long long done, total;
+        std::string left;
+    } const cases[] = {
+        {1, 100, "  1:39 left"},
+        {1, 3601, "  1:00:00 left"},
+        {1, 10000, "  2:46:39 left"},
+        {3, 36003, "  10:00:00 left"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = ProgressBar::Line(c.done, c.total, static_cast<double>(c.done), 79);
+        EXPECT_TRUE(line.ends_with(c.left)) << line;
+    }
 }
 
 // One picture and many say the same of a --highlight number that does not
