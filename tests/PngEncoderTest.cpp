@@ -63,6 +63,9 @@ TEST_F(PngEncoderTest, PicturesKeepTheirPixelsAndSize) {
         const QImage decoded = QImage::fromData(fast, "PNG");
         EXPECT_EQ(Decoded(fast), Decoded(qt)) << what;
         EXPECT_EQ(decoded.dotsPerMeterX(), 3780) << what;
+        // 96 dpi as every reader finds it: 3780 dots either way, and the unit, the metre (1).
+        const qsizetype phys = fast.indexOf("pHYs");
+        EXPECT_EQ(fast.mid(phys + 4, 9), QByteArray("\0\0\x0e\xc4\0\0\x0e\xc4\x01", 9)) << what;
         EXPECT_EQ(decoded.hasAlphaChannel(), c.colour == vcl::clNone) << what;
         if (c.width > 7) {
             EXPECT_LE(fast.size(), qt.size() * 11 / 10) << what;
