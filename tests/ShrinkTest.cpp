@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShrinkSizes,
                                          Size{64, 64, 32, 32}, Size{100, 50, 33, 17}, Size{37, 23, 1, 1},
                                          Size{300, 7, 7, 7}));
 
-// Sums rounded to the nearest level, not truncated, which would darken every
-// picture by a level; random pixels, sizes of two, three and more taps.
+// Sums rounded to the nearest level, not truncated, which darkens a picture
+// by half a level to a level; random pixels, sizes of two, three and more taps.
 TEST(Shrink, NeitherDarkerNorLighterOnAverage) {
     for (const Size s : {Size{41, 31, 40, 30}, Size{50, 35, 20, 14}, Size{100, 50, 33, 17}}) {
         Picture from(s.fromWidth, s.fromHeight), to(s.toWidth, s.toHeight);
