@@ -21,6 +21,7 @@
 
 #include "batch/Batch.h"
 #include "batch/Memory.h"
+#include "batch/Progress.h"
 #include "cli/Render.h"
 #include "support/Files.h"
 #include "support/RenderRun.h"
@@ -223,6 +224,15 @@ TEST_F(BatchTest, TwoOutputsOnOneNameAreAUsageErrorBeforeAnythingIsDrawn) {
                "6\n")
             .status,
         0);
+    // Names as typed, relative and through "./", are compared as the files they name.
+    const fs::path home = fs::current_path();
+    fs::create_directories(dir / "relative");
+    fs::current_path(dir / "relative");
+    const RenderRun relative = Render({"--out", "x{n}.png", "--trace", "./x{n}1.png", "1-70"});
+    fs::current_path(home);
+    EXPECT_EQ(relative.status, 2);
+    EXPECT_EQ(Lines(relative.err).at(0), "hasse-render: --out x{n}.png and --trace ./x{n}1.png both name x11.png");
+    EXPECT_TRUE(fs::is_empty(dir / "relative"));
 }
 
 // A picture whose trace cannot be written is not kept either, as in a run of one.
@@ -254,8 +264,25 @@ TEST_F(BatchTest, StandardInputOfAnyShape) {
                               }));
     EXPECT_TRUE(fs::exists(dir / "batch" / "6.txt"));
     EXPECT_TRUE(fs::exists(dir / "batch" / "8.txt"));
-    const RenderRun one = Render({"--trace", "-", "--", "\x1b[2J\x9b\xc2\x9b\xc3\xa9"});
-    EXPECT_EQ(one.err, "hasse-render: '\\x1b[2J\\x9b\\xc2\\x9b\xc3\xa9' is not a valid integer value\n");
+    const RenderRun one = Render({"--trace", "-", "--", "\x1b[2J\x7f\x9b\xc2\x9b\xc3\xa9"});
+    EXPECT_EQ(one.err, "hasse-render: '\\x1b[2J\\x7f\\x9b\\xc2\\x9b\xc3\xa9' is not a valid integer value\n");
+}
+
+// The time left, at the rate so far, in minutes and seconds, and past an hour in hours too.
+TEST(ProgressLine, TimeLeftInHoursMinutesAndSeconds) {
+    struct {
+        long long done, total;
+        std::string left;
+    } const cases[] = {
+        {1, 100, "  1:39 left"},
+        {1, 3601, "  1:00:00 left"},
+        {1, 10000, "  2:46:39 left"},
+        {3, 36003, "  10:00:00 left"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = ProgressBar::Line(c.done, c.total, static_cast<double>(c.done), 79);
+        EXPECT_TRUE(line.ends_with(c.left)) << line;
+    }
 }
 
 // One picture and many say the same of a --highlight number that does not
@@ -273,7 +300,8 @@ TEST_F(BatchTest, OneRunPathForOnePictureAndMany) {
 // No more pictures are drawn at once than there are cores, whatever --jobs
 // says, and no more than the memory left holds: under an address-space
 // limit of 300 MB more than the process has mapped, one 16384 x 16384 PNG at
-// a time; painted in bands, several fit in 2 GB.
+// a time, and one 4090 x 4090 (painted whole, 100 MB); painted in bands,
+// several fit in 2 GB.
 TEST(Concurrency, BoundedByTheCoresAndTheMemoryFree) {
     cpu_set_t set;
     ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
@@ -295,11 +323,15 @@ TEST(Concurrency, BoundedByTheCoresAndTheMemoryFree) {
     tight.rlim_cur = mapped + (rlim_t{300} << 20);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
     const int concurrent = ConcurrentPictures(large);
+    BatchOptions whole = large;  // the largest painted whole, at 5.5 bytes a pixel
+    whole.look.width = whole.look.height = 4090;
+    const int concurrentWhole = ConcurrentPictures(whole);
     tight.rlim_cur = mapped + (rlim_t{2} << 30);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
     const int inTwoGigabytes = ConcurrentPictures(large);
     setrlimit(RLIMIT_AS, &old);
     EXPECT_EQ(concurrent, 1);
+    EXPECT_EQ(concurrentWhole, 1);
     if (cores >= 4) {
         EXPECT_GE(inTwoGigabytes, 4);
     }

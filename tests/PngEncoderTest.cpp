@@ -39,11 +39,15 @@ TEST_F(PngEncoderTest, PicturesKeepTheirPixelsAndSize) {
         std::int32_t N;
         int width, height;
         vcl::TColor colour;
+        // Posters of labels, busy pictures whose repeated digits deflate's
+        // matches find: their files are smaller than Qt's.
+        bool poster = false;
     } const cases[] = {
         {1, 6, 617, 639, vcl::clRed},
-        {2, 2095133040, 617, 639, vcl::clRed},
-        {2, 1745944200, 2468, 2556, vcl::clRed},
-        {6, 9261000, 617, 639, vcl::RGB(0x12, 0xC0, 0x7E)},
+        {2, 2095133040, 617, 639, vcl::clRed, true},
+        {1, 1745944200, 617, 639, vcl::clRed, true},
+        {2, 1745944200, 2468, 2556, vcl::clRed, true},
+        {6, 9261000, 617, 639, vcl::RGB(0x12, 0xC0, 0x7E), true},
         {2, 360, 617, 639, vcl::clNone},
         {4, 210, 1, 1, vcl::clRed},
         {5, 360, 7, 7, vcl::clNone},
@@ -63,9 +67,15 @@ TEST_F(PngEncoderTest, PicturesKeepTheirPixelsAndSize) {
         const QImage decoded = QImage::fromData(fast, "PNG");
         EXPECT_EQ(Decoded(fast), Decoded(qt)) << what;
         EXPECT_EQ(decoded.dotsPerMeterX(), 3780) << what;
+        // 96 dpi as every reader finds it: 3780 dots either way, and the unit, the metre (1).
+        const qsizetype phys = fast.indexOf("pHYs");
+        EXPECT_EQ(fast.mid(phys + 4, 9), QByteArray("\0\0\x0e\xc4\0\0\x0e\xc4\x01", 9)) << what;
         EXPECT_EQ(decoded.hasAlphaChannel(), c.colour == vcl::clNone) << what;
         if (c.width > 7) {
             EXPECT_LE(fast.size(), qt.size() * 11 / 10) << what;
+        }
+        if (c.poster) {
+            EXPECT_LT(fast.size(), qt.size()) << what;
         }
     }
 }

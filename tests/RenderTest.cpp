@@ -394,6 +394,9 @@ TEST_F(RenderTest, HelpAndVersion) {
     const RenderRun help = Render({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: hasse-render", 0), 0u);
+    // Within 79 columns, so that no line wraps on an 80-column terminal.
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
     const RenderRun version = Render({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out,

@@ -3,6 +3,10 @@
 // pictures where a fault shows: random pixels, one-pixel lines, a plain colour.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -65,6 +69,41 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShrinkSizes,
                                          Size{64, 64, 32, 32}, Size{100, 50, 33, 17}, Size{37, 23, 1, 1},
                                          Size{300, 7, 7, 7}));
 
+// Sums rounded to the nearest level, not truncated, which darkens a picture
+// by half a level to a level; random pixels, sizes of two, three and more taps.
+TEST(Shrink, NeitherDarkerNorLighterOnAverage) {
+    for (const Size s : {Size{41, 31, 40, 30}, Size{50, 35, 20, 14}, Size{100, 50, 33, 17}}) {
+        Picture from(s.fromWidth, s.fromHeight), to(s.toWidth, s.toHeight);
+        std::mt19937 random(11);
+        for (std::uint32_t& p : from.pixels) p = static_cast<std::uint32_t>(random());
+        ASSERT_TRUE(hasse::Shrink(from.Source(), to.Plane()));
+        double error = 0;
+        for (int y = 0; y < s.toHeight; ++y)
+            for (int x = 0; x < s.toWidth; ++x)
+                for (int k = 0; k < 4; ++k)
+                    error += Channel(to.At(x, y), k) - Expected(from, s.toWidth, s.toHeight, x, y, k);
+        EXPECT_LE(std::abs(error / (4.0 * s.toWidth * s.toHeight)), 0.1) << s.fromWidth << " to " << s.toWidth;
+    }
+}
+
+// A picture the same turned half a turn shrinks into one the same turned:
+// the weights of a pixel's taps are those of its mirror's, reversed, so
+// nothing drifts towards one side.
+TEST(Shrink, ASymmetricPictureStaysSymmetric) {
+    for (const Size s : {Size{41, 31, 40, 30}, Size{50, 35, 20, 14}, Size{203, 101, 199, 99}, Size{37, 23, 3, 2}}) {
+        Picture from(s.fromWidth, s.fromHeight), to(s.toWidth, s.toHeight);
+        std::mt19937 random(13);
+        const std::size_t count = from.pixels.size();
+        for (std::size_t i = 0; i < (count + 1) / 2; ++i)
+            from.pixels[i] = from.pixels[count - 1 - i] = static_cast<std::uint32_t>(random());
+        ASSERT_TRUE(hasse::Shrink(from.Source(), to.Plane()));
+        for (int y = 0; y < s.toHeight; ++y)
+            for (int x = 0; x < s.toWidth; ++x)
+                ASSERT_EQ(to.At(x, y), to.At(s.toWidth - 1 - x, s.toHeight - 1 - y))
+                    << s.fromWidth << " to " << s.toWidth << " at " << x << "," << y;
+    }
+}
+
 TEST(Shrink, APlainColourStaysExactlyThatColour) {
     Picture from(97, 61, 0xFF123456u), to(60, 40);
     ASSERT_TRUE(hasse::Shrink(from.Source(), to.Plane()));
@@ -81,6 +120,26 @@ TEST(Shrink, AOnePixelLineStaysInEveryRowItCrosses) {
         int darkest = 255;
         for (int x = 0; x < 198; ++x) darkest = std::min(darkest, Channel(to.At(x, 0), 0));
         ASSERT_LE(darkest, 128) << "column " << column;  // at least half of it in one pixel
+    }
+}
+
+// The last pixels' taps start early enough to end inside the source: shrunk
+// from pixels that end where their memory does, as a large picture's mapping
+// may, nothing past them is read (a fault there would end the program).
+TEST(Shrink, ReadsNothingPastTheSource) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (const Size s : {Size{100, 50, 33, 17}, Size{5, 5, 3, 3}}) {
+        const std::size_t count = static_cast<std::size_t>(s.fromWidth) * s.fromHeight, bytes = count * 4,
+                          room = (bytes + page - 1) / page * page;
+        void* const base = mmap(nullptr, room + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(base, MAP_FAILED);
+        ASSERT_EQ(mprotect(static_cast<char*>(base) + room, page, PROT_NONE), 0);
+        auto* const pixels = reinterpret_cast<std::uint32_t*>(static_cast<char*>(base) + room - bytes);
+        std::fill_n(pixels, count, 0xFF336699u);
+        Picture to(s.toWidth, s.toHeight);
+        EXPECT_TRUE(hasse::Shrink({pixels, s.fromWidth, s.fromHeight, s.fromWidth}, to.Plane()));
+        for (const std::uint32_t p : to.pixels) EXPECT_EQ(p, 0xFF336699u);
+        munmap(base, room + page);
     }
 }
 

@@ -216,6 +216,9 @@ def test_notebook_representations():
     assert "Content-Security-Policy" in diagram.html()
     assert repr(diagram) == "Diagram(360, display=2, highlight=12)"
     assert repr(hasse.Diagram(-3, size=(10, 20), color=None)) == "Diagram(-3, size=(10, 20), color=None)"
+    # The colour in six digits, its leading zeros kept, as the constructor takes it back.
+    teal = hasse.Diagram(12, color="#00807F")
+    assert teal.color == "00807f" and repr(teal) == "Diagram(12, color='00807f')"
 
 
 def test_help_reads_well():
