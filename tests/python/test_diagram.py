@@ -431,3 +431,28 @@ def test_tikz_alone_goes_into_a_document(tmp_path):
                    check=True, capture_output=True)
     info = subprocess.run(["pdfinfo", str(tmp_path / "paper.pdf")], check=True, capture_output=True, text=True)
     assert re.search(r"Pages:\s+1\b", info.stdout)
+
+
+def documented_diagrams():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    for doc in ("README.md", "docs/python.md"):
+        with open(os.path.join(root, doc), encoding="utf-8") as text:
+            for block in re.findall(r"```python\n(.*?)```", text.read(), re.S):
+                for call in re.findall(r"hasse\.Diagram\([^)]*\)", block):
+                    yield doc, call
+
+
+@pytest.mark.parametrize("doc, call", list(documented_diagrams()))
+def test_the_documented_examples_show_every_divisor(doc, call):
+    diagram = eval(call, {"hasse": hasse})  # noqa: S307 (the docs' own code)
+    width, height = diagram.size
+    labels = []
+    for line in diagram.trace().splitlines():
+        parts = line.split(" ")
+        if parts[0] in ("TextOut", "Rectangle"):
+            x1, y1, a, b = map(int, parts[1:5])
+            x2, y2 = (x1 + a, y1 + b) if parts[0] == "TextOut" else (a, b)
+            assert 0 <= x1 and x2 <= width and 0 <= y1 and y2 <= height, (doc, call, line)
+            if parts[0] == "TextOut":
+                labels.append(int(parts[5]))
+    assert sorted(labels) == diagram.divisors
