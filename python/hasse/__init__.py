@@ -19,6 +19,7 @@ import hashlib
 import html as _html
 import operator
 import os
+import sys
 from typing import Iterator, List, Optional, Sequence, Tuple, Union
 
 from . import _hasse
@@ -31,6 +32,17 @@ DISPLAYS = range(1, _hasse.DISPLAY_COUNT + 1)
 EXTENSIONS: Tuple[str, ...] = tuple(_hasse.extensions())
 #: The largest width or height of a drawing area, in pixels, as hasse-render allows.
 MAX_SIDE: int = _hasse.MAX_SIDE
+
+# In Sage (loaded before any user code imports this), a diagram is a
+# SageObject: Sage's show() and its rich output ask only those for theirs.
+_sage = sys.modules.get("sage.structure.sage_object")
+_Base = _sage.SageObject if _sage is not None else object
+
+
+def _sage_value(element) -> int:
+    # An element of a Sage poset that is not a facade wraps its value.
+    return operator.index(getattr(element, "element", element))
+
 
 def _index(value, what: str) -> int:
     try:
@@ -63,14 +75,14 @@ def _number(n) -> int:
     return number
 
 
-class Diagram:
+class Diagram(_Base):
     """The Hasse diagram of the positive divisors of ``n``, as one display draws it.
 
     Parameters
     ----------
     n:
         Any integer (``int``, Sage's ``Integer``, a NumPy integer: anything
-        with ``__index__``) or its text, read by the window's rules: decimal,
+        with ``__index__``), Sage's ``posets.DivisorLattice(N)``, or its text, read by the window's rules: decimal,
         or hex after ``$``, ``x`` or ``0x``, within 32 bits. N <= 1 draws 1.
         Text that is no such integer raises
         ``ValueError("'abc' is not a valid integer value")``, an integer past
@@ -104,6 +116,13 @@ class Diagram:
     # is, so the rules and their words are the renderer's.
     def __init__(self, n, display: int = 1, size: Sequence[int] = (617, 639),
                  color: Optional[str] = "ff0000", highlight: Union[int, Tuple[int, int], None] = None) -> None:
+        poset = None
+        if not isinstance(n, (str, bytes)) and not hasattr(n, "__index__") and \
+                callable(getattr(n, "cover_relations", None)) and callable(getattr(n, "top", None)):
+            poset, n = n, n.top()
+            if n is None:
+                raise TypeError("a poset without a top is no divisor lattice")
+            n = _sage_value(n)
         self._n = _number(n)
         self._display = _whole(display, "display", DISPLAYS.start, DISPLAYS.stop - 1)
         try:
@@ -126,6 +145,9 @@ class Diagram:
         self._picture = _hasse.Picture(self._display, self._n, *self._size,
                                        None if self._color is None else int(self._color, 16), d, e)
         self._drawn: Optional[bytes] = None
+        if poset is not None and (sorted(_sage_value(x) for x in poset) != self.divisors or sorted(
+                (_sage_value(a), _sage_value(b)) for a, b in poset.cover_relations()) != self.covers):
+            raise ValueError(f"the poset is not the divisor lattice of its top, {self._n}")
 
     @property
     def n(self) -> int:
@@ -279,6 +301,20 @@ class Diagram:
 
     def _repr_pdf_(self) -> bytes:
         return self._picture.bytes(".pdf")
+
+    def _rich_repr_(self, display_manager, **kwds):
+        # Sage's show() and %display latex ask for a rich output: the page,
+        # or the PNG where the front end shows no HTML. Sage's default
+        # display of a value (no text preference) is left to IPython's
+        # representations, which carry the PNG and PDF beside the page.
+        if display_manager.preferences.text is None:
+            return None
+        types, supported = display_manager.types, display_manager.supported_output()
+        if types.OutputHtml in supported:
+            return types.OutputHtml(self._repr_html_())
+        if types.OutputImagePng in supported:
+            return types.OutputImagePng(self.png())
+        return None
 
     def __repr__(self) -> str:
         parts = [str(self._n)]

@@ -456,3 +456,30 @@ def test_the_documented_examples_show_every_divisor(doc, call):
             if parts[0] == "TextOut":
                 labels.append(int(parts[5]))
     assert sorted(labels) == diagram.divisors
+
+
+class Poset:
+    """What Diagram asks of a poset, as Sage's posets.DivisorLattice(N) has it."""
+
+    def __init__(self, elements, covers):
+        self.elements, self.covers = elements, covers
+
+    def __iter__(self):
+        return iter(self.elements)
+
+    def top(self):
+        return max(self.elements, key=operator.index) if self.elements else None
+
+    def cover_relations(self):
+        return [list(pair) for pair in self.covers]
+
+
+def test_a_divisor_lattice_is_drawn_as_its_top():
+    twelve = Poset([Index(d) for d in (1, 2, 3, 4, 6, 12)], [(1, 2), (1, 3), (2, 4), (2, 6), (3, 6), (4, 12), (6, 12)])
+    assert hasse.Diagram(twelve, display=2) == hasse.Diagram(12, display=2) and hasse.Diagram(twelve).n == 12
+    with pytest.raises(ValueError, match="^the poset is not the divisor lattice of its top, 12$"):
+        hasse.Diagram(Poset([1, 2, 3, 4, 6, 12], [(1, 2), (1, 3), (2, 4), (3, 6), (4, 12), (6, 12)]))
+    with pytest.raises(ValueError, match="^the poset is not the divisor lattice of its top, 3$"):
+        hasse.Diagram(Poset([0, 1, 2, 3], [(0, 1), (1, 2), (2, 3)]))
+    with pytest.raises(TypeError, match="^a poset without a top is no divisor lattice$"):
+        hasse.Diagram(Poset([], []))
