@@ -204,7 +204,7 @@ class Diagram(_Base):
         try:
             import networkx
         except ImportError:
-            raise ImportError("to_networkx needs networkx (Debian: python3-networkx, or pip install networkx)") from None
+            raise ImportError("to_networkx needs networkx (Debian: python3-networkx; pip install networkx)") from None
         graph = networkx.DiGraph(n=self._n, display=self._display)
         places = self._picture.places()
         for height, level in enumerate(self._picture.levels):

@@ -226,7 +226,9 @@ class VirtualEnvironmentKernelTest(unittest.TestCase):
         self.assertGreaterEqual(len(shown), 2)
 
     def test_2_latex_and_pdf_without_inkscape(self):
-        self.assertIsNone(shutil.which("inkscape", path=self.env["PATH"]))
+        # No SVG, which nbconvert 6.5 would hand to Inkscape, absent here.
+        outputs = [o for c in self.notebook.cells for o in c.get("outputs", [])]
+        self.assertFalse([o for o in outputs if "image/svg+xml" in o.get("data", {})])
         for to in ("latex", "pdf"):
             subprocess.run(["jupyter", "nbconvert", "--to", to, "--log-level", "ERROR", self.path], check=True,
                            capture_output=True, env=self.env)
