@@ -206,13 +206,9 @@ private:
         } catch (const vcl::EConvertError& error) {
             return error.what();
         }
-        for (const std::int32_t chosen : {options_.look.highlight.d, options_.look.highlight.e}) {
-            if (chosen == 0 || IsDrawnDivisor(N, chosen)) continue;
-            usage = true;
-            if (N < 1) return "--highlight: only 1 is drawn for N = " + std::to_string(N);
-            return "--highlight: " + std::to_string(chosen) + " does not divide N = " + std::to_string(N);
-        }
-        return "";
+        std::string problem = HighlightProblem(N, options_.look.highlight, "--highlight");
+        usage = !problem.empty();
+        return problem;
     }
 
     void Read() {
@@ -286,6 +282,15 @@ private:
 
 std::string BatchNamingProblem(const BatchOptions& options) {
     return NamingProblem(options.numbers, options.displays, options.out, options.trace);
+}
+
+std::string HighlightProblem(std::int32_t N, const Highlight& highlight, const std::string& what) {
+    for (const std::int32_t chosen : {highlight.d, highlight.e}) {
+        if (chosen == 0 || IsDrawnDivisor(N, chosen)) continue;
+        if (N < 1) return what + ": only 1 is drawn for N = " + std::to_string(N);
+        return what + ": " + std::to_string(chosen) + " does not divide N = " + std::to_string(N);
+    }
+    return "";
 }
 
 int ConcurrentPictures(const BatchOptions& options) {

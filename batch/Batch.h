@@ -5,6 +5,7 @@
 // allows, with the messages in the order of the list. One picture is a list
 // of one, with the same messages.
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "batch/NamePatterns.h"
 #include "batch/NumberList.h"
+#include "diagram/Highlight.h"
 #include "formats/Formats.h"
 
 namespace hasse {
@@ -43,6 +45,10 @@ std::string BatchNamingProblem(const BatchOptions& options);
 // for one picture, a --highlight number that does not divide N is a usage
 // error (2, followed by `usage`).
 int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err);
+
+// Why the highlight cannot be drawn on N, in `what`'s words ("--highlight: 7
+// does not divide N = 360"), or "" when it can; the Python module asks it too.
+std::string HighlightProblem(std::int32_t N, const Highlight& highlight, const std::string& what);
 
 // How many pictures of `options` are drawn at once: --jobs or the cores,
 // no more than the cores, and no more than the memory free holds.

@@ -14,9 +14,7 @@
 namespace hasse {
 namespace {
 
-struct UsageError {
-    std::string message;
-};
+using UsageError = RequestError;
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -36,34 +34,38 @@ long long DigitsValue(const std::string& text, long long high) {
     return value;
 }
 
-int ParseInt(const std::string& text, int low, int high, const std::string& what) {
+}  // namespace
+
+int ReadWhole(const std::string& text, int low, int high, const std::string& what) {
     const long long value = DigitsValue(text, high);
     if (value < low || value > high)
-        throw UsageError{what + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high)};
+        throw RequestError(what + " must be a whole number from " + std::to_string(low) + " to " +
+                           std::to_string(high));
     return static_cast<int>(value);
 }
 
-vcl::TColor ParseColor(std::string text) {
+vcl::TColor ReadColor(std::string text, const std::string& what) {
     if (Lower(text) == "none") return vcl::clNone;
     if (!text.empty() && text.front() == '#') text.erase(0, 1);
     if (text.size() != 6 || !std::all_of(text.begin(), text.end(), IsHexDigit))
-        throw UsageError{"--color takes six hex digits, RRGGBB, or none"};
+        throw RequestError(what + " takes six hex digits, RRGGBB, or none");
     const unsigned long rgb = std::stoul(text, nullptr, 16);
     return vcl::RGB(static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF));
 }
 
-std::int32_t ParseDivisor(const std::string& text) {
-    const long long value = DigitsValue(text, 2147483647);
-    if (value < 1 || value > 2147483647)
-        throw UsageError{"--highlight takes D or D,E: whole numbers from 1 to 2147483647"};
-    return static_cast<std::int32_t>(value);
+Highlight ReadHighlight(const std::string& text, const std::string& what) {
+    const auto divisor = [&what](const std::string& digits) {
+        const long long value = DigitsValue(digits, 2147483647);
+        if (value < 1 || value > 2147483647)
+            throw RequestError(what + " takes D or D,E: whole numbers from 1 to 2147483647");
+        return static_cast<std::int32_t>(value);
+    };
+    const auto comma = text.find(',');
+    if (comma == std::string::npos) return {divisor(text), 0};
+    return {divisor(text.substr(0, comma)), divisor(text.substr(comma + 1))};
 }
 
-Highlight ParseHighlight(const std::string& text) {
-    const auto comma = text.find(',');
-    if (comma == std::string::npos) return {ParseDivisor(text), 0};
-    return {ParseDivisor(text.substr(0, comma)), ParseDivisor(text.substr(comma + 1))};
-}
+namespace {
 
 PictureFormat FormatOf(const std::string& file) {
     if (const auto format = PictureFormatOf(file)) return *format;
@@ -127,7 +129,7 @@ RenderRequest Parse(const std::vector<std::string>& args) {
             const auto list = ParseDisplayList(text);
             // Text that is no list at all is read as one display, with that message.
             if (!list && text.find_first_of(",-") == std::string::npos && Lower(text) != "all")
-                ParseInt(text, 1, kDisplayCount, "--display");
+                ReadWhole(text, 1, kDisplayCount, "--display");
             if (!list)
                 throw UsageError{"--display takes K from 1 to " + std::to_string(kDisplayCount) +
                                  ", a list such as 2,4,6, a range such as 1-" + std::to_string(kDisplayCount) +
@@ -135,24 +137,24 @@ RenderRequest Parse(const std::vector<std::string>& args) {
             options.displays = *list;
             options.displayList = true;
         } else {
-            options.display = ParseInt(text, 1, kDisplayCount, "--display");
+            options.display = ReadWhole(text, 1, kDisplayCount, "--display");
             options.displays = {options.display};
         }
     }
-    if (has("--jobs")) options.jobs = ParseInt(given["--jobs"], 1, kMaxJobs, "--jobs");
+    if (has("--jobs")) options.jobs = ReadWhole(given["--jobs"], 1, kMaxJobs, "--jobs");
     if (has("--size")) {
         const std::string size = Lower(given["--size"]);
         const auto x = size.find('x');
         if (x == std::string::npos) throw UsageError{"--size takes WxH, such as 617x639"};
-        options.width = ParseInt(size.substr(0, x), 1, kMaxSide, "the width");
-        options.height = ParseInt(size.substr(x + 1), 1, kMaxSide, "the height");
+        options.width = ReadWhole(size.substr(0, x), 1, kMaxSide, "the width");
+        options.height = ReadWhole(size.substr(x + 1), 1, kMaxSide, "the height");
     }
-    if (has("--color")) options.screenColor = ParseColor(given["--color"]);
+    if (has("--color")) options.screenColor = ReadColor(given["--color"], "--color");
     if (has("--out")) {
         options.out = given["--out"];
         options.format = FormatOf(*options.out);
     }
-    if (has("--highlight")) options.highlight = ParseHighlight(given["--highlight"]);
+    if (has("--highlight")) options.highlight = ReadHighlight(given["--highlight"], "--highlight");
     if (has("--trace")) {
         options.trace = given["--trace"];
         if (options.trace->empty()) throw UsageError{"--trace needs a file name, or - for standard output"};
@@ -184,7 +186,7 @@ ParsedArgs ParseRenderArgs(const std::vector<std::string>& args) {
         parsed.request = Parse(args);
     } catch (const UsageError& error) {
         parsed.action = ParsedArgs::Action::UsageError;
-        parsed.message = error.message;
+        parsed.message = error.what();
     }
     return parsed;
 }

@@ -5,7 +5,9 @@
 // read (the fuzz target reads lists made up at random). What needs the file
 // system, such as whether --out and --trace name one file, RunRender checks.
 
+#include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,5 +44,18 @@ struct ParsedArgs {
 };
 
 ParsedArgs ParseRenderArgs(const std::vector<std::string>& args);
+
+// One value of a request read from its text, by the rules and in the words of
+// hasse-render's messages, `what` naming the value ("--display", or "display"
+// for the Python module, which reads its keywords through these too).
+struct RequestError : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+// Plain decimal digits from `low` to `high`: "WHAT must be a whole number from LOW to HIGH".
+int ReadWhole(const std::string& text, int low, int high, const std::string& what);
+// Six hex digits RRGGBB, a # before them allowed, or "none" (any case) for clNone.
+vcl::TColor ReadColor(std::string text, const std::string& what);
+// "D" or "D,E", each from 1 to 2147483647.
+Highlight ReadHighlight(const std::string& text, const std::string& what);
 
 }  // namespace hasse

@@ -43,6 +43,10 @@ using BandCheck = std::function<bool(int done, int total)>;
 QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vector<vcl::TCanvasOp>* trace = nullptr,
                         const BandCheck& goOn = {});
 
+// The tikzpicture environment of the .tex file alone, to \input into a
+// document that loads tikz.
+std::string TikzPicture(const Picture& picture);
+
 // The SVG of a part of the picture (a rectangle in its coordinates, which may
 // reach past its edges), `size` pixels large: what a zoomed or scaled view shows.
 QByteArray PictureSvgOfPart(const Picture& picture, const QRect& part, const QSize& size);

@@ -111,6 +111,7 @@ StagedOutputs::~StagedOutputs() { Discard(); }
 
 std::string StagedOutputs::Fail(const std::string& path, int error) {
     reason_ = std::strerror(error);
+    errno_ = error;
     return "cannot write " + path + ": " + reason_;
 }
 
@@ -172,6 +173,7 @@ bool StagedOutputs::Stage(const std::string& path, std::string_view bytes, std::
         if (other.target == output.target || (exists && ::stat(other.target.c_str(), &seen) == 0 &&
                                               seen.st_dev == old.st_dev && seen.st_ino == old.st_ino)) {
             reason_ = "written twice in one run";
+            errno_ = 0;
             if (error) *error = "cannot write " + path + " twice in one run";
             return false;
         }

@@ -47,6 +47,9 @@ public:
     // The reason alone of the last failure, as the system gives it ("No
     // space left on device"), for callers that word their own message.
     const std::string& Reason() const { return reason_; }
+    // Its errno, for callers that raise the system's own kind of error; 0
+    // when the system gave none (a file named twice in one run).
+    int Errno() const { return errno_; }
 
     // Removes every file staged in this process and not yet committed, and
     // holds every other stage and commit back for good: for a process that
@@ -68,6 +71,7 @@ private:
 
     std::vector<Output> outputs_;
     std::string reason_;
+    int errno_ = 0;
 };
 
 }  // namespace hasse

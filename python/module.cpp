@@ -1,25 +1,32 @@
 // SPDX-License-Identifier: MIT
 // _hasse: the drawing of one picture for Python, through the same layouts and
-// writers as the window and hasse-render. The Pythonic surface (argument
-// checks, notebook representations) is the package around it, hasse/__init__.py.
+// writers as the window and hasse-render, and the checks of a request that
+// hasse-render's arguments go through. The Pythonic surface (keywords,
+// notebook representations) is the package around it, hasse/__init__.py.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
+#include <limits>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "batch/Batch.h"
 #include "cli/RenderArgs.h"
 #include "diagram/Display.h"
 #include "diagram/Highlight.h"
 #include "diagram/Picture.h"
+#include "diagram/PictureMap.h"
 #include "formats/Formats.h"
+#include "lattice/Arithmetic.h"
 #include "lattice/DivisorLevels.h"
 #include "outputs/StagedOutputs.h"
 #include "vcl/QtCanvas.h"
@@ -32,8 +39,9 @@ namespace {
 
 // Fonts and images need a Qt GUI application. A host that runs Qt already
 // (a PyQt or PySide program) has one, which is used as it is; otherwise one is
-// made the way hasse-render makes its own: on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise, never a screen.
+// made on the offscreen platform, whatever QT_QPA_PLATFORM says: the module
+// never shows a window, and a platform without its screen (xcb with no
+// DISPLAY) would abort the interpreter, a notebook's kernel.
 void EnsureGuiApplication() {
     if (QCoreApplication* app = QCoreApplication::instance()) {
         if (!qobject_cast<QGuiApplication*>(app))
@@ -42,10 +50,10 @@ void EnsureGuiApplication() {
                 "QCoreApplication this process has made");
         return;
     }
-    static int argc = 1;
+    // -platform outranks QT_QPA_PLATFORM.
+    static int argc = 3;
     static char name[] = "hasse", platform[] = "-platform", offscreen[] = "offscreen";
     static char* argv[] = {name, platform, offscreen, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) argc = 3;
     // Qt warns on standard error, which a notebook shows, when the process
     // has no session runtime folder (a kernel started by a service).
     static std::optional<QTemporaryDir> runtimeDir;
@@ -82,6 +90,35 @@ public:
 
     const std::vector<std::vector<std::int32_t>>& Levels() const { return picture_.Levels().DivisorTable; }
 
+    // Every cover relation (lower, upper = lower * p) among the divisors drawn, sorted.
+    std::vector<std::pair<std::int32_t, std::int32_t>> Covers() const {
+        std::vector<std::pair<std::int32_t, std::int32_t>> covers;
+        for (const auto& level : Levels())
+            for (const std::int32_t upper : level) {
+                const hasse::Factorization primes = hasse::Factorize(upper);
+                for (int i = 0; i < primes.count; ++i) covers.emplace_back(upper / primes.prime[i], upper);
+            }
+        std::sort(covers.begin(), covers.end());
+        return covers;
+    }
+
+    // Each label's centre in the picture, in pixels from its top left corner.
+    std::map<std::int32_t, std::pair<int, int>> Places() const {
+        EnsureGuiApplication();
+        std::map<std::int32_t, std::pair<int, int>> places;
+        py::gil_scoped_release unlocked;
+        vcl::TQtCanvas measure;
+        const hasse::PictureMap map = hasse::MapDisplay(picture_, measure);
+        for (const hasse::MapLabel& label : map.Labels()) places[label.value] = {label.CentreX(), label.CentreY()};
+        return places;
+    }
+
+    std::string Tikz() const {
+        EnsureGuiApplication();
+        py::gil_scoped_release unlocked;
+        return hasse::TikzPicture(picture_);
+    }
+
     std::string Trace() const {
         EnsureGuiApplication();
         std::ostringstream text;
@@ -112,9 +149,16 @@ public:
             written = outputs.Stage(path, bytes, &error) && outputs.Commit(&error);
         }
         if (!written) {
-            // "cannot write PATH: REASON", the path in the file system's encoding.
-            const py::object message = py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefault(error.c_str()));
-            if (message) PyErr_SetObject(PyExc_OSError, message.ptr());
+            // OSError(errno, reason, path) is the subclass of its errno
+            // (FileNotFoundError, PermissionError ...), as open() raises it.
+            const auto decoded = [](const std::string& text) {
+                return py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefault(text.c_str()));
+            };
+            const py::object reason = decoded(outputs.Reason()), file = decoded(path);
+            if (!reason || !file) throw py::error_already_set();
+            if (outputs.Errno() == 0) throw py::value_error(error);
+            const py::object raised = py::handle(PyExc_OSError)(outputs.Errno(), reason, file);
+            PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(raised.ptr())), raised.ptr());
             throw py::error_already_set();
         }
     }
@@ -144,6 +188,8 @@ PYBIND11_MODULE(_hasse, m) {
                 if (thrown) std::rethrow_exception(thrown);
             } catch (const vcl::EConvertError& error) {
                 PyErr_SetString(PyExc_ValueError, error.what());
+            } catch (const hasse::RequestError& error) {
+                PyErr_SetString(PyExc_ValueError, error.what());
             } catch (const vcl::Exception& error) {
                 PyErr_SetString(PyExc_RuntimeError, error.what());
             }
@@ -151,11 +197,36 @@ PYBIND11_MODULE(_hasse, m) {
 
     m.attr("DISPLAY_COUNT") = hasse::kDisplayCount;
     m.attr("MAX_SIDE") = hasse::kMaxSide;
+    m.attr("N_MIN") = std::numeric_limits<std::int32_t>::min();
+    m.attr("N_MAX") = std::numeric_limits<std::int32_t>::max();
     m.def(
         "str_to_int", [](std::string_view text) { return vcl::StrToInt(text); }, py::arg("text"),
         "N read as the window's input box reads it; ValueError for text that is not an integer.");
     m.def("is_drawn_divisor", &hasse::IsDrawnDivisor, py::arg("n"), py::arg("value"),
           "Whether the displays of N draw the divisor value.");
+    // hasse-render's own readers of its values: the same rules, the same words.
+    m.def("read_whole", &hasse::ReadWhole, py::arg("text"), py::arg("low"), py::arg("high"), py::arg("what"),
+          "Decimal digits from low to high; ValueError in hasse-render's words.");
+    m.def(
+        "read_color",
+        [](const std::string& text, const std::string& what) {
+            const vcl::TColor color = hasse::ReadColor(text, what);
+            return vcl::Fills(color) ? std::optional<std::string>(vcl::ColorToHexString(color)) : std::nullopt;
+        },
+        py::arg("text"), py::arg("what"), "RRGGBB (a # allowed) as six lower-case hex digits, or None for none.");
+    m.def(
+        "read_highlight",
+        [](const std::string& text, const std::string& what) {
+            const hasse::Highlight highlight = hasse::ReadHighlight(text, what);
+            return std::pair(highlight.d, highlight.e);
+        },
+        py::arg("text"), py::arg("what"), "\"D\" or \"D,E\" as (D, E), E 0 when not given.");
+    m.def(
+        "highlight_problem",
+        [](std::int32_t n, std::int32_t d, std::int32_t e, const std::string& what) {
+            return hasse::HighlightProblem(n, {d, e}, what);
+        },
+        py::arg("n"), py::arg("d"), py::arg("e"), py::arg("what"), "Why N cannot draw the highlight, or \"\".");
     m.def("extensions", &Extensions, "The file name extensions of the picture formats, \".png\" first.");
 
     py::class_<PythonPicture>(m, "Picture")
@@ -163,6 +234,9 @@ PYBIND11_MODULE(_hasse, m) {
              py::arg("display"), py::arg("n"), py::arg("width"), py::arg("height"), py::arg("rgb"), py::arg("d"),
              py::arg("e"))
         .def_property_readonly("levels", &PythonPicture::Levels)
+        .def_property_readonly("covers", &PythonPicture::Covers)
+        .def("places", &PythonPicture::Places)
+        .def("tikz", &PythonPicture::Tikz)
         .def("trace", &PythonPicture::Trace)
         .def("bytes", &PythonPicture::Bytes, py::arg("extension"))
         .def("save", &PythonPicture::Save, py::arg("path"));

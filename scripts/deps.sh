@@ -28,6 +28,7 @@ packages=(
   emscripten node-acorn                             # the program built for the browser
   python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pytest  # the Python module and its tests
   python3-nbclient python3-ipykernel jupyter-nbconvert python3-notebook   # the module in a notebook
+  pandoc texlive-xetex texlive-fonts-recommended texlive-plain-generic python3-networkx  # notebooks to LaTeX and PDF, the graph
   python3-setuptools python3-wheel python3-venv python3-pip python3-build dh-python  # pip install, the package
 )
 missing=()

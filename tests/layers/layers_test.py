@@ -28,7 +28,7 @@ LAYERS = {
     "cli": (["batch", "formats", "page", "outputs", "explore", "diagram", "lattice", "vcl"], True),
     "Hasse": (["formats", "page", "outputs", "explore", "diagram", "lattice", "vcl"], True),
     "app": (["cli", "formats", "Hasse", "vcl"], True),
-    "python": (["cli", "formats", "page", "outputs", "explore", "diagram", "lattice", "vcl"], True),
+    "python": (["cli", "batch", "formats", "page", "outputs", "explore", "diagram", "lattice", "vcl"], True),
     "web": (["page", "explore", "diagram", "lattice", "vcl"], False),
 }
 # Folders that may include any layer: the checks and measurements of all of them.

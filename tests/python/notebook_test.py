@@ -1,19 +1,24 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """A notebook that shows a Diagram, executed headless by nbclient on the
-python3 kernel: its output holds the page, the SVG and the PNG. Then the
+python3 kernel: its output holds the page, the PNG and the PDF. Then the
 notebook exported by `jupyter nbconvert --to html`, opened in headless
 Chromium: inside the output's frame a click on 12 lights its divisors and
 multiples, and the notebook's own page is untouched by the frame's script.
-Last, the notebook opened in the classic Jupyter Notebook, which does not
-trust it: the PNG shows where the frame was sanitised away; run again, the
-frame is back and lights 12.
+Then the classic Jupyter Notebook, which does not trust it: the PNG shows
+where the frame was sanitised away; run again, the frame is back and lights 12.
+Last, docs/python.ipynb in a virtual environment's kernel registered as
+docs/python.md says, and that notebook through nbconvert to LaTeX and PDF.
 
   notebook_test.py        (PYTHONPATH at the built package)
 """
 import base64
+import glob
+import json
 import os
+import re
 import secrets
+import shutil
 import socket
 import subprocess
 import sys
@@ -63,11 +68,20 @@ class NotebookTest(unittest.TestCase):
         self.assertEqual([o.output_type for o in outputs], ["execute_result"])
         data = outputs[0].data
         diagram = hasse.Diagram(360, display=2)
-        self.assertEqual(set(data), {"text/plain", "text/html", "image/svg+xml", "image/png"})
+        # No SVG: nbconvert would hand it to Inkscape for LaTeX, and it is the largest.
+        self.assertEqual(set(data), {"text/plain", "text/html", "image/png", "application/pdf"})
         self.assertEqual(data["text/plain"], "Diagram(360, display=2)")
         self.assertEqual(base64.b64decode(data["image/png"]), diagram.png())
-        self.assertEqual(data["image/svg+xml"], diagram.svg())
+        self.assertEqual(base64.b64decode(data["application/pdf"]), diagram._repr_pdf_())
         self.assertEqual(data["text/html"], diagram._repr_html_())
+
+    def test_1_largest_output_is_at_most_2_mb(self):
+        notebook = nbformat.v4.new_notebook()
+        notebook.cells = [nbformat.v4.new_code_cell("import hasse\nhasse.Diagram(1745944200, display=2)")]
+        NotebookClient(notebook, timeout=120, kernel_name="python3", resources={"metadata": {"path": self.work}}).execute()
+        output = notebook.cells[0].outputs[0]
+        self.assertEqual(output.data["text/plain"], "Diagram(1745944200, display=2)")
+        self.assertLessEqual(len(json.dumps(output)), 2_000_000)
 
     def test_2_exported_page_lights_in_chromium(self):
         subprocess.run(["jupyter", "nbconvert", "--to", "html", "--log-level", "WARN", self.path], check=True)
@@ -158,6 +172,78 @@ class NotebookTest(unittest.TestCase):
             browser.stop(driver)
             server.terminate()
             server.wait(timeout=30)
+
+
+class VirtualEnvironmentKernelTest(unittest.TestCase):
+    """The package in a virtual environment, as pip puts it there, and the
+    environment's kernel registered by docs/python.md's one command: a
+    notebook on that kernel imports it, with nothing on PYTHONPATH."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="hasse-venv-kernel-")
+        venv = os.path.join(cls.work, "hasse-env")
+        python = os.path.join(venv, "bin", "python")
+        subprocess.run(["/usr/bin/python3", "-m", "venv", "--system-site-packages", venv], check=True)
+        site = subprocess.run([python, "-c", "import sysconfig; print(sysconfig.get_path('platlib'))"],
+                              check=True, capture_output=True, text=True).stdout.strip()
+        built = os.path.dirname(hasse.__file__)
+        shutil.copytree(built, os.path.join(site, "hasse"), ignore=shutil.ignore_patterns("__pycache__"))
+        cls.env = {k: v for k, v in os.environ.items() if k != "PYTHONPATH"}
+        cls.env["JUPYTER_DATA_DIR"] = os.path.join(cls.work, "jupyter")
+        subprocess.run([python, "-m", "ipykernel", "install", "--user", "--name", "hasse"], env=cls.env, check=True,
+                       capture_output=True)
+        cls.venv, cls.python = venv, python
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "python.ipynb")
+        notebook = nbformat.read(source, as_version=4)
+        notebook.cells.append(nbformat.v4.new_code_cell("import sys\nprint(sys.executable)\nprint(hasse.__file__)"))
+        saved = os.environ.get("JUPYTER_DATA_DIR")
+        os.environ["JUPYTER_DATA_DIR"] = cls.env["JUPYTER_DATA_DIR"]  # where the client finds the kernel
+        try:
+            NotebookClient(notebook, timeout=120, kernel_name="hasse",
+                           resources={"metadata": {"path": cls.work}}).execute(env=cls.env)
+        finally:
+            if saved is None:
+                del os.environ["JUPYTER_DATA_DIR"]
+            else:
+                os.environ["JUPYTER_DATA_DIR"] = saved
+        cls.path = os.path.join(cls.work, "python.ipynb")
+        nbformat.write(notebook, cls.path)
+        cls.notebook = notebook
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work)
+
+    def test_1_the_kernel_is_the_environments(self):
+        printed = self.notebook.cells[-1].outputs[0].text.split()
+        self.assertEqual(printed[0], self.python)
+        self.assertTrue(printed[1].startswith(self.venv + "/"), printed[1])
+        for cell in self.notebook.cells:
+            self.assertFalse([o for o in cell.get("outputs", []) if o.output_type == "error"], cell.source)
+        shown = [o for c in self.notebook.cells if c.cell_type == "code" for o in c.outputs
+                 if "image/png" in o.get("data", {})]
+        self.assertGreaterEqual(len(shown), 2)
+
+    def test_2_latex_and_pdf_without_inkscape(self):
+        # No SVG, which nbconvert 6.5 would hand to Inkscape, absent here.
+        outputs = [o for c in self.notebook.cells for o in c.get("outputs", [])]
+        self.assertFalse([o for o in outputs if "image/svg+xml" in o.get("data", {})])
+        for to in ("latex", "pdf"):
+            subprocess.run(["jupyter", "nbconvert", "--to", to, "--log-level", "ERROR", self.path], check=True,
+                           capture_output=True, env=self.env)
+        with open(os.path.join(self.work, "python.tex"), encoding="utf-8") as tex:
+            figures = re.findall(r"\\adjustimage\{.*\}\{(python_files/[^}]+)\}", tex.read())
+        # LaTeX takes each diagram as its PDF, a vector figure.
+        self.assertGreaterEqual(len(figures), 2)
+        self.assertTrue(all(f.endswith(".pdf") for f in figures), figures)
+        self.assertTrue(glob.glob(os.path.join(self.work, "python_files", "*.pdf")))
+        text = subprocess.run(["pdftotext", os.path.join(self.work, "python.pdf"), "-"], check=True,
+                              capture_output=True, text=True).stdout
+        # The labels of 360's diagram are text in the document.
+        self.assertIn("Divisor diagrams in a notebook", text)
+        for label in ("360", "180", "120", "72"):
+            self.assertIn(label, text.split())
 
 
 if __name__ == "__main__":

@@ -5,10 +5,14 @@ the window's rules for N, and the notebook representations.
 Run by CTest with PYTHONPATH at the built package and HASSE_RENDER naming
 the renderer."""
 import base64
+import errno
 import html
 import io
 import math
+import multiprocessing
+import operator
 import os
+import pickle
 import pydoc
 import re
 import subprocess
@@ -82,20 +86,26 @@ def test_integer_likes_and_text_draw_n():
     assert hasse.Diagram("$FFFFFFFF").n == -1
 
 
-@pytest.mark.parametrize("n, text", [
-    ("abc", "'abc' is not a valid integer value"),
-    ("", "'' is not a valid integer value"),
-    ("12 ", "'12 ' is not a valid integer value"),
-    ("3.5", "'3.5' is not a valid integer value"),
-    (2**31, "'2147483648' is not a valid integer value"),
-    (-(2**31) - 1, "'-2147483649' is not a valid integer value"),
-    (Index(10**12), "'1000000000000' is not a valid integer value"),
-    ("9" * 100, "'" + "9" * 30 + "…" + "9" * 29 + "' is not a valid integer value"),
+RANGE = "n must be from -2147483648 to 2147483647, the 32-bit integers the displays draw"
+
+
+# Text keeps the input box's message; an integer is an integer, only too large.
+@pytest.mark.parametrize("n, kind, text", [
+    ("abc", ValueError, "'abc' is not a valid integer value"),
+    ("", ValueError, "'' is not a valid integer value"),
+    ("12 ", ValueError, "'12 ' is not a valid integer value"),
+    ("3.5", ValueError, "'3.5' is not a valid integer value"),
+    ("2147483648", ValueError, "'2147483648' is not a valid integer value"),
+    ("9" * 100, ValueError, "'" + "9" * 30 + "…" + "9" * 29 + "' is not a valid integer value"),
+    (2**31, OverflowError, RANGE),
+    (-(2**31) - 1, OverflowError, RANGE),
+    (Index(10**12), OverflowError, RANGE),
+    (Index(10**5000), OverflowError, RANGE),
 ])
-def test_n_that_is_no_32_bit_integer(n, text):
-    with pytest.raises(ValueError) as error:
+def test_n_that_is_no_32_bit_integer(n, kind, text):
+    with pytest.raises(kind) as error:
         hasse.Diagram(n)
-    assert str(error.value) == text
+    assert type(error.value) is kind and str(error.value) == text
 
 
 @pytest.mark.parametrize("keywords, kind, text", [
@@ -107,19 +117,46 @@ def test_n_that_is_no_32_bit_integer(n, text):
     ({"n": 12, "size": (0, 10)}, ValueError, "the width must be a whole number from 1 to 16384"),
     ({"n": 12, "size": (10, 16385)}, ValueError, "the height must be a whole number from 1 to 16384"),
     ({"n": 12, "size": 617}, TypeError, "size must be a pair (width, height)"),
-    ({"n": 12, "color": "red"}, ValueError, "color takes six hex digits, RRGGBB, or None"),
-    ({"n": 12, "color": 0xFF0000}, ValueError, "color takes six hex digits, RRGGBB, or None"),
+    ({"n": 12, "display": 10**5000}, ValueError, "display must be a whole number from 1 to 6"),
+    ({"n": 12, "color": "red"}, ValueError, "color takes six hex digits, RRGGBB, or none"),
+    ({"n": 12, "color": 0xFF0000}, TypeError, "color must be text, RRGGBB, or None, not int"),
     ({"n": 360, "highlight": 7}, ValueError, "highlight: 7 does not divide N = 360"),
     ({"n": 360, "highlight": (12, 7)}, ValueError, "highlight: 7 does not divide N = 360"),
     ({"n": -5, "highlight": 5}, ValueError, "highlight: only 1 is drawn for N = -5"),
-    ({"n": 360, "highlight": 0}, ValueError, "highlight takes D or (D, E): whole numbers from 1 to 2147483647"),
-    ({"n": 360, "highlight": (1, 2, 3)}, ValueError,
-     "highlight takes D or (D, E): whole numbers from 1 to 2147483647"),
+    ({"n": 360, "highlight": 0}, ValueError, "highlight takes D or D,E: whole numbers from 1 to 2147483647"),
+    ({"n": 360, "highlight": -12}, ValueError, "highlight takes D or D,E: whole numbers from 1 to 2147483647"),
+    ({"n": 360, "highlight": 2**40}, ValueError, "highlight takes D or D,E: whole numbers from 1 to 2147483647"),
+    ({"n": 360, "highlight": ()}, ValueError, "highlight takes D or D,E: whole numbers from 1 to 2147483647"),
+    ({"n": 360, "highlight": (1, 2, 3)}, ValueError, "highlight takes D or D,E: whole numbers from 1 to 2147483647"),
+    ({"n": 360, "highlight": "12"}, TypeError, "highlight must be an integer, not str"),
 ])
 def test_bad_arguments(keywords, kind, text):
     with pytest.raises(kind) as error:
         hasse.Diagram(**keywords)
     assert str(error.value) == text
+
+
+# The module reads each value with hasse-render's own readers: the same rule
+# gives the same words, the keyword named where the renderer names its option.
+@pytest.mark.parametrize("keywords, args", [
+    ({"display": 7}, ["--display", "7"]),
+    ({"display": 0}, ["--display", "0"]),
+    ({"size": (0, 10)}, ["--size", "0x10"]),
+    ({"size": (10, 16385)}, ["--size", "10x16385"]),
+    ({"color": "#12345g"}, ["--color", "#12345g"]),
+    ({"color": "1234567"}, ["--color", "1234567"]),
+    ({"highlight": 0}, ["--highlight", "0"]),
+    ({"highlight": (12, 0)}, ["--highlight", "12,0"]),
+    ({"highlight": 7}, ["--highlight", "7"]),
+    ({"highlight": (12, 7)}, ["--highlight", "12,7"]),
+])
+def test_refusals_are_the_renderers(keywords, args):
+    run = subprocess.run([RENDER, *args, "--trace", "-", "--", "360"], capture_output=True, text=True)
+    assert run.returncode == 2
+    with pytest.raises(ValueError) as error:
+        hasse.Diagram(360, **keywords)
+    said = re.sub(r"^(display|color|highlight)\b", r"--\1", str(error.value))
+    assert run.stderr.splitlines()[0] == "hasse-render: " + said
 
 
 def omega(n):
@@ -185,13 +222,6 @@ def test_save_whole_or_not_at_all(tmp_path):
     with pytest.raises(ValueError, match=r"must end in \.png, \.svg, \.pdf, \.tex, \.dot or \.html"):
         diagram.save(tmp_path / "x.jpg")
     assert list(tmp_path.iterdir()) == []
-    with pytest.raises(OSError, match="cannot write .*missing/x.png"):
-        diagram.save(str(tmp_path / "missing" / "x.png"))
-    # A folder in the way is no file to replace; nothing of the picture is left beside it.
-    (tmp_path / "taken.svg").mkdir()
-    with pytest.raises(OSError, match="cannot write"):
-        diagram.save(tmp_path / "taken.svg")
-    assert [p.name for p in tmp_path.iterdir()] == ["taken.svg"]
     # An existing file is replaced whole.
     target = tmp_path / "old.png"
     target.write_bytes(b"old")
@@ -199,10 +229,47 @@ def test_save_whole_or_not_at_all(tmp_path):
     assert target.read_bytes() == diagram.png()
 
 
-def test_notebook_representations():
+def path_for(tmp_path, case):
+    if case == "missing folder":
+        return tmp_path / "missing" / "x.png"
+    if case == "a folder":
+        (tmp_path / "taken.svg").mkdir()
+        return tmp_path / "taken.svg"
+    if case == "a file as folder":
+        (tmp_path / "file").write_bytes(b"")
+        return tmp_path / "file" / "x.png"
+    if os.geteuid() == 0:
+        return "/sys/hasse-test.png"  # refused even to root
+    (tmp_path / "closed").mkdir(mode=0o500)
+    return tmp_path / "closed" / "x.png"
+
+
+# What open() raises for the same path, errno and file name set; nothing of
+# the picture left behind.
+@pytest.mark.parametrize("case, kind, code", [
+    ("missing folder", FileNotFoundError, errno.ENOENT),
+    ("a folder", IsADirectoryError, errno.EISDIR),
+    ("a file as folder", NotADirectoryError, errno.ENOTDIR),
+    ("a folder not ours to write", PermissionError, errno.EACCES),
+])
+def test_save_raises_what_open_raises(tmp_path, case, kind, code):
+    path = path_for(tmp_path, case)
+    before = sorted(tmp_path.rglob("*"))
+    with pytest.raises(kind) as error:
+        hasse.Diagram(360).save(path)
+    with pytest.raises(kind):
+        open(path, "wb")
+    assert (error.value.errno, error.value.strerror, error.value.filename) == (code, os.strerror(code), str(path))
+    assert sorted(tmp_path.rglob("*")) == before
+
+
+def test_notebook_representations(tmp_path):
     diagram = hasse.Diagram(360, display=2, highlight=12)
     assert diagram._repr_png_() == diagram.png() and diagram._repr_png_().startswith(b"\x89PNG")
-    assert diagram._repr_svg_() == diagram.svg()
+    diagram.save(tmp_path / "d.pdf")
+    assert diagram._repr_pdf_() == (tmp_path / "d.pdf").read_bytes()
+    # No SVG, which nbconvert would send to Inkscape.
+    assert not hasattr(diagram, "_repr_svg_")
     frame = diagram._repr_html_()
     match = re.fullmatch(r'<iframe ([^>]*) srcdoc="([^"]*)"><img ([^>]*)></iframe>', frame)
     assert match, frame[:300]
@@ -263,3 +330,159 @@ def test_quiet_outside_a_session_and_the_locale_kept():
               "(before, locale.setlocale(locale.LC_ALL))\nprint('ok')")
     run = subprocess.run([sys.executable, "-c", script], env=env, capture_output=True, text=True)
     assert (run.returncode, run.stdout, run.stderr) == (0, "ok\n", "")
+
+
+def test_an_abort_free_kernel_whatever_the_platform():
+    """A kernel whose environment names a platform without its screen: the
+    module draws offscreen all the same, where xcb would abort the process."""
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env["QT_QPA_PLATFORM"] = "xcb"
+    script = "import hasse\nassert hasse.Diagram(6).png().startswith(b'\\x89PNG')\nprint('ok')"
+    run = subprocess.run([sys.executable, "-c", script], env=env, capture_output=True, text=True)
+    assert (run.returncode, run.stdout) == (0, "ok\n"), run.stderr
+
+
+def brute_divisors(n):
+    return [d for d in range(1, n + 1) if n % d == 0] if n >= 1 else [1]
+
+
+def is_prime(p):
+    return p > 1 and all(p % q for q in range(2, math.isqrt(p) + 1))
+
+
+@pytest.mark.parametrize("n", [-7, 0, 1, 2, 12, 97, 360, 1024, 720720])
+def test_the_divisor_poset(n):
+    diagram = hasse.Diagram(n, display=4)
+    divisors = sorted({d for d in brute_divisors(abs(n) if n > 1 else 1)})
+    assert diagram.divisors == divisors
+    assert len(diagram) == diagram.divisor_count == len(divisors)
+    assert list(diagram) == divisors
+    assert all(d in diagram for d in divisors)
+    assert not any(x in diagram for x in (0, -1, -12, 2**40, "12", None) + ((n + 1,) if n > 1 else ()))
+    assert diagram.covers == sorted((a, b) for a in divisors for b in divisors if b % a == 0 and is_prime(b // a))
+    assert 12 in hasse.Diagram(360) and 7 not in hasse.Diagram(360) and 1 in hasse.Diagram(-5)
+
+
+# Equal, and hashed alike, exactly when the pictures are the same.
+@pytest.mark.parametrize("a, b, equal", [
+    (hasse.Diagram(360), hasse.Diagram("360"), True),
+    (hasse.Diagram(360, color="#FF0000"), hasse.Diagram(360, size=[617, 639]), True),
+    (hasse.Diagram(0), hasse.Diagram(1), True),                      # both draw 1
+    (hasse.Diagram(16, display=3), hasse.Diagram(16, display=1), True),  # one prime: the rows
+    (hasse.Diagram(360, highlight=12), hasse.Diagram(360, highlight=(12,)), True),
+    (hasse.Diagram(360), hasse.Diagram(360, display=2), False),
+    (hasse.Diagram(360), hasse.Diagram(360, color="ff0001"), False),
+    (hasse.Diagram(360), hasse.Diagram(360, size=(617, 640)), False),
+    (hasse.Diagram(360), hasse.Diagram(360, highlight=12), False),
+    (hasse.Diagram(360, highlight=12), hasse.Diagram(360, highlight=(12, 30)), False),
+    (hasse.Diagram(360), hasse.Diagram(720), False),
+])
+def test_equal_by_what_is_drawn(a, b, equal):
+    assert (a == b) == equal and (a != b) == (not equal)
+    assert (a.png() == b.png()) == equal
+    if equal:
+        assert hash(a) == hash(b) and len({a, b}) == 1
+    assert a != 360 and a == a
+
+
+def test_pickled_and_through_a_pool():
+    diagrams = [hasse.Diagram(360, display=5, highlight=(12, 30)), hasse.Diagram(-3, size=(10, 20), color=None),
+                hasse.Diagram(1745944200, display=2, color="336699")]
+    for diagram in diagrams:
+        back = pickle.loads(pickle.dumps(diagram))
+        assert back == diagram and repr(back) == repr(diagram) and back.png() == diagram.png()
+    # Fresh processes, which start the module anew.
+    with multiprocessing.get_context("spawn").Pool(2) as pool:
+        assert pool.map(operator.methodcaller("png"), diagrams) == [d.png() for d in diagrams]
+        assert pool.map(hasse.Diagram, [360, 210]) == [hasse.Diagram(360), hasse.Diagram(210)]
+
+
+def label_centres(trace):
+    """Each label's centre from the renderer's trace: TextOut X Y W H TEXT."""
+    centres = {}
+    for line in trace.splitlines():
+        parts = line.split(" ")
+        if parts[0] == "TextOut":
+            x, y, w, h = map(int, parts[1:5])
+            centres[int(parts[5])] = (x + w // 2, y + h // 2)
+    return centres
+
+
+@pytest.mark.parametrize("n, display", [(360, 1), (360, 6), (2310, 3), (1745944200, 2)])
+def test_to_networkx(n, display):
+    diagram = hasse.Diagram(n, display=display)
+    graph = diagram.to_networkx()
+    assert graph.is_directed() and sorted(graph.nodes) == diagram.divisors
+    assert sorted(graph.edges) == diagram.covers
+    for height, level in enumerate(diagram.levels):
+        assert all(graph.nodes[d]["level"] == height for d in level)
+    assert {d: graph.nodes[d]["place"] for d in graph.nodes} == label_centres(
+        render("--display", str(display), "--trace", "-", "--", str(n)).decode())
+
+
+def test_tikz_alone_goes_into_a_document(tmp_path):
+    diagram = hasse.Diagram(360, display=4, highlight=12)
+    picture = diagram.tikz()
+    assert picture.startswith("\\begin{tikzpicture}") and picture.endswith("\\end{tikzpicture}\n")
+    diagram.save(tmp_path / "whole.tex")
+    whole = (tmp_path / "whole.tex").read_text()
+    assert "\\documentclass" in whole and picture in whole and "\\documentclass" not in picture
+    (tmp_path / "hasse.tex").write_text(picture)
+    (tmp_path / "paper.tex").write_text("\\documentclass{article}\n\\usepackage{tikz}\n\\begin{document}\n"
+                                        "A diagram:\n\n\\input{hasse}\n\\end{document}\n")
+    subprocess.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", "paper.tex"], cwd=tmp_path,
+                   check=True, capture_output=True)
+    info = subprocess.run(["pdfinfo", str(tmp_path / "paper.pdf")], check=True, capture_output=True, text=True)
+    assert re.search(r"Pages:\s+1\b", info.stdout)
+
+
+def documented_diagrams():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    for doc in ("README.md", "docs/python.md"):
+        with open(os.path.join(root, doc), encoding="utf-8") as text:
+            for block in re.findall(r"```python\n(.*?)```", text.read(), re.S):
+                for call in re.findall(r"hasse\.Diagram\([^)]*\)", block):
+                    yield doc, call
+
+
+@pytest.mark.parametrize("doc, call", list(documented_diagrams()))
+def test_the_documented_examples_show_every_divisor(doc, call):
+    diagram = eval(call, {"hasse": hasse})  # noqa: S307 (the docs' own code)
+    width, height = diagram.size
+    labels = []
+    for line in diagram.trace().splitlines():
+        parts = line.split(" ")
+        if parts[0] in ("TextOut", "Rectangle"):
+            x1, y1, a, b = map(int, parts[1:5])
+            x2, y2 = (x1 + a, y1 + b) if parts[0] == "TextOut" else (a, b)
+            assert 0 <= x1 and x2 <= width and 0 <= y1 and y2 <= height, (doc, call, line)
+            if parts[0] == "TextOut":
+                labels.append(int(parts[5]))
+    assert sorted(labels) == diagram.divisors
+
+
+class Poset:
+    """What Diagram asks of a poset, as Sage's posets.DivisorLattice(N) has it."""
+
+    def __init__(self, elements, covers):
+        self.elements, self.covers = elements, covers
+
+    def __iter__(self):
+        return iter(self.elements)
+
+    def top(self):
+        return max(self.elements, key=operator.index) if self.elements else None
+
+    def cover_relations(self):
+        return [list(pair) for pair in self.covers]
+
+
+def test_a_divisor_lattice_is_drawn_as_its_top():
+    twelve = Poset([Index(d) for d in (1, 2, 3, 4, 6, 12)], [(1, 2), (1, 3), (2, 4), (2, 6), (3, 6), (4, 12), (6, 12)])
+    assert hasse.Diagram(twelve, display=2) == hasse.Diagram(12, display=2) and hasse.Diagram(twelve).n == 12
+    with pytest.raises(ValueError, match="^the poset is not the divisor lattice of its top, 12$"):
+        hasse.Diagram(Poset([1, 2, 3, 4, 6, 12], [(1, 2), (1, 3), (2, 4), (3, 6), (4, 12), (6, 12)]))
+    with pytest.raises(ValueError, match="^the poset is not the divisor lattice of its top, 3$"):
+        hasse.Diagram(Poset([0, 1, 2, 3], [(0, 1), (1, 2), (2, 3)]))
+    with pytest.raises(TypeError, match="^a poset without a top is no divisor lattice$"):
+        hasse.Diagram(Poset([], []))
