@@ -118,13 +118,38 @@ TEST_F(RenderTest, SizeSpellings) {
     }
 }
 
-TEST_F(RenderTest, NegativeNAfterDoubleDash) {
-    const RenderRun run = Render({"--trace", "-", "--", "-5"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const auto lines = Lines(run.out);
-    EXPECT_EQ(Count(lines, "LineTo "), 0);
-    ASSERT_EQ(Count(lines, "TextOut "), 1);
-    EXPECT_NE(lines.back().find(" 1"), std::string::npos);
+// After "--" every argument is N, whatever it starts with: read as the input
+// box reads it, a negative N drawing 1 and anything else refused as no integer.
+TEST_F(RenderTest, EverythingAfterDoubleDashIsN) {
+    const struct {
+        std::vector<std::string> after;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"-5"}, 0, ""},
+        {{"-$10"}, 0, ""},
+        {{"-0x7fffffff"}, 0, ""},
+        {{"--5"}, 1, "hasse-render: '--5' is not a valid integer value\n"},
+        {{"-x"}, 1, "hasse-render: '-x' is not a valid integer value\n"},
+        {{"--"}, 1, "hasse-render: '--' is not a valid integer value\n"},
+        {{"--trace"}, 1, "hasse-render: '--trace' is not a valid integer value\n"},
+        {{"--help"}, 1, "hasse-render: '--help' is not a valid integer value\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--trace", "-", "--"};
+        args.insert(args.end(), c.after.begin(), c.after.end());
+        const RenderRun run = Render(args);
+        EXPECT_EQ(run.status, c.status) << c.after[0];
+        EXPECT_EQ(run.err, c.message) << c.after[0];
+        if (c.status != 0) continue;
+        const auto lines = Lines(run.out);
+        EXPECT_EQ(Count(lines, "LineTo "), 0) << c.after[0];
+        ASSERT_EQ(Count(lines, "TextOut "), 1) << c.after[0];
+        EXPECT_NE(lines.back().find(" 1"), std::string::npos) << c.after[0];
+    }
+    // Before "--", an argument that starts with - is still an option.
+    EXPECT_EQ(Render({"--trace", "-", "--5"}).status, 2);
+    EXPECT_EQ(Render({"--trace", "-", "6", "--", "-x"}).status, 2) << "two N for one trace";
 }
 
 TEST_F(RenderTest, PictureFormatsByExtension) {
