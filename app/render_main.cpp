@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
     // Help, the version and usage errors are answered before Qt starts.
     if (parsed.action != hasse::ParsedArgs::Action::Draw)
         return hasse::RunRender(parsed, std::cout, std::cerr, streams);
-    // A renderer needs fonts, never a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A renderer needs fonts, never a screen: offscreen whatever the session
+    // asks for, so that no missing or unreachable display can stop it.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     hasse::EndOnSignalsCleanly();
     // Qt's start-up looks for a Flatpak marker in the session's runtime
     // directory and warns on standard error when there is none; outside a
@@ -58,7 +59,11 @@ int main(int argc, char** argv) {
         }
     }
     vcl::UseFileFontConfig();
-    new QGuiApplication(argc, argv);  // never destroyed: see the exit below
+    // Qt is shown none of the arguments, which are all ours: it would read
+    // "--display 2" or "-- -platform x" as its own options.
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argv[0], nullptr};
+    new QGuiApplication(qtArgc, qtArgv);  // never destroyed: see the exit below
     const int status = hasse::RunRender(parsed, std::cout, std::cerr, streams);
     // Every file is written and committed by now. Tearing Qt down (plugins,
     // font database) would cost a script drawing hundreds of pictures a few
