@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -515,6 +517,32 @@ TEST_F(RenderTest, PdfPageIsExactAndReproducible) {
     unsetenv("SOURCE_DATE_EPOCH");
     EXPECT_EQ(ReadFile(again), ReadFile(pdf));
     EXPECT_NE(ReadFile(pdf).find("/CreationDate (D:20231114221320Z)"), std::string::npos);
+}
+
+// A locale that writes a decimal comma (scripts/deps.sh makes de_DE.UTF-8)
+// changes no byte of any format: a PDF's page box keeps its points.
+TEST_F(RenderTest, EveryFormatIsTheSameInACommaLocale) {
+    unsetenv("SOURCE_DATE_EPOCH");
+    std::map<std::string, std::string> inC;
+    for (const FormatName& format : kFormats) {
+        const fs::path file = dir / ("c" + std::string(format.extension));
+        ASSERT_EQ(Render({"--display", "2", "--size", "617x639", "--out", file.string(), "360"}).status, 0);
+        inC[std::string(format.extension)] = ReadFile(file);
+    }
+    EXPECT_NE(inC[".pdf"].find("/MediaBox [0 -0.250000 462.750000 479.000000]"), std::string::npos);
+    for (const int category : {LC_ALL, LC_NUMERIC}) {
+        const std::string old = setlocale(category, nullptr);
+        ASSERT_NE(setlocale(category, "de_DE.UTF-8"), nullptr) << "scripts/deps.sh makes de_DE.UTF-8";
+        char comma[8];
+        std::snprintf(comma, sizeof comma, "%.1f", 0.5);
+        for (const FormatName& format : kFormats) {
+            const fs::path file = dir / ("de" + std::string(format.extension));
+            EXPECT_EQ(Render({"--display", "2", "--size", "617x639", "--out", file.string(), "360"}).status, 0);
+            EXPECT_TRUE(ReadFile(file) == inC[std::string(format.extension)]) << format.extension;
+        }
+        setlocale(category, old.c_str());
+        EXPECT_STREQ(comma, "0,5") << "the locale writes a comma";
+    }
 }
 
 // pdflatex compiles the picture at every allowed size. A side of one pixel
