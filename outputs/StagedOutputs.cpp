@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -183,7 +184,11 @@ bool StagedOutputs::Stage(const std::string& path, std::string_view bytes, std::
     const auto slash = output.target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : output.target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? output.target : output.target.substr(slash + 1);
-    std::string staged = folder + "." + name + ".XXXXXX";
+    // ".NAME.XXXXXX", the name cut (at a character) where the whole would be
+    // longer than a name may be, so that names of every length are staged.
+    std::size_t keep = std::min(name.size(), std::size_t{NAME_MAX} - 8);
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    std::string staged = folder + "." + name.substr(0, keep) + ".XXXXXX";
     int fd = -1;
     {
         std::lock_guard lock(StagingLock());

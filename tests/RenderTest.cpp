@@ -3,6 +3,7 @@
 
 #include "GuiApplication.h"
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -730,39 +732,76 @@ TEST_F(RenderTest, AReplacedFileKeepsItsModeAndOwner) {
     EXPECT_EQ(StateOf(fresh).mode, fs::perms(0644));
 }
 
-// Where no temporary file can be made beside it (here its name leaves no room
-// for one), a file we may write is written into.
-TEST_F(RenderTest, NoRoomForATemporaryWritesTheFileItself) {
-    const fs::path png = dir / (std::string(251, 'p') + ".png"), trace = dir / (std::string(250, 't') + ".tr");
-    { std::ofstream(png) << "old"; }
-    { std::ofstream(trace) << "old"; }
-    const RenderRun run = Render({"--out", png.string(), "--trace", trace.string(), "210"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG");
-    EXPECT_EQ(ReadFile(trace).rfind("Brush.Color ff0000\n", 0), 0u);
-    EXPECT_EQ(Names(dir).size(), 2u);
-    fs::remove(png);
-    const RenderRun fresh = Render({"--out", png.string(), "210"});
-    EXPECT_EQ(fresh.status, 1);
-    EXPECT_EQ(fresh.err, "hasse-render: cannot write " + png.string() + ": File name too long\n");
+// A name of any length the file system takes is staged beside itself and
+// replaces the old file, as a short one does.
+TEST_F(RenderTest, NamesOfEveryLengthAreReplaced) {
+    for (const std::size_t length : {247, 248, 251, 254, 255}) {
+        // The longest ends in a character of two bytes, which the staged name may not cut.
+        const std::string stem = length == 255 ? std::string(length - 6, 'p') + "\xc3\xa9" : std::string(length - 4, 'p');
+        const fs::path png = dir / (stem + ".png"), trace = dir / (std::string(length - 3, 't') + ".tr");
+        { std::ofstream(png) << "old"; }
+        struct stat before {};
+        ASSERT_EQ(stat(png.c_str(), &before), 0);
+        const RenderRun run = Render({"--out", png.string(), "--trace", trace.string(), "210"});
+        ASSERT_EQ(run.status, 0) << length << ": " << run.err;
+        struct stat after {};
+        ASSERT_EQ(stat(png.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << length << ": replaced, not written into";
+        EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG") << length;
+        EXPECT_EQ(ReadFile(trace).rfind("Brush.Color ff0000\n", 0), 0u) << length;
+        EXPECT_EQ(Names(dir).size(), 2u) << length;
+        fs::remove(png);
+        fs::remove(trace);
+    }
 }
 
-// Where no temporary file can be made and the disk fills (a file size limit
-// stands in for it), the file written into keeps its old bytes, whole.
-TEST_F(RenderTest, AFileWrittenIntoIsNeverLeftCut) {
-    const fs::path png = dir / (std::string(251, 'p') + ".png");
-    const std::string old(3000, 'o');
-    { std::ofstream(png) << old; }
-    RenderRun run;
-    {
-        const FileSizeLimit limit(8192);
-        ASSERT_TRUE(limit.Held());
-        run = Render({"--display", "2", "--out", png.string(), "1745944200"});
+// Runs `body` in a child process, as nobody when we are root (whom no
+// folder's mode stops); its exit status, 0 when all went as it expects.
+int InAChildAsNobody(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(body());
     }
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "hasse-render: cannot write " + png.string() + ": File too large\n");
-    EXPECT_EQ(ReadFile(png), old);
-    EXPECT_EQ(Names(dir).size(), 1u);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + status;
+}
+
+// Where no temporary file can be made beside it (a folder we may not write),
+// a file we may write is written into; when the disk fills (a file size
+// limit stands in for it) it keeps its old bytes, whole. A new file there
+// is refused as the shell refuses it.
+TEST_F(RenderTest, AFileInAFolderWeMayNotWriteIsWrittenIntoAndNeverLeftCut) {
+    const fs::path folder = dir / "locked", png = folder / "p.png", fresh = folder / "fresh.png";
+    fs::create_directory(folder);
+    const std::string old(3000, 'o'), picture(20000, 'n');
+    { std::ofstream(png) << old; }
+    fs::permissions(png, fs::perms(0666));
+    fs::permissions(folder, fs::perms(0555));
+    fs::permissions(dir, fs::perms(0755));
+    const int status = InAChildAsNobody([&] {
+        std::string error;
+        {
+            const FileSizeLimit limit(8192);
+            if (!limit.Held()) return 1;
+            StagedOutputs full;
+            if (!full.Stage(png.string(), picture, &error)) return 2;
+            if (full.Commit(&error)) return 3;
+            if (error != "cannot write " + png.string() + ": File too large") return 4;
+        }
+        if (ReadFile(png) != old) return 5;
+        StagedOutputs files;
+        if (!files.Stage(png.string(), picture, &error) || !files.Commit(&error)) return 6;
+        StagedOutputs refused;
+        if (refused.Stage(fresh.string(), "x", &error)) return 7;
+        return error == "cannot write " + fresh.string() + ": Permission denied" ? 0 : 8;
+    });
+    fs::permissions(folder, fs::perms(0755));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFile(png), picture);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"p.png"});
 }
 
 // A symbolic link at --out is written through, as the shell writes through
