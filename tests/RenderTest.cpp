@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/Progress.h"
 #include "cli/Render.h"
 #include "cli/RenderOptions.h"
 #include "diagram/DisplayNames.h"
@@ -519,6 +520,44 @@ TEST_F(RenderTest, PdfPageIsExactAndReproducible) {
     unsetenv("SOURCE_DATE_EPOCH");
     EXPECT_EQ(ReadFile(again), ReadFile(pdf));
     EXPECT_NE(ReadFile(pdf).find("/CreationDate (D:20231114221320Z)"), std::string::npos);
+}
+
+// SOURCE_DATE_EPOCH dates a PDF when it is whole seconds up to the end of
+// 9999, and is refused in one line otherwise; no other format reads it.
+TEST_F(RenderTest, SourceDateEpochIsADateOrRefused) {
+    const fs::path pdf = dir / "d.pdf", png = dir / "d.png";
+    const struct {
+        std::string epoch, date;  // "" for a refusal
+    } cases[] = {
+        {"0", "D:19700101000000Z"},
+        {"0001700000000", "D:20231114221320Z"},
+        {"253402300799", "D:99991231235959Z"},
+        {"253402300800", ""},
+        {"99999999999999999999", ""},
+        {"abc", ""},
+        {"-1", ""},
+        {"+5", ""},
+        {"1e9", ""},
+        {" 5", ""},
+        {"5\x1b[2J", ""},
+    };
+    for (const auto& c : cases) {
+        setenv("SOURCE_DATE_EPOCH", c.epoch.c_str(), 1);
+        const RenderRun run = Render({"--out", pdf.string(), "12"});
+        const RenderRun other = Render({"--out", png.string(), "12"});
+        unsetenv("SOURCE_DATE_EPOCH");
+        EXPECT_EQ(other.status, 0) << c.epoch;
+        if (c.date.empty()) {
+            EXPECT_EQ(run.status, 1) << c.epoch;
+            EXPECT_EQ(run.err, "hasse-render: SOURCE_DATE_EPOCH must be whole seconds from 0 to 253402300799, not '" +
+                                   Printable(c.epoch) + "'\n");
+            EXPECT_FALSE(fs::exists(pdf)) << c.epoch;
+        } else {
+            EXPECT_EQ(run.status, 0) << c.epoch << run.err;
+            EXPECT_NE(ReadFile(pdf).find("/CreationDate (" + c.date + ")"), std::string::npos) << c.epoch;
+        }
+        fs::remove(pdf);
+    }
 }
 
 // A locale that writes a decimal comma (scripts/deps.sh makes de_DE.UTF-8)
