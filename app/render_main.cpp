@@ -4,6 +4,8 @@
 #include <unistd.h>
 #include <QFile>
 #include <QGuiApplication>
+#include <QString>
+#include <QtGlobal>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,19 @@
 #include "cli/Render.h"
 #include "cli/RenderArgs.h"
 #include "vcl/QtCanvas.h"
+
+namespace {
+
+QtMessageHandler g_qtMessages = nullptr;
+
+// An image Qt cannot allocate is the renderer's own message, "not enough
+// memory to draw the WxH picture"; Qt's warning of it would come first.
+void LeaveOutImageMemoryWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QImage: out of memory"))) return;
+    if (g_qtMessages) g_qtMessages(type, context, message);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // A run of many pictures allocates the same large buffers for each one:
@@ -58,6 +73,7 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    g_qtMessages = qInstallMessageHandler(LeaveOutImageMemoryWarnings);
     vcl::UseFileFontConfig();
     // Qt is shown none of the arguments, which are all ours: it would read
     // "--display 2" or "-- -platform x" as its own options.

@@ -186,7 +186,9 @@ public:
         bar.Erase();
         if (!list_.InputError().empty()) err_ << "hasse-render: " << Printable(list_.InputError()) << '\n';
         if (one_) return usage ? 2 : failed > 0 || outFailed ? 1 : 0;
-        if (failed > 0) err_ << "hasse-render: " << failed << " of " << pictures << " pictures failed\n";
+        if (failed > 0)
+            err_ << "hasse-render: " << failed << " of " << pictures << (pictures == 1 ? " picture" : " pictures")
+                 << " failed\n";
         return failed > 0 || outFailed || !list_.InputError().empty() ? 1 : 0;
     }
 
@@ -204,7 +206,7 @@ private:
         try {
             N = vcl::StrToInt(item.text);
         } catch (const vcl::EConvertError& error) {
-            return error.what();
+            return error.Message();
         }
         for (const std::int32_t chosen : {options_.look.highlight.d, options_.look.highlight.e}) {
             if (chosen == 0 || IsDrawnDivisor(N, chosen)) continue;

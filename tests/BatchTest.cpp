@@ -21,6 +21,7 @@
 
 #include "batch/Batch.h"
 #include "batch/Memory.h"
+#include "batch/Progress.h"
 #include "cli/Render.h"
 #include "support/Files.h"
 #include "support/RenderRun.h"
@@ -256,6 +257,74 @@ TEST_F(BatchTest, StandardInputOfAnyShape) {
     EXPECT_TRUE(fs::exists(dir / "batch" / "8.txt"));
     const RenderRun one = Render({"--trace", "-", "--", "\x1b[2J\x9b\xc2\x9b\xc3\xa9"});
     EXPECT_EQ(one.err, "hasse-render: '\\x1b[2J\\x9b\\xc2\\x9b\xc3\xa9' is not a valid integer value\n");
+}
+
+// A message shows what the text holds: a NUL byte does not end it, and
+// characters a terminal shows as nothing or that turn the line around
+// (past line 1 too, where a byte-order mark is no longer skipped) are escaped.
+TEST_F(BatchTest, InputThatATerminalWouldHideIsShownEscaped) {
+    const std::string pattern = (dir / "batch" / "{n}.txt").string();
+    const RenderRun run = Render({"--trace", pattern, "-"}, std::string("\0\n", 2) +
+                                                                "1\xEF\xBB\xBF"
+                                                                "3\n\xEF\xBB\xBF"
+                                                                "13\n5\xE2\x80\x8B\n\xE2\x80\xAE"
+                                                                "21\n\xC2\xA0"
+                                                                "6\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
+                                  "hasse-render: line 1 of standard input: '\\x00' is not a valid integer value",
+                                  "hasse-render: line 2 of standard input: '1\\ufeff3' is not a valid integer value",
+                                  "hasse-render: line 3 of standard input: '\\ufeff13' is not a valid integer value",
+                                  "hasse-render: line 4 of standard input: '5\\u200b' is not a valid integer value",
+                                  "hasse-render: line 5 of standard input: '\\u202e21' is not a valid integer value",
+                                  "hasse-render: line 6 of standard input: '\\u00a06' is not a valid integer value",
+                                  "hasse-render: 6 of 6 pictures failed",
+                              }));
+    // A list of one picture that is not one N counts it as one.
+    EXPECT_EQ(Lines(Render({"--trace", pattern, "-"}, "x\n").err).back(), "hasse-render: 1 of 1 picture failed");
+}
+
+TEST(Printable, EscapesWhatATerminalWouldNotShowAsItIs) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"abc 12", "abc 12"},
+        {"\x1b[2J\x07\x7f", "\\x1b[2J\\x07\\x7f"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\xC2\x9B", "\\xc2\\x9b"},  // C1
+        {"\xE9t\xE9", "\\xe9t\\xe9"},  // Latin-1, no UTF-8
+        {"\xEF\xBB\xBF", "\\ufeff"},
+        {"\xE2\x80\x8B\xE2\x80\x8D", "\\u200b\\u200d"},
+        {"\xE2\x80\xAE\xE2\x81\xA6", "\\u202e\\u2066"},
+        {"\xC2\xA0\xE3\x80\x80", "\\u00a0\\u3000"},  // no-break and ideographic spaces
+        {"\xE2\x80\xA8", "\\u2028"},
+        {"\xC2\xAD", "\\u00ad"},  // soft hyphen
+        {"\xF3\xA0\x80\x81", "\\U000e0001"},  // a tag
+        {"\xEE\x80\x80", "\\ue000"},  // private use
+        {"caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xE2\x80\xA6 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xE2\x80\xA6 \xF0\x9F\x98\x80"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(Printable(text), shown) << shown;
+}
+
+// The progress line fits the width it is given, dropping the bar, the time
+// left, the rate and the word before it cuts a number; too narrow, it is empty.
+TEST(ProgressLine, FitsEveryWidthAndNeverCutsANumber) {
+    const std::string whole = ProgressBar::Line(12, 100, 2.0, 200);
+    EXPECT_EQ(whole, "[###...........................] 12/100 pictures  6/s  0:15 left");
+    const std::pair<std::size_t, std::string> cases[] = {
+        {80, whole},
+        {44, "[#.........] 12/100 pictures  6/s  0:15 left"},
+        {43, "12/100 pictures  6/s  0:15 left"},
+        {25, "12/100 pictures  6/s"},
+        {18, "12/100 pictures"},
+        {15, "12/100 pictures"},
+        {14, "12/100"},
+        {6, "12/100"},
+        {5, ""},
+        {1, ""},
+        {0, ""},
+    };
+    for (const auto& [width, line] : cases) EXPECT_EQ(ProgressBar::Line(12, 100, 2.0, width), line) << width;
+    EXPECT_EQ(ProgressBar::Line(1234, std::nullopt, 2.0, 3), "");
+    EXPECT_EQ(ProgressBar::Line(1234, std::nullopt, 2.0, 4), "1234");
 }
 
 // One picture and many say the same of a --highlight number that does not

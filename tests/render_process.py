@@ -171,6 +171,29 @@ with tempfile.TemporaryDirectory() as root:
         if run.returncode != 1 or run.stderr != f"hasse-render: cannot read standard input: {reason}\n":
             failures.append(f"standard input {name}: exit {run.returncode}, {run.stderr!r}")
 
+    # No standard output to write the trace or the help to is an error, as a full one is.
+    for args, message in ((["--trace", "-", "12"], "hasse-render: cannot write the trace to standard output\n"),
+                          (["--help"], "hasse-render: cannot write to standard output\n")):
+        run = subprocess.run([render, *args], env=env_for(tmp), preexec_fn=lambda: os.close(1),
+                             stdin=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if run.returncode != 1 or run.stderr != message:
+            failures.append(f"{' '.join(args)} >&-: exit {run.returncode}, {run.stderr!r}")
+
+    # An image Qt cannot allocate is said once, in the renderer's words, not
+    # after Qt's own warning; where the memory is there, it is drawn.
+    for limit in () if sanitized else (300000, 250000):
+        def some_memory(limit=limit):
+            resource.setrlimit(resource.RLIMIT_AS, (limit * 1024, resource.RLIM_INFINITY))
+
+        picture = os.path.join(root, "transparent.png")
+        run = subprocess.run([render, "--display", "2", "--size", "16384x16384", "--color", "none", "--out", picture,
+                              "1745944200"], env=env_for(tmp), preexec_fn=some_memory, capture_output=True, text=True)
+        if (run.returncode, run.stderr) not in ((0, ""), (1, "hasse-render: not enough memory to draw the "
+                                                            "16384x16384 picture\n")):
+            failures.append(f"ulimit -v {limit}, transparent: exit {run.returncode}, {run.stderr[:300]!r}")
+        if os.path.exists(picture):
+            os.remove(picture)
+
 for failure in failures:
     print(failure)
 print("no leftovers, one message each" if not failures else f"{len(failures)} failures")
