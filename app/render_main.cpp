@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
     // A file grown past ulimit -f fails with "File too large" and is removed,
     // rather than the process ending with its staged files left.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A reader that has gone (| head -1) fails a write with "Broken pipe", so
+    // that the picture whose trace it was is dropped as on a full disk,
+    // rather than the process ending with its staged files left.
+    std::signal(SIGPIPE, SIG_IGN);
     const hasse::ParsedArgs parsed = hasse::ParseRenderArgs(std::vector<std::string>(argv + 1, argv + argc));
     hasse::FdInput inputBuffer(inputClosed);
     std::istream input(&inputBuffer);

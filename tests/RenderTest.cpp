@@ -3,6 +3,7 @@
 
 #include "GuiApplication.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -683,6 +684,88 @@ TEST_F(RenderTest, AFailedOutputLandsNothing) {
     }
 }
 
+// A trace to standard output that cannot be written (a full disk, a reader
+// gone) takes its picture with it, new or old, and leaves nothing beside it.
+TEST_F(RenderTest, APictureWhoseTraceToStandardOutputFailsIsNotKept) {
+    const fs::path fresh = dir / "p.png", kept = dir / "k.png";
+    { std::ofstream(kept) << "old"; }
+    for (const fs::path& png : {fresh, kept}) {
+        std::ostream broken(nullptr);  // every write fails
+        std::ostringstream err;
+        std::istringstream in;
+        const int status = RunRender({"--display", "2", "--trace", "-", "--out", png.string(), "1745944200"}, broken,
+                                     err, RenderStreams{&in, false});
+        EXPECT_EQ(status, 1) << png;
+        EXPECT_EQ(err.str(), "hasse-render: cannot write the trace to standard output\n");
+    }
+    EXPECT_EQ(ReadFile(kept), "old");
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"k.png"});
+}
+
+// A name of one of our own descriptors (/dev/stdout, /dev/fd/N,
+// /proc/self/fd/N, or a link to one) is written as the shell writes to it:
+// at the end of a file opened to append, which keeps its old lines and its
+// inode, or into a pipe; one closed or open only for reading is refused.
+TEST_F(RenderTest, DescriptorNamesAreWrittenAsTheyAreOpen) {
+    const std::string trace = Render({"--trace", "-", "12"}).out;
+    const fs::path log = dir / "log.txt", link = dir / "link.tr";
+    const std::function<std::string(int)> names[] = {
+        [](int fd) { return "/dev/fd/" + std::to_string(fd); },
+        [](int fd) { return "/proc/self/fd/" + std::to_string(fd); },
+        [](int fd) { return "/proc/thread-self/fd/" + std::to_string(fd); },
+        [&](int fd) {
+            fs::remove(link);
+            fs::create_symlink("/dev/fd/" + std::to_string(fd), link);
+            return link.string();
+        },
+    };
+    for (const auto& name : names) {
+        { std::ofstream(log) << "old\n"; }
+        struct stat before {
+        }, after{};
+        ASSERT_EQ(stat(log.c_str(), &before), 0);
+        const int appending = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(appending, 0);
+        const RenderRun appended = Render({"--trace", name(appending), "12"});
+        close(appending);
+        EXPECT_EQ(appended.status, 0) << name(appending) << ": " << appended.err;
+        EXPECT_EQ(ReadFile(log), "old\n" + trace) << name(appending);
+        ASSERT_EQ(stat(log.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << name(appending);
+
+        int ends[2];
+        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        const RenderRun piped = Render({"--trace", name(ends[1]), "12"});
+        close(ends[1]);
+        std::string read;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+            read.append(buffer, static_cast<std::size_t>(n));
+        close(ends[0]);
+        EXPECT_EQ(piped.status, 0) << name(ends[1]) << ": " << piped.err;
+        EXPECT_EQ(read, trace) << name(ends[1]);
+
+        const int reading = open(log.c_str(), O_RDONLY | O_CLOEXEC);
+        const std::string readOnly = name(reading);
+        const RenderRun refused = Render({"--trace", readOnly, "12"});
+        close(reading);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "hasse-render: cannot write " + readOnly + ": Bad file descriptor\n");
+    }
+    // /dev/stdout itself, with standard output on a file opened to append.
+    { std::ofstream(log) << "old\n"; }
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO), appending = open(log.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(saved, 0);
+    ASSERT_EQ(dup2(appending, STDOUT_FILENO), STDOUT_FILENO);
+    const RenderRun run = Render({"--trace", "/dev/stdout", "12"});
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(appending);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(log), "old\n" + trace);
+}
+
 // Stands in for a full disk while it lives: the file size limit held at a few
 // bytes, with SIGXFSZ ignored so that a write past it fails with EFBIG.
 class FileSizeLimit {
@@ -776,7 +859,8 @@ TEST_F(RenderTest, AReplacedFileKeepsItsModeAndOwner) {
 TEST_F(RenderTest, NamesOfEveryLengthAreReplaced) {
     for (const std::size_t length : {247, 248, 251, 254, 255}) {
         // The longest ends in a character of two bytes, which the staged name may not cut.
-        const std::string stem = length == 255 ? std::string(length - 6, 'p') + "\xc3\xa9" : std::string(length - 4, 'p');
+        const std::string stem =
+            length == 255 ? std::string(length - 6, 'p') + "\xc3\xa9" : std::string(length - 4, 'p');
         const fs::path png = dir / (stem + ".png"), trace = dir / (std::string(length - 3, 't') + ".tr");
         { std::ofstream(png) << "old"; }
         struct stat before {};
