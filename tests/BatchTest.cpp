@@ -378,7 +378,8 @@ TEST(Printable, EscapesWhatATerminalWouldNotShowAsItIs) {
         {"\xE9t\xE9", "\\xe9t\\xe9"},  // Latin-1, no UTF-8
         {"\xEF\xBB\xBF", "\\ufeff"},
         {"\xE2\x80\x8B\xE2\x80\x8D", "\\u200b\\u200d"},
-        {"\xE2\x80\xAE\xE2\x81\xA6", "\\u202e\\u2066"},
+        // An override and an isolate left open, spelt in bytes.
+        {std::string{'\xE2', '\x80', '\xAE', '\xE2', '\x81', '\xA6'}, "\\u202e\\u2066"},
         {"\xC2\xA0\xE3\x80\x80", "\\u00a0\\u3000"},  // no-break and ideographic spaces
         {"\xE2\x80\xA8", "\\u2028"},
         {"\xC2\xAD", "\\u00ad"},              // soft hyphen
