@@ -108,8 +108,9 @@ Outcome Draw(const BatchOptions& options, const Job& job, bool one, std::ostream
 
 // The list is read by one thread, drawn by the workers and reported by the
 // calling thread in the order of the list. No more than `window` pictures
-// are between being read and being reported, so memory stays bounded
-// however long the list.
+// are between being read and being reported, so the pictures' memory stays
+// bounded however long the list; what grows is the hash of each output's
+// file (Claim), a few dozen bytes an output.
 class Engine {
 public:
     Engine(const BatchOptions& options, std::ostream& out, std::ostream& err)
