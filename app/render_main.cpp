@@ -4,6 +4,8 @@
 #include <unistd.h>
 #include <QFile>
 #include <QGuiApplication>
+#include <QString>
+#include <QtGlobal>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,19 @@
 #include "cli/RenderArgs.h"
 #include "vcl/QtCanvas.h"
 
+namespace {
+
+QtMessageHandler g_qtMessages = nullptr;
+
+// An image Qt cannot allocate is the renderer's own message, "not enough
+// memory to draw the WxH picture"; Qt's warning of it would come first.
+void LeaveOutImageMemoryWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QImage: out of memory"))) return;
+    if (g_qtMessages) g_qtMessages(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // A run of many pictures allocates the same large buffers for each one:
     // keep the freed ones for the next instead of giving them back to the
@@ -30,6 +45,10 @@ int main(int argc, char** argv) {
     // A file grown past ulimit -f fails with "File too large" and is removed,
     // rather than the process ending with its staged files left.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A reader that has gone (| head -1) fails a write with "Broken pipe", so
+    // that the picture whose trace it was is dropped as on a full disk,
+    // rather than the process ending with its staged files left.
+    std::signal(SIGPIPE, SIG_IGN);
     const hasse::ParsedArgs parsed = hasse::ParseRenderArgs(std::vector<std::string>(argv + 1, argv + argc));
     hasse::FdInput inputBuffer(inputClosed);
     std::istream input(&inputBuffer);
@@ -40,8 +59,9 @@ int main(int argc, char** argv) {
     // Help, the version and usage errors are answered before Qt starts.
     if (parsed.action != hasse::ParsedArgs::Action::Draw)
         return hasse::RunRender(parsed, std::cout, std::cerr, streams);
-    // A renderer needs fonts, never a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A renderer needs fonts, never a screen: offscreen whatever the session
+    // asks for, so that no missing or unreachable display can stop it.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     hasse::EndOnSignalsCleanly();
     // Qt's start-up looks for a Flatpak marker in the session's runtime
     // directory and warns on standard error when there is none; outside a
@@ -57,8 +77,13 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    g_qtMessages = qInstallMessageHandler(LeaveOutImageMemoryWarnings);
     vcl::UseFileFontConfig();
-    new QGuiApplication(argc, argv);  // never destroyed: see the exit below
+    // Qt is shown none of the arguments, which are all ours: it would read
+    // "--display 2" or "-- -platform x" as its own options.
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argv[0], nullptr};
+    new QGuiApplication(qtArgc, qtArgv);  // never destroyed: see the exit below
     const int status = hasse::RunRender(parsed, std::cout, std::cerr, streams);
     // Every file is written and committed by now. Tearing Qt down (plugins,
     // font database) would cost a script drawing hundreds of pictures a few

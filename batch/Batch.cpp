@@ -15,6 +15,7 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "batch/Memory.h"
@@ -46,14 +47,15 @@ struct Job {
 
 struct Outcome {
     std::string messages;  // for standard error, each line whole
-    std::string output;    // for standard output (a trace to "-")
     int pictures = 0, failed = 0;
     bool usage = false;  // a usage error, for a run of one picture
 };
 
 // The picture, its file and its trace: drawn, then staged and committed
-// together, so that a picture whose trace fails is not kept either.
-Outcome Draw(const BatchOptions& options, const Job& job, bool one) {
+// together, so that a picture whose trace fails is not kept either. A trace
+// to "-" (one picture's alone) is written to `out` before the files are
+// committed, and dropped with them when that fails.
+Outcome Draw(const BatchOptions& options, const Job& job, bool one, std::ostream& out) {
     Outcome outcome;
     outcome.pictures = 1;
     const auto fail = [&](const std::string& message) {
@@ -90,8 +92,11 @@ Outcome Draw(const BatchOptions& options, const Job& job, bool one) {
         const bool toOut = options.trace && *options.trace == "-";
         if (options.trace && !toOut && !files.Stage(FillPattern(*options.trace, job.N, job.display), text, &reason))
             return fail(reason);
+        if (toOut && !(out << text).flush()) {
+            files.Discard();
+            return fail("cannot write the trace to standard output");
+        }
         if (!files.Commit(&reason)) return fail(reason);
-        if (toOut) outcome.output = std::move(text);
     } catch (const std::bad_alloc&) {
         const std::string size = std::to_string(options.look.width) + "x" + std::to_string(options.look.height);
         return fail(what + "not enough memory to draw the " + size + " picture");
@@ -103,8 +108,9 @@ Outcome Draw(const BatchOptions& options, const Job& job, bool one) {
 
 // The list is read by one thread, drawn by the workers and reported by the
 // calling thread in the order of the list. No more than `window` pictures
-// are between being read and being reported, so memory stays bounded
-// however long the list.
+// are between being read and being reported, so the pictures' memory stays
+// bounded however long the list; what grows is the hash of each output's
+// file (Claim), a few dozen bytes an output.
 class Engine {
 public:
     Engine(const BatchOptions& options, std::ostream& out, std::ostream& err)
@@ -146,7 +152,7 @@ public:
         }
 
         long long pictures = 0, failed = 0;
-        bool usage = false, outFailed = false;
+        bool usage = false;
         std::unique_lock lock(mutex_);
         for (;;) {
             reported_.wait_for(lock, std::chrono::milliseconds(100),
@@ -166,11 +172,6 @@ public:
                     if (one_ && outcome.usage) err_ << options_.usage;
                     err_ << std::flush;
                 }
-                if (!outcome.output.empty() && !(out_ << outcome.output).flush() && !outFailed) {
-                    outFailed = true;
-                    bar.Erase();
-                    err_ << "hasse-render: cannot write the trace to standard output\n" << std::flush;
-                }
                 lock.lock();
             }
             if (readAll_ && next_ == issued_) break;
@@ -185,9 +186,11 @@ public:
         reader.join();
         bar.Erase();
         if (!list_.InputError().empty()) err_ << "hasse-render: " << Printable(list_.InputError()) << '\n';
-        if (one_) return usage ? 2 : failed > 0 || outFailed ? 1 : 0;
-        if (failed > 0) err_ << "hasse-render: " << failed << " of " << pictures << " pictures failed\n";
-        return failed > 0 || outFailed || !list_.InputError().empty() ? 1 : 0;
+        if (one_) return usage ? 2 : failed > 0 ? 1 : 0;
+        if (failed > 0)
+            err_ << "hasse-render: " << failed << " of " << pictures << (pictures == 1 ? " picture" : " pictures")
+                 << " failed\n";
+        return failed > 0 || !list_.InputError().empty() ? 1 : 0;
     }
 
 private:
@@ -204,11 +207,35 @@ private:
         try {
             N = vcl::StrToInt(item.text);
         } catch (const vcl::EConvertError& error) {
-            return error.what();
+            return error.Message();
         }
         std::string problem = HighlightProblem(N, options_.look.highlight, "--highlight");
         usage = !problem.empty();
         return problem;
+    }
+
+    // Takes the files of the picture's outputs for it, in the order of the
+    // list; "" or why one is the file of another picture's output already,
+    // reached by another name (a symbolic or hard link). A picture given
+    // again (a repeat on standard input) may write its own files again.
+    std::string Claim(std::int32_t N, int display) {
+        for (const bool isTrace : {false, true}) {
+            const auto& pattern = isTrace ? options_.trace : options_.out;
+            if (!pattern || (isTrace && *pattern == "-")) continue;
+            const std::string name = FillPattern(*pattern, N, display);
+            const std::uint64_t owner = static_cast<std::uint64_t>(static_cast<std::uint32_t>(N)) << 32 |
+                                        static_cast<std::uint64_t>(display) << 1 | (isTrace ? 1 : 0);
+            for (const std::string& key : FileKeys(name)) {
+                const auto [at, added] = claimed_.emplace(std::hash<std::string>{}(key), owner);
+                if (added || at->second == owner) continue;
+                const auto other = at->second;
+                const std::string otherName =
+                    FillPattern(other & 1 ? *options_.trace : *options_.out, static_cast<std::int32_t>(other >> 32),
+                                static_cast<int>(other >> 1 & 0x7F));
+                return "cannot write " + name + ": it is the file of " + otherName + ", written in this run";
+            }
+        }
+        return "";
     }
 
     void Read() {
@@ -230,10 +257,20 @@ private:
             try {
                 levels = SharedLevels(N);
             } catch (const std::bad_alloc&) {}
-            lock.lock();
             for (const int display : options_.displays) {
-                queue_.push_back(Job{Reserve(lock), levels, N, display});
-                work_.notify_one();
+                const std::string clash = Claim(N, display);
+                lock.lock();
+                if (clash.empty()) {
+                    queue_.push_back(Job{Reserve(lock), levels, N, display});
+                    work_.notify_one();
+                } else {
+                    Outcome refused;
+                    refused.pictures = refused.failed = 1;
+                    refused.messages = "hasse-render: " + clash + '\n';
+                    done_[Reserve(lock)] = std::move(refused);
+                    reported_.notify_one();
+                }
+                lock.unlock();
             }
         }
         std::lock_guard lock(mutex_);
@@ -251,7 +288,7 @@ private:
             lock.unlock();
             Outcome outcome;
             if (job.levels) {
-                outcome = Draw(options_, job, one_);
+                outcome = Draw(options_, job, one_, out_);
             } else {
                 outcome.pictures = outcome.failed = 1;
                 outcome.messages = "hasse-render: N = " + std::to_string(job.N) + ": not enough memory\n";
@@ -274,6 +311,9 @@ private:
     std::condition_variable work_, room_, reported_;
     std::deque<Job> queue_;
     std::map<long long, Outcome> done_;
+    // The file of every output so far (a hash of each of its FileKeys), and
+    // the picture and output it is for: the reader's alone.
+    std::unordered_map<std::uint64_t, std::uint64_t> claimed_;
     long long issued_ = 0, next_ = 0;
     bool readAll_ = false, stopping_ = false;
 };

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <utility>
 
+#include <QChar>
+
 namespace hasse {
 namespace {
 
@@ -32,6 +34,30 @@ std::size_t SequenceAt(const std::string& text, std::size_t i) {
     return n;
 }
 
+// The code point of the valid sequence of `n` bytes at `text[i]`.
+char32_t CodePoint(const std::string& text, std::size_t i, std::size_t n) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    char32_t c = n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
+    for (std::size_t k = 1; k < n; ++k) c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    return c;
+}
+
+// A character a terminal shows as nothing, as a space that is not one, or
+// that turns the text around it (format characters such as U+200B, U+FEFF
+// and the bidirectional marks, spaces other than U+0020, line and paragraph
+// separators, private and unassigned code points).
+bool Unseen(char32_t c) {
+    switch (QChar::category(c)) {
+        case QChar::Other_Format:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph: return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 std::string Printable(const std::string& text) {
@@ -43,7 +69,13 @@ std::string Printable(const std::string& text) {
             continue;
         }
         if (const std::size_t n = b >= 0x80 ? SequenceAt(text, i) : 0) {
-            shown.append(text, i, n);
+            if (const char32_t c = CodePoint(text, i, n); Unseen(c)) {
+                char escaped[16];
+                std::snprintf(escaped, sizeof escaped, c > 0xFFFF ? "\\U%08x" : "\\u%04x", static_cast<unsigned>(c));
+                shown += escaped;
+            } else {
+                shown.append(text, i, n);
+            }
             i += n;
             continue;
         }
@@ -82,7 +114,8 @@ std::string ProgressBar::Line(long long done, std::optional<long long> total, do
     }
     if (line.size() > width) line = count + speed;
     if (line.size() > width) line = count;
-    if (line.size() > width) line.resize(width);
+    if (line.size() > width) line = count.substr(0, count.find(' '));  // "12/100"
+    if (line.size() > width) line.clear();                             // never a number cut short
     return line;
 }
 
@@ -96,7 +129,7 @@ void ProgressBar::Update(long long done) {
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     const int columns = terminal_.columns ? terminal_.columns() : 0;
     // One column short of the width: a line that fills it wraps on some terminals.
-    const std::size_t width = static_cast<std::size_t>(columns > 1 ? columns - 1 : 79);
+    const std::size_t width = static_cast<std::size_t>(columns > 0 ? columns - 1 : 79);
     const std::string line = Line(done, total_, elapsed, width);
     if (terminal_.plain) {
         err_ << line << '\n' << std::flush;

@@ -12,7 +12,9 @@
 namespace hasse {
 
 // The text with control characters (C0, DEL, C1) and bytes that are not
-// UTF-8 written as \xNN, so that input quoted in a message shows as text.
+// UTF-8 written as \xNN, and characters a terminal would show as nothing or
+// that turn the text around (U+200B, U+FEFF, U+202E, U+00A0, ...) as \uNNNN,
+// so that input quoted in a message shows as what it is.
 std::string Printable(const std::string& text);
 
 // One line on a terminal, redrawn in place at most ten times a second, never

@@ -29,11 +29,12 @@ FdInput::int_type FdInput::underflow() {
     }
 }
 
-// A closed standard descriptor is opened on /dev/null, so that no file the
-// program opens later takes its number; true when it was closed.
+// A closed standard descriptor is held by /dev/null opened the other way
+// round (standard output for reading), so that no file the program opens
+// later takes its number and every use still fails as on a closed one.
 bool OpenIfClosed(int fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) return false;
-    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
     if (opened >= 0 && opened != fd) ::close(opened);
     return true;
 }

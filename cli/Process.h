@@ -24,8 +24,10 @@ private:
     char buffer_[65536];
 };
 
-// A closed standard descriptor is opened on /dev/null, so that no file the
-// program opens later takes its number; true when it was closed.
+// A closed standard descriptor is held by /dev/null, opened so that reading
+// standard input or writing standard output still fails ("Bad file
+// descriptor") and no file the program opens later takes its number; true
+// when it was closed.
 bool OpenIfClosed(int fd);
 
 // The width of the terminal on standard error, 0 when unknown.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/Render.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include "cli/RenderArgs.h"
 #include "cli/RenderOptions.h"
 #include "formats/Formats.h"
+#include "vcl/SysUtils.h"
 
 namespace hasse {
 namespace {
@@ -23,6 +25,24 @@ bool SameFile(const std::string& a, const std::string& b) {
     if (ec) return a == b;
     const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec).lexically_normal();
     return ec ? a == b : ca == cb;
+}
+
+// Why SOURCE_DATE_EPOCH cannot date a PDF, or "": it must be whole seconds
+// from 1970 to the last second of 9999, the last year a PDF date holds.
+std::string EpochProblem() {
+    const char* text = std::getenv("SOURCE_DATE_EPOCH");
+    if (!text || !*text) return "";
+    const std::string value(text);
+    constexpr long long kLast = 253402300799;  // 9999-12-31 23:59:59 UTC
+    long long seconds = 0;
+    bool whole = value.size() <= 15;
+    for (const char c : value) {
+        whole = whole && c >= '0' && c <= '9';
+        if (whole) seconds = seconds * 10 + (c - '0');
+    }
+    if (whole && seconds <= kLast) return "";
+    return "SOURCE_DATE_EPOCH must be whole seconds from 0 to " + std::to_string(kLast) + ", not '" +
+           vcl::QuotedText(value) + "'";
 }
 
 }  // namespace
@@ -81,6 +101,12 @@ int RunRender(const ParsedArgs& parsed, std::ostream& out, std::ostream& err, co
         err << "hasse-render: " << Printable(problem) << '\n' << RenderUsage();
         return 2;
     }
+    // A date that is out of range or no number is refused, never written wrong or left out unsaid.
+    if (batch.out && batch.format == PictureFormat::Pdf)
+        if (const std::string problem = EpochProblem(); !problem.empty()) {
+            err << "hasse-render: " << Printable(problem) << '\n';
+            return 1;
+        }
     return RunBatch(batch, out, err);
 }
 

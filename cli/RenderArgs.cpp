@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <map>
 
 #include "batch/NumberList.h"
@@ -97,27 +98,27 @@ RenderRequest Parse(const std::vector<std::string>& args) {
     }
     std::vector<std::string> numbers;
     app.add_option("N", numbers);
+    // Only what comes before "--" is shown to CLI11: after it every argument
+    // is N, even "--5" or "-x", which CLI11 would still read as options.
+    const auto dashes = std::find(args.begin(), args.end(), std::string("--"));
     try {
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        std::vector<std::string> reversed(std::make_reverse_iterator(dashes), args.rend());
         app.parse(reversed);
     } catch (const CLI::ParseError& error) {
         throw UsageError{error.what()};  // what the table cannot foresee, such as --quiet=5
     }
-    for (const std::string& extra : app.remaining())
-        if (extra != "--") throw UsageError{"unknown option " + extra};
+    for (const std::string& extra : app.remaining()) throw UsageError{"unknown option " + extra};
     // In the order given, the first option whose value was left out.
-    for (const std::string& arg : args) {
-        if (arg == "--") break;
-        const std::string name = arg.substr(0, arg.find('='));
+    for (auto arg = args.begin(); arg != dashes; ++arg) {
+        const std::string name = arg->substr(0, arg->find('='));
         if (const auto it = given.find(name); it != given.end() && app.count(name) > 0 && it->second == missing)
             throw UsageError{name + " needs a value"};
     }
     const bool quiet = flags["--quiet"];
     // Before "--", an argument that starts with - is an option, never N.
-    const auto dashes = std::find(args.begin(), args.end(), std::string("--"));
-    const auto afterDashes = static_cast<std::size_t>(dashes == args.end() ? 0 : args.end() - dashes - 1);
-    for (std::size_t i = 0; i + afterDashes < numbers.size(); ++i)
-        if (numbers[i].size() > 1 && numbers[i][0] == '-') throw UsageError{"unknown option " + numbers[i]};
+    for (const std::string& number : numbers)
+        if (number.size() > 1 && number[0] == '-') throw UsageError{"unknown option " + number};
+    if (dashes != args.end()) numbers.insert(numbers.end(), dashes + 1, args.end());
 
     RenderRequest options;
     options.numbers = numbers;

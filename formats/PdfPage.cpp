@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "formats/PdfPage.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <locale>
 #include <sstream>
 #include <vector>
 
@@ -15,10 +17,11 @@ struct Edit {
     std::string text;
 };
 
+// A PDF number has a point whatever the locale: to_chars never reads it.
 std::string Decimal(long double value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.6Lf", value);
-    return text;
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr;
+    return std::string(text, end);
 }
 
 // Applies the edits (in order of position, not overlapping) and moves every
@@ -82,6 +85,7 @@ std::string ExactPdfPage(const std::string& pdf, int width, int height, std::opt
     if (const std::size_t box = pdf.find("/MediaBox ["); box != std::string::npos) {
         const std::size_t end = pdf.find(']', box);
         std::istringstream numbers(pdf.substr(box + 11, end - box - 11));
+        numbers.imbue(std::locale::classic());
         long double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         if (numbers >> x0 >> y0 >> x1 >> y1) {
             // The drawing hangs from the top of the rounded page, y1.

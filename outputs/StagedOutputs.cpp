@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -76,13 +77,36 @@ bool KeepOwner(int fd, const struct stat& old) {
     return mine.st_gid == old.st_gid || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
 }
 
+// The descriptor of this process a link of /proc names (/proc/self/fd/N,
+// which /dev/stdout, /dev/stderr and /dev/fd/N lead to), or -1: its folder,
+// with every link to it followed, is /proc/PID/fd or /proc/PID/task/TID/fd.
+int OwnDescriptor(const std::string& link) {
+    const auto slash = link.rfind('/');
+    const std::string name = slash == std::string::npos ? link : link.substr(slash + 1);
+    if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos) return -1;
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : link.substr(0, slash);
+    char real[PATH_MAX];
+    if (!::realpath(folder.c_str(), real)) return -1;
+    const std::string found(real), proc = "/proc/" + std::to_string(::getpid()) + "/";
+    if (found != proc + "fd" && !(found.starts_with(proc + "task/") && found.ends_with("/fd"))) return -1;
+    return std::stoi(name);
+}
+
 // The file a name writes to, as the shell's > finds it: symbolic links
-// followed to their end, a dangling one to the file it names. 0 or the errno.
-int Resolve(const std::string& path, std::string& target) {
+// followed to their end, a dangling one to the file it names; or, for a
+// link to one of this process's descriptors, that descriptor, written as
+// it is open (appending, or into a pipe), as the shell writes to it.
+// 0 or the errno.
+int Resolve(const std::string& path, std::string& target, int& descriptor) {
     std::string at = path;
+    descriptor = -1;
     for (int links = 0;; ++links) {
         struct stat link {};
         if (::lstat(at.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            target = at;
+            return 0;
+        }
+        if ((descriptor = OwnDescriptor(at)) >= 0) {
             target = at;
             return 0;
         }
@@ -106,6 +130,24 @@ void PutBack(int fd, const std::string& old) {
 }
 
 }  // namespace
+
+std::vector<std::string> FileKeys(const std::string& path) {
+    std::vector<std::string> keys;
+    std::string target;
+    int descriptor = -1;
+    if (path.empty() || Resolve(path, target, descriptor) != 0) return keys;  // Stage says why
+    struct stat file {};
+    const bool exists = descriptor >= 0 ? ::fstat(descriptor, &file) == 0 : ::stat(target.c_str(), &file) == 0;
+    if (exists && S_ISCHR(file.st_mode)) return keys;
+    if (exists) keys.push_back("inode " + std::to_string(file.st_dev) + " " + std::to_string(file.st_ino));
+    if (descriptor >= 0) return keys;
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    char real[PATH_MAX];
+    keys.push_back("path " + (::realpath(folder.c_str(), real) ? std::string(real) + "/" : folder + "/") +
+                   (slash == std::string::npos ? target : target.substr(slash + 1)));
+    return keys;
+}
 
 StagedOutputs::~StagedOutputs() { Discard(); }
 
@@ -164,9 +206,11 @@ bool StagedOutputs::Stage(const std::string& path, std::string_view bytes, std::
     if (path.empty()) return fail(ENOENT);
     Output output;
     output.path = path;
-    if (const int code = Resolve(path, output.target); code != 0) return fail(code);
+    int descriptor = -1;
+    if (const int code = Resolve(path, output.target, descriptor); code != 0) return fail(code);
     struct stat old {};
-    const bool exists = ::stat(output.target.c_str(), &old) == 0;
+    const bool exists = descriptor >= 0 ? ::fstat(descriptor, &old) == 0 : ::stat(output.target.c_str(), &old) == 0;
+    if (descriptor >= 0 && !exists) return fail(EBADF);
     if (exists && S_ISDIR(old.st_mode)) return fail(EISDIR);
     for (const Output& other : outputs_) {
         struct stat seen {};
@@ -179,13 +223,29 @@ bool StagedOutputs::Stage(const std::string& path, std::string_view bytes, std::
         }
     }
 
+    // One of our own descriptors is written as it is open: at its offset, or
+    // at the end of a file opened to append; one open only for reading is
+    // refused as a write to it would be.
+    if (descriptor >= 0) {
+        const int flags = ::fcntl(descriptor, F_GETFL);
+        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return fail(EBADF);
+        output.fd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+        if (output.fd < 0) return fail(errno);
+        output.bytes = bytes;
+        outputs_.push_back(std::move(output));
+        return true;
+    }
     // A device, FIFO or socket is written into, as a shell redirection would.
     if (exists && !S_ISREG(old.st_mode)) return WriteInto(output, bytes, error);
 
     const auto slash = output.target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : output.target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? output.target : output.target.substr(slash + 1);
-    std::string staged = folder + "." + name + ".XXXXXX";
+    // ".NAME.XXXXXX", the name cut (at a character) where the whole would be
+    // longer than a name may be, so that names of every length are staged.
+    std::size_t keep = std::min(name.size(), std::size_t{NAME_MAX} - 8);
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    std::string staged = folder + "." + name.substr(0, keep) + ".XXXXXX";
     int fd = -1;
     {
         std::lock_guard lock(StagingLock());

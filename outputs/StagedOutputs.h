@@ -8,8 +8,11 @@
 // So each output is staged in a temporary file beside its target, and only
 // once every output of the run is complete are they renamed over their
 // targets. Symbolic links are followed as the shell's > follows them (a
-// dangling one makes its target). What cannot be replaced is written into:
-// devices and FIFOs (so /dev/stdout and pipes work), a file whose folder we
+// dangling one makes its target). A name of one of the process's own
+// descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N) is written to that
+// descriptor as it is open, appending or into a pipe, as the shell writes
+// to it. What cannot be replaced is written into:
+// devices and FIFOs, a file whose folder we
 // may not write, and a file whose owner a new file could not keep. Such a
 // file is first given the room its new bytes need, and its old bytes are
 // kept to put back should the writing fail, so it is never left cut. A
@@ -20,6 +23,13 @@
 #include <vector>
 
 namespace hasse {
+
+// What tells the file `path` writes to from every other, found as Stage
+// finds it: its resolved path (symbolic links followed, its folder's real
+// path) and, when it exists, its device and inode, so that two names of one
+// file, through symbolic or hard links, share a key. None for a character
+// device (/dev/null), which any number of outputs may share.
+std::vector<std::string> FileKeys(const std::string& path);
 
 class StagedOutputs {
 public:

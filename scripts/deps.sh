@@ -30,6 +30,7 @@ packages=(
   python3-nbclient python3-ipykernel jupyter-nbconvert python3-notebook   # the module in a notebook
   pandoc texlive-xetex texlive-fonts-recommended texlive-plain-generic python3-networkx  # notebooks to LaTeX and PDF, the graph
   python3-setuptools python3-wheel python3-venv python3-pip python3-build dh-python  # pip install, the package
+  locales                                           # de_DE.UTF-8, a locale with a decimal comma, for the render test
 )
 missing=()
 for package in "${packages[@]}"; do
@@ -37,13 +38,15 @@ for package in "${packages[@]}"; do
 done
 # npm, for the accessibility checker below; Debian's unless one is there.
 command -v npm >/dev/null || missing+=(npm)
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
 if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+# The PDF test draws under de_DE.UTF-8, whose decimal comma must not reach a file.
+locale -a 2>/dev/null | grep -qx 'de_DE.utf8' || $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
 # axe-core, which the browser tests run on the web pages: from npm, at one
 # version, in the build tree's tools (no Debian package has it).
 root=$(cd "$(dirname "$0")/.." && pwd)

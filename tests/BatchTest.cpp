@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -235,6 +236,90 @@ TEST_F(BatchTest, TwoOutputsOnOneNameAreAUsageErrorBeforeAnythingIsDrawn) {
     EXPECT_TRUE(fs::is_empty(dir / "relative"));
 }
 
+// Two outputs of a run on one file, through a symbolic link, a hard link or a
+// linked folder, are refused: the picture that comes second in the list
+// fails and the first is drawn, whichever thread finishes first. A repeat on
+// standard input writes its own files again, and /dev/null takes any number.
+TEST_F(BatchTest, TwoOutputsOnOneFileThroughLinksAreRefused) {
+    const fs::path b = dir / "b";
+    const struct Case {
+        std::string what;
+        std::function<void()> make;
+        std::vector<std::string> args;
+        std::string input;
+        std::vector<std::string> err;  // with b/ for the folder
+    } cases[] = {
+        {"a symbolic link to a new file",
+         [&] { fs::create_symlink("a6.png", b / "a7.png"); },
+         {"--out", "b/a{n}.png", "6", "7"},
+         "",
+         {"hasse-render: cannot write b/a7.png: it is the file of b/a6.png, written in this run",
+          "hasse-render: 1 of 2 pictures failed"}},
+        {"a symbolic link to an old file, the second N first",
+         [&] {
+             std::ofstream(b / "a6.png") << "old";
+             fs::create_symlink("a6.png", b / "a7.png");
+         },
+         {"--jobs", "4", "--out", "b/a{n}.png", "7", "6"},
+         "",
+         {"hasse-render: cannot write b/a6.png: it is the file of b/a7.png, written in this run",
+          "hasse-render: 1 of 2 pictures failed"}},
+        {"a hard link",
+         [&] {
+             std::ofstream(b / "h6.png") << "old";
+             fs::create_hard_link(b / "h6.png", b / "h7.png");
+         },
+         {"--out", "b/h{n}.png", "6", "7"},
+         "",
+         {"hasse-render: cannot write b/h7.png: it is the file of b/h6.png, written in this run",
+          "hasse-render: 1 of 2 pictures failed"}},
+        {"a trace linked to a picture",
+         [&] { fs::create_symlink("a6.png", b / "t8.txt"); },
+         {"--out", "b/a{n}.png", "--trace", "b/t{n}.txt", "6", "8"},
+         "",
+         {"hasse-render: cannot write b/t8.txt: it is the file of b/a6.png, written in this run",
+          "hasse-render: 1 of 2 pictures failed"}},
+        {"a linked folder",
+         [&] {
+             fs::create_directory(b / "real");
+             fs::create_directory_symlink("real", b / "link");
+         },
+         {"--out", "b/real/p{n}.png", "--trace", "b/link/p{n}1.png", "61", "6"},
+         "",
+         {"hasse-render: cannot write b/link/p61.png: it is the file of b/real/p61.png, written in this run",
+          "hasse-render: 1 of 2 pictures failed"}},
+        {"a repeat on standard input", [] {}, {"--out", "b/r{n}.png", "-"}, "6\n6\n", {}},
+        {"two links to /dev/null",
+         [&] {
+             fs::create_symlink("/dev/null", b / "n6.png");
+             fs::create_symlink("/dev/null", b / "n7.png");
+         },
+         {"--out", "b/n{n}.png", "6", "7"},
+         "",
+         {}},
+    };
+    const fs::path home = fs::current_path();
+    fs::current_path(dir);
+    ASSERT_EQ(Render({"--out", "single/6.png", "6"}).status, 0);
+    const std::string six = test_support::ReadFile(dir / "single/6.png");
+    for (const Case& c : cases) {
+        fs::remove_all(b);
+        fs::create_directory(b);
+        c.make();
+        const RenderRun run = Render(c.args, c.input);
+        EXPECT_EQ(run.status, c.err.empty() ? 0 : 1) << c.what;
+        EXPECT_EQ(Lines(run.err), c.err) << c.what;
+    }
+    // The first picture of the list is whole: 6's, never 7's.
+    fs::remove_all(b);
+    fs::create_directory(b);
+    fs::create_symlink("a6.png", b / "a7.png");
+    EXPECT_EQ(Render({"--jobs", "4", "--out", "b/a{n}.png", "6", "7"}).status, 1);
+    EXPECT_TRUE(ReadAll(b / "a6.png") == six) << "a6.png holds 6's picture";
+    EXPECT_TRUE(fs::is_symlink(b / "a7.png"));
+    fs::current_path(home);
+}
+
 // A picture whose trace cannot be written is not kept either, as in a run of one.
 TEST_F(BatchTest, APictureWhoseTraceFailedIsNotKept) {
     const std::string out = (dir / "batch" / "p{n}.png").string(), trace = (dir / "none" / "t{n}.txt").string();
@@ -283,6 +368,76 @@ TEST(ProgressLine, TimeLeftInHoursMinutesAndSeconds) {
         const std::string line = ProgressBar::Line(c.done, c.total, static_cast<double>(c.done), 79);
         EXPECT_TRUE(line.ends_with(c.left)) << line;
     }
+}
+
+// A message shows what the text holds: a NUL byte does not end it, and
+// characters a terminal shows as nothing or that turn the line around
+// (past line 1 too, where a byte-order mark is no longer skipped) are escaped.
+TEST_F(BatchTest, InputThatATerminalWouldHideIsShownEscaped) {
+    const std::string pattern = (dir / "batch" / "{n}.txt").string();
+    const RenderRun run = Render({"--trace", pattern, "-"}, std::string("\0\n", 2) +
+                                                                "1\xEF\xBB\xBF"
+                                                                "3\n\xEF\xBB\xBF"
+                                                                "13\n5\xE2\x80\x8B\n\xE2\x80\xAE"
+                                                                "21\n\xC2\xA0"
+                                                                "6\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
+                                  "hasse-render: line 1 of standard input: '\\x00' is not a valid integer value",
+                                  "hasse-render: line 2 of standard input: '1\\ufeff3' is not a valid integer value",
+                                  "hasse-render: line 3 of standard input: '\\ufeff13' is not a valid integer value",
+                                  "hasse-render: line 4 of standard input: '5\\u200b' is not a valid integer value",
+                                  "hasse-render: line 5 of standard input: '\\u202e21' is not a valid integer value",
+                                  "hasse-render: line 6 of standard input: '\\u00a06' is not a valid integer value",
+                                  "hasse-render: 6 of 6 pictures failed",
+                              }));
+    // A list of one picture that is not one N counts it as one.
+    EXPECT_EQ(Lines(Render({"--trace", pattern, "-"}, "x\n").err).back(), "hasse-render: 1 of 1 picture failed");
+}
+
+TEST(Printable, EscapesWhatATerminalWouldNotShowAsItIs) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"abc 12", "abc 12"},
+        {"\x1b[2J\x07\x7f", "\\x1b[2J\\x07\\x7f"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\xC2\x9B", "\\xc2\\x9b"},    // C1
+        {"\xE9t\xE9", "\\xe9t\\xe9"},  // Latin-1, no UTF-8
+        {"\xEF\xBB\xBF", "\\ufeff"},
+        {"\xE2\x80\x8B\xE2\x80\x8D", "\\u200b\\u200d"},
+        // An override and an isolate left open, spelt in bytes.
+        {std::string{'\xE2', '\x80', '\xAE', '\xE2', '\x81', '\xA6'}, "\\u202e\\u2066"},
+        {"\xC2\xA0\xE3\x80\x80", "\\u00a0\\u3000"},  // no-break and ideographic spaces
+        {"\xE2\x80\xA8", "\\u2028"},
+        {"\xC2\xAD", "\\u00ad"},              // soft hyphen
+        {"\xF3\xA0\x80\x81", "\\U000e0001"},  // a tag
+        {"\xEE\x80\x80", "\\ue000"},          // private use
+        {"caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xE2\x80\xA6 \xF0\x9F\x98\x80",
+         "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xE2\x80\xA6 \xF0\x9F\x98\x80"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(Printable(text), shown) << shown;
+}
+
+// The progress line fits the width it is given, dropping the bar, the time
+// left, the rate and the word before it cuts a number; too narrow, it is empty.
+TEST(ProgressLine, FitsEveryWidthAndNeverCutsANumber) {
+    const std::string whole = ProgressBar::Line(12, 100, 2.0, 200);
+    EXPECT_EQ(whole, "[###...........................] 12/100 pictures  6/s  0:15 left");
+    const std::pair<std::size_t, std::string> cases[] = {
+        {80, whole},
+        {44, "[#.........] 12/100 pictures  6/s  0:15 left"},
+        {43, "12/100 pictures  6/s  0:15 left"},
+        {25, "12/100 pictures  6/s"},
+        {18, "12/100 pictures"},
+        {15, "12/100 pictures"},
+        {14, "12/100"},
+        {6, "12/100"},
+        {5, ""},
+        {1, ""},
+        {0, ""},
+    };
+    for (const auto& [width, line] : cases) EXPECT_EQ(ProgressBar::Line(12, 100, 2.0, width), line) << width;
+    EXPECT_EQ(ProgressBar::Line(1234, std::nullopt, 2.0, 3), "");
+    EXPECT_EQ(ProgressBar::Line(1234, std::nullopt, 2.0, 4), "1234");
 }
 
 // One picture and many say the same of a --highlight number that does not

@@ -3,6 +3,8 @@
 
 #include "GuiApplication.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,10 +13,13 @@
 
 #include <algorithm>
 #include <array>
+#include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -22,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/Progress.h"
 #include "cli/Render.h"
 #include "cli/RenderOptions.h"
 #include "diagram/DisplayNames.h"
@@ -118,13 +124,38 @@ TEST_F(RenderTest, SizeSpellings) {
     }
 }
 
-TEST_F(RenderTest, NegativeNAfterDoubleDash) {
-    const RenderRun run = Render({"--trace", "-", "--", "-5"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const auto lines = Lines(run.out);
-    EXPECT_EQ(Count(lines, "LineTo "), 0);
-    ASSERT_EQ(Count(lines, "TextOut "), 1);
-    EXPECT_NE(lines.back().find(" 1"), std::string::npos);
+// After "--" every argument is N, whatever it starts with: read as the input
+// box reads it, a negative N drawing 1 and anything else refused as no integer.
+TEST_F(RenderTest, EverythingAfterDoubleDashIsN) {
+    const struct {
+        std::vector<std::string> after;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"-5"}, 0, ""},
+        {{"-$10"}, 0, ""},
+        {{"-0x7fffffff"}, 0, ""},
+        {{"--5"}, 1, "hasse-render: '--5' is not a valid integer value\n"},
+        {{"-x"}, 1, "hasse-render: '-x' is not a valid integer value\n"},
+        {{"--"}, 1, "hasse-render: '--' is not a valid integer value\n"},
+        {{"--trace"}, 1, "hasse-render: '--trace' is not a valid integer value\n"},
+        {{"--help"}, 1, "hasse-render: '--help' is not a valid integer value\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--trace", "-", "--"};
+        args.insert(args.end(), c.after.begin(), c.after.end());
+        const RenderRun run = Render(args);
+        EXPECT_EQ(run.status, c.status) << c.after[0];
+        EXPECT_EQ(run.err, c.message) << c.after[0];
+        if (c.status != 0) continue;
+        const auto lines = Lines(run.out);
+        EXPECT_EQ(Count(lines, "LineTo "), 0) << c.after[0];
+        ASSERT_EQ(Count(lines, "TextOut "), 1) << c.after[0];
+        EXPECT_NE(lines.back().find(" 1"), std::string::npos) << c.after[0];
+    }
+    // Before "--", an argument that starts with - is still an option.
+    EXPECT_EQ(Render({"--trace", "-", "--5"}).status, 2);
+    EXPECT_EQ(Render({"--trace", "-", "6", "--", "-x"}).status, 2) << "two N for one trace";
 }
 
 TEST_F(RenderTest, PictureFormatsByExtension) {
@@ -495,6 +526,70 @@ TEST_F(RenderTest, PdfPageIsExactAndReproducible) {
     EXPECT_NE(ReadFile(pdf).find("/CreationDate (D:20231114221320Z)"), std::string::npos);
 }
 
+// SOURCE_DATE_EPOCH dates a PDF when it is whole seconds up to the end of
+// 9999, and is refused in one line otherwise; no other format reads it.
+TEST_F(RenderTest, SourceDateEpochIsADateOrRefused) {
+    const fs::path pdf = dir / "d.pdf", png = dir / "d.png";
+    const struct {
+        std::string epoch, date;  // "" for a refusal
+    } cases[] = {
+        {"0", "D:19700101000000Z"},
+        {"0001700000000", "D:20231114221320Z"},
+        {"253402300799", "D:99991231235959Z"},
+        {"253402300800", ""},
+        {"99999999999999999999", ""},
+        {"abc", ""},
+        {"-1", ""},
+        {"+5", ""},
+        {"1e9", ""},
+        {" 5", ""},
+        {"5\x1b[2J", ""},
+    };
+    for (const auto& c : cases) {
+        setenv("SOURCE_DATE_EPOCH", c.epoch.c_str(), 1);
+        const RenderRun run = Render({"--out", pdf.string(), "12"});
+        const RenderRun other = Render({"--out", png.string(), "12"});
+        unsetenv("SOURCE_DATE_EPOCH");
+        EXPECT_EQ(other.status, 0) << c.epoch;
+        if (c.date.empty()) {
+            EXPECT_EQ(run.status, 1) << c.epoch;
+            EXPECT_EQ(run.err, "hasse-render: SOURCE_DATE_EPOCH must be whole seconds from 0 to 253402300799, not '" +
+                                   Printable(c.epoch) + "'\n");
+            EXPECT_FALSE(fs::exists(pdf)) << c.epoch;
+        } else {
+            EXPECT_EQ(run.status, 0) << c.epoch << run.err;
+            EXPECT_NE(ReadFile(pdf).find("/CreationDate (" + c.date + ")"), std::string::npos) << c.epoch;
+        }
+        fs::remove(pdf);
+    }
+}
+
+// A locale that writes a decimal comma (scripts/deps.sh makes de_DE.UTF-8)
+// changes no byte of any format: a PDF's page box keeps its points.
+TEST_F(RenderTest, EveryFormatIsTheSameInACommaLocale) {
+    unsetenv("SOURCE_DATE_EPOCH");
+    std::map<std::string, std::string> inC;
+    for (const FormatName& format : kFormats) {
+        const fs::path file = dir / ("c" + std::string(format.extension));
+        ASSERT_EQ(Render({"--display", "2", "--size", "617x639", "--out", file.string(), "360"}).status, 0);
+        inC[std::string(format.extension)] = ReadFile(file);
+    }
+    EXPECT_NE(inC[".pdf"].find("/MediaBox [0 -0.250000 462.750000 479.000000]"), std::string::npos);
+    for (const int category : {LC_ALL, LC_NUMERIC}) {
+        const std::string old = setlocale(category, nullptr);
+        ASSERT_NE(setlocale(category, "de_DE.UTF-8"), nullptr) << "scripts/deps.sh makes de_DE.UTF-8";
+        char comma[8];
+        std::snprintf(comma, sizeof comma, "%.1f", 0.5);
+        for (const FormatName& format : kFormats) {
+            const fs::path file = dir / ("de" + std::string(format.extension));
+            EXPECT_EQ(Render({"--display", "2", "--size", "617x639", "--out", file.string(), "360"}).status, 0);
+            EXPECT_TRUE(ReadFile(file) == inC[std::string(format.extension)]) << format.extension;
+        }
+        setlocale(category, old.c_str());
+        EXPECT_STREQ(comma, "0,5") << "the locale writes a comma";
+    }
+}
+
 // pdflatex compiles the picture at every allowed size. A side of one pixel
 // (0.75 bp) is below what geometry takes for paper, so it gets 1 bp of paper,
 // and the picture's own box keeps its exact size.
@@ -592,6 +687,88 @@ TEST_F(RenderTest, AFailedOutputLandsNothing) {
     }
 }
 
+// A trace to standard output that cannot be written (a full disk, a reader
+// gone) takes its picture with it, new or old, and leaves nothing beside it.
+TEST_F(RenderTest, APictureWhoseTraceToStandardOutputFailsIsNotKept) {
+    const fs::path fresh = dir / "p.png", kept = dir / "k.png";
+    { std::ofstream(kept) << "old"; }
+    for (const fs::path& png : {fresh, kept}) {
+        std::ostream broken(nullptr);  // every write fails
+        std::ostringstream err;
+        std::istringstream in;
+        const int status = RunRender({"--display", "2", "--trace", "-", "--out", png.string(), "1745944200"}, broken,
+                                     err, RenderStreams{&in, false});
+        EXPECT_EQ(status, 1) << png;
+        EXPECT_EQ(err.str(), "hasse-render: cannot write the trace to standard output\n");
+    }
+    EXPECT_EQ(ReadFile(kept), "old");
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"k.png"});
+}
+
+// A name of one of our own descriptors (/dev/stdout, /dev/fd/N,
+// /proc/self/fd/N, or a link to one) is written as the shell writes to it:
+// at the end of a file opened to append, which keeps its old lines and its
+// inode, or into a pipe; one closed or open only for reading is refused.
+TEST_F(RenderTest, DescriptorNamesAreWrittenAsTheyAreOpen) {
+    const std::string trace = Render({"--trace", "-", "12"}).out;
+    const fs::path log = dir / "log.txt", link = dir / "link.tr";
+    const std::function<std::string(int)> names[] = {
+        [](int fd) { return "/dev/fd/" + std::to_string(fd); },
+        [](int fd) { return "/proc/self/fd/" + std::to_string(fd); },
+        [](int fd) { return "/proc/thread-self/fd/" + std::to_string(fd); },
+        [&](int fd) {
+            fs::remove(link);
+            fs::create_symlink("/dev/fd/" + std::to_string(fd), link);
+            return link.string();
+        },
+    };
+    for (const auto& name : names) {
+        { std::ofstream(log) << "old\n"; }
+        struct stat before {
+        }, after{};
+        ASSERT_EQ(stat(log.c_str(), &before), 0);
+        const int appending = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(appending, 0);
+        const RenderRun appended = Render({"--trace", name(appending), "12"});
+        close(appending);
+        EXPECT_EQ(appended.status, 0) << name(appending) << ": " << appended.err;
+        EXPECT_EQ(ReadFile(log), "old\n" + trace) << name(appending);
+        ASSERT_EQ(stat(log.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << name(appending);
+
+        int ends[2];
+        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        const RenderRun piped = Render({"--trace", name(ends[1]), "12"});
+        close(ends[1]);
+        std::string read;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+            read.append(buffer, static_cast<std::size_t>(n));
+        close(ends[0]);
+        EXPECT_EQ(piped.status, 0) << name(ends[1]) << ": " << piped.err;
+        EXPECT_EQ(read, trace) << name(ends[1]);
+
+        const int reading = open(log.c_str(), O_RDONLY | O_CLOEXEC);
+        const std::string readOnly = name(reading);
+        const RenderRun refused = Render({"--trace", readOnly, "12"});
+        close(reading);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "hasse-render: cannot write " + readOnly + ": Bad file descriptor\n");
+    }
+    // /dev/stdout itself, with standard output on a file opened to append.
+    { std::ofstream(log) << "old\n"; }
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO), appending = open(log.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(saved, 0);
+    ASSERT_EQ(dup2(appending, STDOUT_FILENO), STDOUT_FILENO);
+    const RenderRun run = Render({"--trace", "/dev/stdout", "12"});
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(appending);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(log), "old\n" + trace);
+}
+
 // Stands in for a full disk while it lives: the file size limit held at a few
 // bytes, with SIGXFSZ ignored so that a write past it fails with EFBIG.
 class FileSizeLimit {
@@ -680,39 +857,77 @@ TEST_F(RenderTest, AReplacedFileKeepsItsModeAndOwner) {
     EXPECT_EQ(StateOf(fresh).mode, fs::perms(0644));
 }
 
-// Where no temporary file can be made beside it (here its name leaves no room
-// for one), a file we may write is written into.
-TEST_F(RenderTest, NoRoomForATemporaryWritesTheFileItself) {
-    const fs::path png = dir / (std::string(251, 'p') + ".png"), trace = dir / (std::string(250, 't') + ".tr");
-    { std::ofstream(png) << "old"; }
-    { std::ofstream(trace) << "old"; }
-    const RenderRun run = Render({"--out", png.string(), "--trace", trace.string(), "210"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG");
-    EXPECT_EQ(ReadFile(trace).rfind("Brush.Color ff0000\n", 0), 0u);
-    EXPECT_EQ(Names(dir).size(), 2u);
-    fs::remove(png);
-    const RenderRun fresh = Render({"--out", png.string(), "210"});
-    EXPECT_EQ(fresh.status, 1);
-    EXPECT_EQ(fresh.err, "hasse-render: cannot write " + png.string() + ": File name too long\n");
+// A name of any length the file system takes is staged beside itself and
+// replaces the old file, as a short one does.
+TEST_F(RenderTest, NamesOfEveryLengthAreReplaced) {
+    for (const std::size_t length : {247, 248, 251, 254, 255}) {
+        // The longest ends in a character of two bytes, which the staged name may not cut.
+        const std::string stem =
+            length == 255 ? std::string(length - 6, 'p') + "\xc3\xa9" : std::string(length - 4, 'p');
+        const fs::path png = dir / (stem + ".png"), trace = dir / (std::string(length - 3, 't') + ".tr");
+        { std::ofstream(png) << "old"; }
+        struct stat before {};
+        ASSERT_EQ(stat(png.c_str(), &before), 0);
+        const RenderRun run = Render({"--out", png.string(), "--trace", trace.string(), "210"});
+        ASSERT_EQ(run.status, 0) << length << ": " << run.err;
+        struct stat after {};
+        ASSERT_EQ(stat(png.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << length << ": replaced, not written into";
+        EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG") << length;
+        EXPECT_EQ(ReadFile(trace).rfind("Brush.Color ff0000\n", 0), 0u) << length;
+        EXPECT_EQ(Names(dir).size(), 2u) << length;
+        fs::remove(png);
+        fs::remove(trace);
+    }
 }
 
-// Where no temporary file can be made and the disk fills (a file size limit
-// stands in for it), the file written into keeps its old bytes, whole.
-TEST_F(RenderTest, AFileWrittenIntoIsNeverLeftCut) {
-    const fs::path png = dir / (std::string(251, 'p') + ".png");
-    const std::string old(3000, 'o');
-    { std::ofstream(png) << old; }
-    RenderRun run;
-    {
-        const FileSizeLimit limit(8192);
-        ASSERT_TRUE(limit.Held());
-        run = Render({"--display", "2", "--out", png.string(), "1745944200"});
+// Runs `body` in a child process, as nobody when we are root (whom no
+// folder's mode stops); its exit status, 0 when all went as it expects.
+int InAChildAsNobody(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(body());
     }
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "hasse-render: cannot write " + png.string() + ": File too large\n");
-    EXPECT_EQ(ReadFile(png), old);
-    EXPECT_EQ(Names(dir).size(), 1u);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + status;
+}
+
+// Where no temporary file can be made beside it (a folder we may not write),
+// a file we may write is written into; when the disk fills (a file size
+// limit stands in for it) it keeps its old bytes, whole. A new file there
+// is refused as the shell refuses it.
+TEST_F(RenderTest, AFileInAFolderWeMayNotWriteIsWrittenIntoAndNeverLeftCut) {
+    const fs::path folder = dir / "locked", png = folder / "p.png", fresh = folder / "fresh.png";
+    fs::create_directory(folder);
+    const std::string old(3000, 'o'), picture(20000, 'n');
+    { std::ofstream(png) << old; }
+    fs::permissions(png, fs::perms(0666));
+    fs::permissions(folder, fs::perms(0555));
+    fs::permissions(dir, fs::perms(0755));
+    const int status = InAChildAsNobody([&] {
+        std::string error;
+        {
+            const FileSizeLimit limit(8192);
+            if (!limit.Held()) return 1;
+            StagedOutputs full;
+            if (!full.Stage(png.string(), picture, &error)) return 2;
+            if (full.Commit(&error)) return 3;
+            if (error != "cannot write " + png.string() + ": File too large") return 4;
+        }
+        if (ReadFile(png) != old) return 5;
+        StagedOutputs files;
+        if (!files.Stage(png.string(), picture, &error) || !files.Commit(&error)) return 6;
+        StagedOutputs refused;
+        if (refused.Stage(fresh.string(), "x", &error)) return 7;
+        return error == "cannot write " + fresh.string() + ": Permission denied" ? 0 : 8;
+    });
+    fs::permissions(folder, fs::perms(0755));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFile(png), picture);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"p.png"});
 }
 
 // A symbolic link at --out is written through, as the shell writes through

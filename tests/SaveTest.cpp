@@ -231,7 +231,9 @@ TEST_F(SaveTest, WhatCannotBeReplacedIsWrittenInto) {
               "Cannot save the picture as \"" + (dir / "full.svg").string() + "\": No space left on device");
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
     g_errors.clear();
-    // With no room for a temporary file beside it (its name leaves none), the file itself is written.
+    // A name as long as a name may be is staged beside itself and replaced,
+    // as a short one is (a file in a folder we may not write is written into:
+    // RenderTest shows that for every writer).
     const fs::path longName = dir / (std::string(250, 'p') + ".svg");
     { std::ofstream(longName) << "old"; }
     struct stat before {};
@@ -240,7 +242,7 @@ TEST_F(SaveTest, WhatCannotBeReplacedIsWrittenInto) {
     EXPECT_TRUE(g_errors.empty());
     struct stat after {};
     ASSERT_EQ(stat(longName.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino) << "written into";
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced";
     EXPECT_NE(ReadFile(longName).find("<svg"), std::string::npos);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4) << "no temporary left";
 }

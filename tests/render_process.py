@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 # hasse-render as a process the system stops or starves: a signal, a file
-# size limit, too little memory, no threads or no standard input leaves no file behind
-# (no staged file, no runtime folder) and says what happened in one line; the
-# largest pictures stay within their memory.
+# size limit, too little memory, no threads, no standard input or output, a
+# full or closed standard output leaves no file behind (no staged file, no
+# runtime folder) and says what happened in one line; the largest pictures
+# stay within their memory; the standard streams are written as the shell
+# writes them.
 import os
 import resource
 import signal
@@ -170,6 +172,70 @@ with tempfile.TemporaryDirectory() as root:
             os.close(fd)
         if run.returncode != 1 or run.stderr != f"hasse-render: cannot read standard input: {reason}\n":
             failures.append(f"standard input {name}: exit {run.returncode}, {run.stderr!r}")
+
+    # No standard output to write the trace or the help to is an error, as a full one is.
+    for args, message in ((["--trace", "-", "12"], "hasse-render: cannot write the trace to standard output\n"),
+                          (["--help"], "hasse-render: cannot write to standard output\n")):
+        run = subprocess.run([render, *args], env=env_for(tmp), preexec_fn=lambda: os.close(1),
+                             stdin=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if run.returncode != 1 or run.stderr != message:
+            failures.append(f"{' '.join(args)} >&-: exit {run.returncode}, {run.stderr!r}")
+
+    # A trace to standard output that fails, on a full disk or to a reader
+    # that has gone (no SIGPIPE death), takes its picture with it and leaves
+    # nothing in TMPDIR: one line, exit 1.
+    picture = os.path.join(root, "traced.png")
+    trace_args = [render, "--display", "2", "--trace", "-", "--out", picture, "1745944200"]
+    reader, writer = os.pipe()
+    os.close(reader)
+    for name, stdout in (("/dev/full", open("/dev/full", "wb")), ("a closed pipe", os.fdopen(writer, "wb"))):
+        with stdout:
+            run = subprocess.run(trace_args, env=env_for(tmp), stdout=stdout, stderr=subprocess.PIPE, text=True)
+        if run.returncode != 1 or run.stderr != "hasse-render: cannot write the trace to standard output\n":
+            failures.append(f"--trace - to {name}: exit {run.returncode}, {run.stderr[:300]!r}")
+        if os.path.exists(picture) or leftovers(tmp):
+            failures.append(f"--trace - to {name} left {[picture] if os.path.exists(picture) else []} "
+                            f"{leftovers(tmp)}")
+
+    # /dev/stdout, /dev/stderr and - write to the descriptor as the shell
+    # does: >> appends to the same file, and a pipe is written into.
+    log = os.path.join(root, "log.txt")
+    expected = subprocess.run([render, "--trace", "-", "12"], env=env_for(tmp), capture_output=True).stdout
+    for name, stream in (("/dev/stdout", "stdout"), ("/dev/stderr", "stderr"), ("-", "stdout")):
+        with open(log, "w") as f:
+            f.write("old\n")
+        inode = os.stat(log).st_ino
+        with open(log, "ab") as f:
+            run = subprocess.run([render, "--trace", name, "12"], env=env_for(tmp), stdin=subprocess.DEVNULL,
+                                 **{stream: f})
+        with open(log, "rb") as f:
+            appended = f.read()
+        if run.returncode != 0 or appended != b"old\n" + expected or os.stat(log).st_ino != inode:
+            failures.append(f"--trace {name} >> log: exit {run.returncode}, {appended[:60]!r}")
+        piped = subprocess.run([render, "--trace", name, "12"], env=env_for(tmp), stdin=subprocess.DEVNULL,
+                               capture_output=True)
+        if piped.returncode != 0 or getattr(piped, stream) != expected:
+            failures.append(f"--trace {name} into a pipe: exit {piped.returncode}, {piped.stderr[:200]!r}")
+
+    # An image Qt cannot allocate is said once, in the renderer's words, not
+    # after Qt's own warning; where the memory is there, it is drawn.
+    for limit in () if sanitized else (300000,):
+        def some_memory(limit=limit):
+            resource.setrlimit(resource.RLIMIT_AS, (limit * 1024, resource.RLIM_INFINITY))
+
+        picture = os.path.join(root, "transparent.png")
+        try:
+            run = subprocess.run([render, "--display", "2", "--size", "16384x16384", "--color", "none", "--out",
+                                  picture, "1745944200"], env=env_for(tmp), preexec_fn=some_memory,
+                                 capture_output=True, text=True, timeout=120)
+        except subprocess.TimeoutExpired:
+            failures.append(f"ulimit -v {limit}, transparent: still drawing after two minutes")
+            continue
+        if (run.returncode, run.stderr) not in ((0, ""), (1, "hasse-render: not enough memory to draw the "
+                                                            "16384x16384 picture\n")):
+            failures.append(f"ulimit -v {limit}, transparent: exit {run.returncode}, {run.stderr[:300]!r}")
+        if os.path.exists(picture):
+            os.remove(picture)
 
 for failure in failures:
     print(failure)

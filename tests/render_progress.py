@@ -57,10 +57,11 @@ with tempfile.TemporaryDirectory() as folder:
         failures.append(f"the bar was drawn {redraws + 1} times")
 
     # However narrow the terminal, a bar never reaches its last column, so it never wraps.
-    for columns in (80, 40, 12):
+    # Below the width of its count it shows nothing rather than a number cut short.
+    for columns in (80, 40, 12, 6, 1):
         status, shown = run_on_terminal(many, columns=columns)
         bars = [bar for bar in shown.replace("\x1b[K", "").split("\r") if bar]
-        if status != 0 or not bars or max(len(bar) for bar in bars) > columns - 1:
+        if status != 0 or (columns >= 12 and not bars) or max(map(len, bars), default=0) > columns - 1:
             failures.append(f"{columns} columns: exit {status}, bars up to {max(map(len, bars), default=0)}: "
                             f"{bars[:2]!r}")
 

@@ -13,8 +13,12 @@ namespace vcl {
 
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
-    std::string Message() const { return what(); }
+    explicit Exception(const std::string& message) : std::runtime_error(message), message_(message) {}
+    // The whole message: what() ends at a NUL byte the quoted text may hold.
+    const std::string& Message() const { return message_; }
+
+private:
+    std::string message_;
 };
 
 // Raised for text that is not an integer.

@@ -5,7 +5,8 @@
 # written; anything but Qt's options is refused with the usage and 2 before Qt
 # starts; without a display the program says so in one line and exits with 1
 # (no display named, or one named that nobody serves), and a platform that
-# cannot start is named with Qt's reason.
+# cannot start is named with Qt's reason; the renderer draws offscreen
+# whatever the platform and the display.
 set -uo pipefail
 program=${1:?usage: hasse_cli_test.sh PATH-TO-hasse VERSION [PATH-TO-hasse-render]}
 version=${2:?}
@@ -86,6 +87,30 @@ if [ -n "$render" ]; then
 $notice
 The web pages it writes carry a subset of Wine's Tahoma, under the LGPL 2.1 or later." ] ||
     check "hasse-render --version: $("$render" --version)"
+fi
+# The renderer draws offscreen whatever platform the session names, with a
+# display there or not, and Qt reads none of its arguments: not --display 2
+# as an X display, nor -platform after -- as Qt's option.
+if [ -n "$render" ]; then
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" \
+    "$render" --display 2 --trace - 12 >"$work/expected" 2>&1 || check "hasse-render --display 2: status $?"
+  for platform in xcb wayland bogus "xcb;wayland"; do
+    for display in "" :213; do
+      status=0
+      env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM="$platform" ${display:+DISPLAY=$display} \
+        XDG_RUNTIME_DIR="$work" timeout 20 "$render" --display 2 --trace - 12 >"$work/out" 2>&1 || status=$?
+      if [ "$status" != 0 ] || ! cmp -s "$work/out" "$work/expected"; then
+        check "QT_QPA_PLATFORM=$platform DISPLAY=$display hasse-render --display 2: status $status, $(head -c 300 "$work/out")"
+      fi
+    done
+  done
+  status=0
+  env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" timeout 20 "$render" --trace "$work/t{n}" -- -platform bogus \
+    >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" = 1 ] || check "hasse-render -- -platform bogus: status $status"
+  [ "$(cat "$work/err")" = "hasse-render: item 1 of the list: '-platform' is not a valid integer value
+hasse-render: item 2 of the list: 'bogus' is not a valid integer value
+hasse-render: 2 of 2 pictures failed" ] || check "hasse-render -- -platform bogus: $(cat "$work/err")"
 fi
 run 1 "" "$no_display" --
 run 1 "" "$no_display" QT_QPA_PLATFORM=xcb --

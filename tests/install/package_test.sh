@@ -107,6 +107,14 @@ fi
 # A real install and purge, where the test may change the system; an
 # installed hasse of another version is left alone.
 if [ "$(id -u)" = 0 ] && ! dpkg-query -W hasse >/dev/null 2>&1 && ! dpkg-query -W python3-hasse >/dev/null 2>&1; then
+  # Every apt of the test waits up to ten minutes for another one's lock, as
+  # scripts/sbuild does: autopkgtest's own apt-get too, through APT_CONFIG
+  # (which apt reads besides /etc/apt/apt.conf.d).
+  printf 'DPkg::Lock::Timeout "600";\n' >"$work/apt.conf"
+  [ -f /etc/apt/apt.conf ] && printf '#include "/etc/apt/apt.conf";\n' >>"$work/apt.conf"
+  export APT_CONFIG="$work/apt.conf"
+  [ "$(apt-config dump --format '%v' DPkg::Lock::Timeout)" = 600 ] ||
+    check "apt does not wait for the lock: $(apt-config dump | grep -i lock)"
   apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -q "$@"; }
   apt_get install --no-install-recommends "$deb" "$python_deb" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; check "apt-get install"; }
