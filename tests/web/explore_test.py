@@ -10,6 +10,8 @@ is on the screen.
 
   explore_test.py HASSE_RENDER EXPLORE_ORACLE
 """
+import concurrent.futures
+import functools
 import json
 import os
 import subprocess
@@ -63,6 +65,15 @@ hit.dispatchEvent(new PointerEvent('pointerup', at));
 return [arguments[0], Array.from(v.svg.querySelectorAll('g.n')).map(g => [Number(g.dataset.v), g.getAttribute('class')])];
 """
 
+# The labels on top at their middle, which a click there reaches.
+TOPS = """
+return Array.from(window.hasseViewer.svg.querySelectorAll('g.n')).filter(g => {
+  const r = g.querySelector('rect').getBoundingClientRect();
+  const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+  return hit && hit.closest('g.n') === g;
+}).map(g => Number(g.dataset.v));
+"""
+
 # Label v's hit box on the screen, in the stage's pixels: its middle.
 WHERE = """
 const s = document.querySelector('.hasse-stage').getBoundingClientRect();
@@ -76,24 +87,44 @@ return [(r.left + r.right) / 2 - s.left, (r.top + r.bottom) / 2 - s.top, r.left 
 CLASSES = {0: "n", 1: "n lit-d", 2: "n lit-m", 3: "n lit-b"}
 
 
-def render(N, display):
+def rendered(N, display):
     path = os.path.join(WORK, "p%d-%d.html" % (N, display))
-    if not os.path.exists(path):
-        subprocess.run([RENDER, "--display", str(display), "--out", path, "--", str(N)], check=True)
+    subprocess.run([RENDER, "--display", str(display), "--out", path, "--", str(N)], check=True)
     return path
 
 
-def oracle(N, display, step=0, lit=()):
-    """The window's labels, walk and roles for the press at zoom step `step`."""
+def answers(N, display, step=0, lit=()):
     w, h = (max(s, int(s * ZOOMS[step])) for s in SIZE)
     out = subprocess.run([ORACLE, str(N), str(display), "%dx%d" % (w, h), *("%d,%d" % hl for hl in lit)],
                          check=True, capture_output=True, text=True).stdout
     return json.loads(out)
 
 
+# The pages and the window's walks, made a few at a time while the browser works.
+POOL = concurrent.futures.ThreadPoolExecutor(3)
+
+
+@functools.lru_cache(maxsize=None)
+def later(what, *args):
+    return POOL.submit(what, *args)
+
+
+def render(N, display):
+    return later(rendered, N, display).result()
+
+
+def oracle(N, display, step=0, lit=()):
+    """The window's labels, walk and roles for the press at zoom step `step`."""
+    return (later(answers, N, display, step) if not lit else POOL.submit(answers, N, display, step, lit)).result()
+
+
 class ExploreTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        for N in NS:
+            for display in range(1, 7):
+                later(rendered, N, display)
+                later(answers, N, display, 0)
         cls.driver = browser.start(800, 900)
 
     @classmethod
@@ -116,12 +147,10 @@ class ExploreTest(unittest.TestCase):
             self.settle()
         self.settle()
 
-    def walk_differences(self, N, display, step=0, real_keys=False):
-        """Each (from, arrow, page's, window's) where the page's arrow goes elsewhere than the window's."""
+    def arrows_wrong(self, N, display, step=0, real_keys=False):
+        """On the page open at zoom step `step`: each (from, arrow, page's, window's)
+        where the page's arrow goes elsewhere than the window's."""
         want = oracle(N, display, step)
-        self.open(render(N, display))
-        if step:
-            self.zoom_to(step)
         labels = want["labels"]
         sample = range(0, len(labels), 16) if len(labels) > 300 else range(len(labels))
         froms = [labels[i] for i in sample]
@@ -141,57 +170,52 @@ class ExploreTest(unittest.TestCase):
         return [(v, ARROWS[k], got[j][k], want["walk"][i][k])
                 for j, (i, v) in enumerate(zip(sample, froms)) for k in range(4) if got[j][k] != want["walk"][i][k]]
 
-    def test_arrows_go_where_the_windows_walk_goes(self):
+    def clicks_wrong(self, N, display):
+        """On the page open at 1x: a click lights v, Shift+click on another w the
+        pair, Shift+click on v again v alone; each (label, page's class, the
+        window's) that differs, for each highlight."""
+        tops = self.driver.execute_script(TOPS)
+        self.assertTrue(tops, "no label of %d, display %d on top to click" % (N, display))
+        d, w = tops[len(tops) // 3], tops[(2 * len(tops)) // 3]
+        steps = [((d, 0), self.driver.execute_script(CLICK, d, False)[1])]
+        if w != d:
+            steps.append(((d, w), self.driver.execute_script(CLICK, w, True)[1]))
+            steps.append(((d, 0), self.driver.execute_script(CLICK, d, True)[1]))
+        roles = oracle(N, display, 0, [lit for lit, _ in steps])
+        wrong = {}
+        for (lit, classes), row in zip(steps, roles["roles"]):
+            self.assertIsNotNone(classes, lit)
+            want = dict(zip(roles["labels"], (CLASSES[r] for r in row)))
+            bad = [(u, c, want[u]) for u, c in classes if want[u] != c]
+            if bad:
+                wrong[lit] = bad[:3]
+        return wrong
+
+    def test_arrows_and_clicks_are_the_windows(self):
         wrong = {}
         for N in NS:
             for display in range(1, 7):
-                bad = self.walk_differences(N, display)
+                self.open(render(N, display))
+                bad = self.arrows_wrong(N, display)
                 if bad:
                     wrong["%d, display %d" % (N, display)] = (len(bad), bad[:3])
+                lit = self.clicks_wrong(N, display)
+                if lit:
+                    wrong["%d, display %d, lit" % (N, display)] = (len(lit), lit)
         # A zoom step is walked over its own layout.
         for N, display, step in ((2310, 4, 3), (210, 3, 1), (30030, 6, 2)):
-            bad = self.walk_differences(N, display, step)
+            self.open(render(N, display))
+            self.zoom_to(step)
+            bad = self.arrows_wrong(N, display, step)
             if bad:
                 wrong["%d, display %d at %gx" % (N, display, ZOOMS[step])] = (len(bad), bad[:3])
         for case, (count, first) in wrong.items():
-            print("%s: %d arrows go elsewhere, such as %s" % (case, count, first), file=sys.stderr)
+            print("%s: %d go elsewhere or light otherwise, such as %s" % (case, count, first), file=sys.stderr)
         self.assertEqual(wrong, {})
 
     def test_real_arrow_keys_go_where_the_windows_walk_goes(self):
-        self.assertEqual(self.walk_differences(210, 3, real_keys=True), [])
-
-    def test_clicks_light_what_the_windows_roles_light(self):
-        # A click lights v; Shift+click another w lights the pair; Shift+click on v again leaves v.
-        wrong = {}
-        for N in NS:
-            for display in range(1, 7):
-                labels = oracle(N, display)["labels"]
-                self.open(render(N, display))
-                picks = [v for v in labels[::max(1, len(labels) // 6)]]
-                steps = []
-                for v in picks:
-                    clicked, classes = self.driver.execute_script(CLICK, v, False)
-                    if clicked:
-                        steps.append(((v, 0), classes))
-                        break
-                self.assertTrue(steps, "no label of %d, display %d on top to click" % (N, display))
-                d = steps[0][0][0]
-                for w in picks:
-                    if w == d:
-                        continue
-                    clicked, classes = self.driver.execute_script(CLICK, w, True)
-                    if clicked:
-                        steps.append(((d, w), classes))
-                        clicked, classes = self.driver.execute_script(CLICK, d, True)
-                        steps.append(((d, 0), classes))
-                        break
-                roles = oracle(N, display, 0, [lit for lit, _ in steps])
-                for (lit, classes), row in zip(steps, roles["roles"]):
-                    want = dict(zip(roles["labels"], (CLASSES[r] for r in row)))
-                    bad = [(u, c, want[u]) for u, c in classes if want[u] != c]
-                    if bad:
-                        wrong["%d, display %d, lit %s" % (N, display, lit)] = bad[:3]
-        self.assertEqual(wrong, {})
+        self.open(render(210, 3))
+        self.assertEqual(self.arrows_wrong(210, 3, real_keys=True), [])
 
     def test_a_click_focuses_the_label_and_leaves_the_view(self):
         self.open(render(735134400, 2))
