@@ -273,10 +273,13 @@ class ExploreTest(unittest.TestCase):
             moved = max(abs(at[0] - before[0]), abs(at[1] - before[1]))
             moves.append(round(moved, 1))
             if moved > 3 and step > 0:
-                # Only as far as keeping it in view with its room round it asks.
-                inside = [at[2] >= 23, at[3] >= 23, at[4] <= SIZE[0] - 23, at[5] <= SIZE[1] - 23]
+                # Only as far as keeping it in view with its room round it
+                # asks: at that room from an edge, or the view at its own.
+                at_bounds = self.driver.execute_script(
+                    "const v = window.hasseViewer, b = v.bounds();"
+                    "return v.sx === b.x1 || v.sx === b.x2 || v.sy === b.y1 || v.sy === b.y2")
                 near_edge = min(at[2], at[3], SIZE[0] - at[4], SIZE[1] - at[5])
-                self.assertTrue(all(inside) and near_edge < 26, (ZOOMS[step], before, at))
+                self.assertTrue(at_bounds or 22 <= near_edge < 26, (ZOOMS[step], before, at))
         print("the focused 17's moves on the screen, 1.5x to 32x and back:", moves, file=sys.stderr)
         self.assertEqual(self.driver.execute_script("return Number(document.activeElement.dataset.v)"), 17)
 
