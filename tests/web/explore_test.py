@@ -260,16 +260,24 @@ class ExploreTest(unittest.TestCase):
         self.assertTrue(all(d is not None and d <= 3 for d in drift), drift)
 
     def test_zoom_keys_keep_the_focused_label_in_its_place(self):
+        # 17 in the middle of the picture; the leftmost label at its edge, where the room kept round it moves it.
+        for label in (17, 0):
+            self.zoom_keys_sweep(label)
+
+    def zoom_keys_sweep(self, label):
         self.open(render(735134400, 2))
-        self.driver.execute_script("window.hasseViewer.focusLabel(17)")
+        label = label or self.driver.execute_script(
+            "const L = window.hasseViewer.layout;"
+            "return L.labels.reduce((a, b) => L.boxes[L.labelAt.get(b)][0] < L.boxes[L.labelAt.get(a)][0] ? b : a)")
+        self.driver.execute_script("window.hasseViewer.focusLabel(arguments[0])", label)
         moves = []
         for key, step in [("+", s) for s in range(1, 11)] + [("-", s) for s in range(9, -1, -1)]:
-            before = self.driver.execute_script(WHERE, 17)
+            before = self.driver.execute_script(WHERE, label)
             ActionChains(self.driver).send_keys(key).perform()
             self.settle()
             self.assertEqual(self.driver.execute_script("return window.hasseViewer.step"), step)
-            at = self.driver.execute_script(WHERE, 17)
-            self.assertIsNotNone(at, "17 out of the document at %gx" % ZOOMS[step])
+            at = self.driver.execute_script(WHERE, label)
+            self.assertIsNotNone(at, "%d out of the document at %gx" % (label, ZOOMS[step]))
             moved = max(abs(at[0] - before[0]), abs(at[1] - before[1]))
             moves.append(round(moved, 1))
             if moved > 3 and step > 0:
@@ -280,8 +288,8 @@ class ExploreTest(unittest.TestCase):
                     "return v.sx === b.x1 || v.sx === b.x2 || v.sy === b.y1 || v.sy === b.y2")
                 near_edge = min(at[2], at[3], SIZE[0] - at[4], SIZE[1] - at[5])
                 self.assertTrue(at_bounds or 22 <= near_edge < 26, (ZOOMS[step], before, at))
-        print("the focused 17's moves on the screen, 1.5x to 32x and back:", moves, file=sys.stderr)
-        self.assertEqual(self.driver.execute_script("return Number(document.activeElement.dataset.v)"), 17)
+        print("the focused %d's moves on the screen, 1.5x to 32x and back:" % label, moves, file=sys.stderr)
+        self.assertEqual(self.driver.execute_script("return Number(document.activeElement.dataset.v)"), label)
 
 
 if __name__ == "__main__":
