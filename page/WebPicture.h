@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "diagram/Picture.h"
+#include "diagram/PictureMap.h"
 #include "vcl/Graphics.h"
 
 namespace hasse {
@@ -17,8 +19,9 @@ struct WebPicture {
     std::string svg;            // the <svg> element
     std::string data;           // a JSON object for the viewer
     std::string caption;        // "N = 360 = 2³ · 3² · 5: 24 divisors on 7 levels"
-    std::string layout;         // PageCanvas::LayoutJson of the same drawing
+    std::string layout;         // PageCanvas::LayoutJson of the same drawing, with its walk
     std::string shape;          // and its Shape()
+    std::vector<int> walk;      // and WalkTable of its map
     int width = 0, height = 0;  // the drawing area
 };
 
@@ -26,14 +29,24 @@ struct WebPicture {
 inline constexpr double kWebZoomSteps[] = {1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24, 32};
 inline constexpr int kWebZoomStepCount = static_cast<int>(sizeof kWebZoomSteps / sizeof kWebZoomSteps[0]);
 
+// The room kept round a focused label when the zoomed view follows it, the window's.
+inline constexpr int kWebKeepInView = 24;
+
+// Where the arrow keys take the focus from each label of a drawing, as the
+// window walks its map (WalkFrom): up, down, left, right for each label in
+// drawing order, each the neighbour's place in that order less the label's
+// (0: the key does nothing), which packs small.
+std::vector<int> WalkTable(const PictureMap& map, const DivisorLevels& levels);
+
 // The picture at zoom step `step`: the same display laid out anew on a
 // drawing area that many times larger, as the window zooms.
 Picture ZoomedPicture(const Picture& picture, int step);
 
-// Only the layout of the plain display (PageCanvas::LayoutJson), for a zoom
-// step; the lines' divisor lists left out when what is drawn has `shape`.
+// Only the layout of the plain display (PageCanvas::LayoutJson) with its
+// walk ("walk": WalkTable, flat), for a zoom step; the lines' divisor lists
+// left out when what is drawn has `first`'s shape, the walk (0) when it is `first`'s.
 std::string DrawWebLayout(const Picture& picture, vcl::TCanvas& measure, const std::function<int(int fontSize)>& ascent,
-                          const std::string& shape = {});
+                          const WebPicture* first = nullptr);
 
 // Draws the plain display through a page canvas; `measure` measures the text
 // and `ascent` gives the baseline's depth in a text cell for a font size. The

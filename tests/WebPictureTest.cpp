@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "diagram/Display.h"
+#include "diagram/KeyWalk.h"
 #include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
 #include "page/PageCanvas.h"
@@ -66,6 +67,82 @@ INSTANTIATE_TEST_SUITE_P(Displays, WebPictureTest,
                          ::testing::Values(Case{360, 1}, Case{360, 2}, Case{360, 4}, Case{9261000, 3}, Case{9261000, 6},
                                            Case{210, 5}, Case{1, 2}, Case{27000, 6}));
 
+void ExpectWalkTableIsWalkFrom(const PictureMap& map, const DivisorLevels& levels) {
+    const Walk walks[] = {Walk::Up, Walk::Down, Walk::Left, Walk::Right};
+    const std::vector<int> table = WalkTable(map, levels);
+    ASSERT_EQ(table.size(), 4 * map.Labels().size());
+    for (std::size_t i = 0; i < map.Labels().size(); ++i)
+        for (int k = 0; k < 4; ++k) {
+            const std::int32_t from = map.Labels()[i].value;
+            const std::int32_t to = WalkFrom(map, levels, from, walks[k]);
+            EXPECT_EQ(map.Labels()[table[4 * i + k] + static_cast<int>(i)].value, to) << from << " key " << k;
+            if (to == from) {
+                EXPECT_EQ(table[4 * i + k], 0);
+            }
+        }
+}
+
+// A map of the labels alone, as a display without lines would draw.
+class LabelsOnly : public MapCanvas {
+public:
+    using MapCanvas::MapCanvas;
+    void LineTo(int X, int Y) override { vcl::TForwardingCanvas::LineTo(X, Y); }
+};
+
+// The page's arrows are the window's: each label's four neighbours in the
+// table are where WalkFrom goes over the whole map, at 1x and at a zoom
+// step's own layout, on every display; and the layout carries that table.
+TEST(WebPictureWalk, TableIsTheWindowsWalkOverTheWholeMap) {
+    const struct {
+        std::int32_t N;
+        int display, step;
+    } cases[] = {{360, 1, 0}, {360, 2, 0}, {360, 3, 0},     {360, 4, 0},   {360, 5, 0},   {360, 6, 0},
+                 {210, 3, 0}, {210, 5, 0}, {2310, 4, 0},    {2310, 4, 3},  {30030, 3, 0}, {30030, 6, 2},
+                 {97, 2, 0},  {1, 1, 0},   {9261000, 6, 0}, {27000, 5, 1}, {720720, 2, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.N << ", display " << c.display << ", step " << c.step);
+        const Picture picture = ZoomedPicture(PictureOf(c.display, c.N), c.step);
+        MapCanvas mapper(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
+        DrawDisplay(mapper, picture);
+        const PictureMap& map = mapper.Map();
+        ExpectWalkTableIsWalkFrom(map, picture.Levels());
+        std::string walk;
+        for (const int step : WalkTable(map, picture.Levels()))
+            walk += (walk.empty() ? "" : ",") + std::to_string(step);
+        vcl::TRecordingCanvas measure(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
+        const std::string layout = DrawWebLayout(picture, measure, [](int) { return 16; });
+        EXPECT_NE(layout.find(",\"walk\":[" + walk + "]}"), std::string::npos);
+    }
+    // Without lines, up and down go to any multiple or divisor a level away.
+    for (const int display : {2, 4}) {
+        const Picture picture = PictureOf(display, 360);
+        LabelsOnly mapper(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
+        DrawDisplay(mapper, picture);
+        ASSERT_TRUE(mapper.Map().Lines().empty());
+        ExpectWalkTableIsWalkFrom(mapper.Map(), picture.Levels());
+    }
+}
+
+// A zoom step walked as 1x is leaves its table to 1x's; the page's data
+// gives the zoom steps and the room kept round a focused label.
+TEST(WebPictureWalk, StepWithTheSameWalkLeavesItOut) {
+    vcl::TRecordingCanvas measure(vcl::FixedWidthPerChar(10), vcl::FixedExtent(20));
+    const auto ascent = [](int) { return 16; };
+    const Picture picture = PictureOf(3, 210);
+    const WebPicture web = DrawWebPicture(picture, measure, ascent);
+    const std::string walkOf1x = web.layout.substr(web.layout.find(",\"walk\":["));
+    int left = 0;
+    for (int step = 1; step < kWebZoomStepCount; ++step) {
+        const std::string whole = DrawWebLayout(ZoomedPicture(picture, step), measure, ascent);
+        const std::string packed = DrawWebLayout(ZoomedPicture(picture, step), measure, ascent, &web);
+        const bool same = whole.substr(whole.find(",\"walk\":[")) == walkOf1x;
+        EXPECT_EQ(packed.find(",\"walk\":0}") != std::string::npos, same) << step;
+        left += same;
+    }
+    EXPECT_GT(left, 0);
+    EXPECT_NE(web.data.find("\"zooms\":[1,1.5,2,3,4,6,8,12,16,24,32],\"keepInView\":24,"), std::string::npos);
+}
+
 // Points at 96 pixels per inch, to the thousandth of a pixel, rounded to nearest.
 TEST(WebPictureText, FontSizesArePointsInPixels) {
     const struct {
@@ -103,7 +180,7 @@ TEST(WebPictureText, LayoutGivesLabelsTheirBoxAndTheExtent) {
     EXPECT_LE(std::stoi(web.layout.substr(at + 10)), extent.x1);
     // Another size draws the same labels and lines, so it may leave the lines' divisors out.
     const std::string zoomed = DrawWebLayout(
-        ZoomedPicture(picture, 4), measure, [](int) { return 16; }, web.shape);
+        ZoomedPicture(picture, 4), measure, [](int) { return 16; }, &web);
     EXPECT_EQ(zoomed.find(",[360,"), std::string::npos);
     EXPECT_NE(zoomed.find("\"w\":2468,\"h\":2556"), std::string::npos);
 }

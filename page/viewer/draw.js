@@ -212,7 +212,7 @@ Object.assign(Viewer.prototype, {
       // A new step drew its view alone: what lies round it follows, for a
       // pan, where a view holds few enough labels that the larger picture
       // still paints within a frame.
-      if (!b.panned && ZOOMS[this.step] >= PAN_AHEAD_ZOOM) this.render(false);
+      if (!b.panned && this.steps[this.step] >= PAN_AHEAD_ZOOM) this.render(false);
     };
     requestAnimationFrame(next);
     this.lastFrameMs = performance.now() - t0;

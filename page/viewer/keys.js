@@ -2,17 +2,17 @@
 // The viewer's keyboard: the focus on a label and its ring, the arrows along
 // the lines and levels, the zoom keys, Enter, Space and Esc.
 Object.assign(Viewer.prototype, {
-  // The focus on label v: the view moved to it when zoomed, the ring
-  // round it, and the one label Tab reaches.
-  focusLabel(v) {
+  // The focus on label v: the view moved to it when zoomed (unless `still`:
+  // a click never moves the view), the ring round it, and the one label Tab reaches.
+  focusLabel(v, still) {
     if (!this.layout.labelAt.has(v)) return;
-    this.place(v);
+    this.place(v, still);
     // While the next picture is built the label may be only in the one
     // shown, or in neither yet: then the stage holds the focus for it.
     const b = this.building;
     const g = this.labelElement(v) || (b && this.labelElement(v, b.old)) || this.stage;
     if (document.activeElement !== g) g.focus({ preventScroll: true });
-    this.revealOnPage(v);
+    if (!still) this.revealOnPage(v);
   },
 
   // The page scrolled, where it must, so that label v is on the screen with
@@ -21,7 +21,7 @@ Object.assign(Viewer.prototype, {
     const L = this.layout;
     if (!L.labelAt.has(v)) return;
     const b = L.boxes[L.labelAt.get(v)], view = this.viewRect(), s = this.stage.getBoundingClientRect();
-    const kx = s.width / view.w, ky = s.height / view.h, m = KEEP_IN_VIEW;
+    const kx = s.width / view.w, ky = s.height / view.h, m = this.data.keepInView;
     const x1 = s.left + (b[0] - view.x) * kx, x2 = s.left + (b[2] - view.x) * kx;
     const y1 = s.top + (b[1] - view.y) * ky, y2 = s.top + (b[3] - view.y) * ky;
     const w = document.documentElement.clientWidth, h = document.documentElement.clientHeight;
@@ -30,10 +30,10 @@ Object.assign(Viewer.prototype, {
     if (dx || dy) window.scrollBy(dx, dy);
   },
 
-  place(v) {
+  place(v, still) {
     this.focused = v;
     this.ringShown = true;
-    this.keepInView(v);
+    if (!still) this.keepInView(v);
     // Not in the document yet: drawn with the next view.
     if (!this.labelElement(v)) this.region = null;
     this.render(false);
@@ -89,26 +89,17 @@ Object.assign(Viewer.prototype, {
     const v = Number(g.dataset.v);
     this.tell(v);
     if (v === this.focused && this.ringShown && this.svg.querySelector('.hasse-ring')) return;
-    this.place(v);
+    // Focused by a press of the pointer: the view stays where it is.
+    this.place(v, this.pressed === v);
   },
 
-  // The neighbour of v along a line up or down, nearest in x; along its
-  // level to the left or right.
+  // Where arrow `key` takes the focus from label v in the picture shown,
+  // 0 for nowhere: the window's walk over that drawing (hasse::WalkFrom),
+  // which the layout carries.
   neighbour(v, key) {
-    const first = this.cache[0];
-    const c = this.centreOf(first, v);
-    if (key === 'ArrowUp' || key === 'ArrowDown') {
-      const list = (key === 'ArrowUp' ? this.up : this.down).get(v) || [];
-      let best = 0, bestDist = Infinity;
-      for (const w of list) {
-        const d = Math.abs(this.centreOf(first, w).x - c.x);
-        if (d < bestDist) (best = w), (bestDist = d);
-      }
-      return best;
-    }
-    const row = this.rows.get(this.level.get(v));
-    const i = row.indexOf(v) + (key === 'ArrowRight' ? 1 : -1);
-    return i >= 0 && i < row.length ? row[i] : 0;
+    const L = this.layout, i = L.rank.get(v), k = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight'].indexOf(key);
+    const step = i === undefined || k < 0 ? 0 : L.walk[4 * i + k];
+    return step ? L.labels[i + step] : 0;
   },
 
   // Keys for the picture: the zoom keys whenever it has the focus or the

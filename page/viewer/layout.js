@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The web page's viewer, first part: the zoom steps, the roles a highlight gives
-// labels and lines (as the window gives them), and a layout the program drew,
-// unpacked and indexed for lookups. The build joins the parts, in the order
+// The web page's viewer, first part: the roles a highlight gives labels and
+// lines (as the window gives them), and a layout the program drew, unpacked
+// and indexed for lookups. The zoom steps, the room kept round a focused
+// label and where the arrows go are the program's, in the data it gives. The build joins the parts, in the order
 // page/CMakeLists.txt lists them, into the one script of a page and of the site.
 const SVGNS = 'http://www.w3.org/2000/svg';
-const ZOOMS = [1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24, 32];  // the window's steps
 const WHEEL_STEP = 100;  // a wheel notch in pixels: one zoom step
-const KEEP_IN_VIEW = 24;  // room kept round a focused label, as the window does
 const BUILD_PART = 16;  // labels in a part of a new step's picture
 const PAN_AHEAD_ZOOM = 3;  // from this zoom on, a new step also builds what lies round its view
 const PART_PIECES = 8;  // pieces of a picture built in parts that share an SVG
@@ -70,12 +69,16 @@ function zoomText(zoom) {
 const intersects = (b, r) => b[2] > r.x && b[0] < r.x + r.w && b[3] > r.y && b[1] < r.y + r.h;
 
 // A layout's items with what the viewer looks up in them: each line's box
-// and divisors (taken from the first layout where this one leaves them
-// out, the drawing being the same), each label's item.
+// and divisors, and the labels' walk (each taken from the first layout where
+// this one leaves it out, being the same), each label's item and its place
+// among the labels.
 function prepare(layout, first) {
   const items = layout.items;
   layout.boxes = new Array(items.length);
   layout.labelAt = new Map();
+  layout.labels = [];
+  layout.rank = new Map();
+  if (layout.walk === 0) layout.walk = first.walk;
   for (let i = 0; i < items.length; ++i) {
     const it = items[i];
     if (it[0] === 1) {
@@ -85,6 +88,8 @@ function prepare(layout, first) {
     } else if (it[0] === 0) {
       layout.boxes[i] = [it[2], it[3], it[4], it[5]];
       layout.labelAt.set(it[1], i);
+      layout.rank.set(it[1], layout.labels.length);
+      layout.labels.push(it[1]);
     } else {
       layout.boxes[i] = [it[1], it[2], it[3], it[4]];
     }

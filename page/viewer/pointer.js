@@ -34,8 +34,9 @@ Object.assign(Viewer.prototype, {
     });
     stage.addEventListener('pointerdown', (e) => {
       if (!this.data || (e.pointerType === 'mouse' && e.button !== 0)) return;
-      // The label pressed is the one clicked: focused, it may move the view under the pointer.
+      // The label pressed is the one clicked; it takes the focus without moving the view.
       const v = this.labelOf(e.target);
+      this.pressed = v;
       this.pointers.set(e.pointerId, { x: e.clientX, y: e.clientY, x0: e.clientX, y0: e.clientY, v });
       if (this.pointers.size === 2) {
         const [a, b] = Array.from(this.pointers.values());
@@ -75,11 +76,12 @@ Object.assign(Viewer.prototype, {
       const p = this.pointers.get(e.pointerId);
       this.pointers.delete(e.pointerId);
       if (this.pointers.size < 2) this.pinch = 0;
+      this.pressed = 0;
       if (!p || p.moved || e.type === 'pointercancel' || e.button !== 0) return;
       const v = p.v;
       this.choose(v, e.ctrlKey || e.shiftKey || e.metaKey);
       this.tell(v);
-      if (v) this.focusLabel(v);
+      if (v) this.focusLabel(v, true);
     };
     stage.addEventListener('pointerup', end);
     stage.addEventListener('pointercancel', end);

@@ -2,7 +2,6 @@
 // The viewer's last part: what the site sees of it, and a page that carries
 // its picture showing it at once.
 window.HasseViewer = Viewer;
-window.HasseViewer.zooms = ZOOMS;
 const own = document.getElementById('hasse-data');
 if (own) {
   const viewer = new Viewer(document.querySelector('.hasse-view'));

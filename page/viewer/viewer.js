@@ -66,8 +66,9 @@ class Viewer {
     this.kept = null;
     this.dropBuild();
     this.data = data;
+    this.steps = data.zooms;
     this.source = layouts;
-    this.cache = new Array(ZOOMS.length);
+    this.cache = new Array(this.steps.length);
     this.region = null;
     this.base = null;
     this.step = 0;
@@ -146,7 +147,7 @@ class Viewer {
   // The other steps unpacked one at a time while the page is idle, so
   // that a zoom finds its layout ready; a zoom before that unpacks its own.
   prefetch(data, step) {
-    if (this.data !== data || step >= ZOOMS.length) return;
+    if (this.data !== data || step >= this.steps.length) return;
     const later = window.requestIdleCallback || ((f) => setTimeout(f, 50));
     later(() => this.withLayout(step, () => this.prefetch(data, step + 1)));
   }
@@ -168,7 +169,7 @@ class Viewer {
     this.svg = this.stage.querySelector('svg');
     this.hideTip();
     this.info.textContent = '';
-    this.factor.textContent = zoomText(this.kept ? ZOOMS[this.kept.step] : 1);
+    this.factor.textContent = zoomText(this.kept ? this.steps[this.kept.step] : 1);
     delete this.root.dataset.zoom;
     this.canZoom();
   }
@@ -192,47 +193,15 @@ class Viewer {
     else take(got);
   }
 
-  // Neighbours along the lines and the level of each label (its distance
-  // from the bottom), from the plain layout.
+  // The label Tab reaches first: N, else the first drawn.
   learn(layout) {
-    this.up = new Map();
-    this.down = new Map();
-    const add = (m, a, b) => {
-      if (!m.has(a)) m.set(a, []);
-      if (!m.get(a).includes(b)) m.get(a).push(b);
-    };
-    const has = layout.labelAt;
-    for (const it of layout.items) {
-      if (it[0] !== 1) continue;
-      const chain = it[7];
-      for (let k = 1; k < chain.length; ++k) {
-        if (!has.has(chain[k - 1]) || !has.has(chain[k])) continue;
-        add(this.down, chain[k - 1], chain[k]);
-        add(this.up, chain[k], chain[k - 1]);
-      }
-    }
-    this.values = Array.from(has.keys());
-    const centre = (v) => this.centreOf(layout, v);
-    this.level = new Map();
-    for (const v of this.values.slice().sort((a, b) => a - b)) {
-      let level = 0;
-      for (const d of this.down.get(v) || []) level = Math.max(level, (this.level.get(d) || 0) + 1);
-      this.level.set(v, level);
-    }
-    this.rows = new Map();
-    for (const v of this.values) {
-      const L = this.level.get(v);
-      if (!this.rows.has(L)) this.rows.set(L, []);
-      this.rows.get(L).push(v);
-    }
-    for (const row of this.rows.values())
-      row.sort((a, b) => centre(a).x - centre(b).x || centre(a).y - centre(b).y);
-    this.tabStop = has.has(this.data.N) ? this.data.N : this.values[0] || 0;
+    this.tabStop = layout.labelAt.has(this.data.N) ? this.data.N : layout.labels[0] || 0;
   }
 
-  centreOf(layout, v) {
-    const b = layout.boxes[layout.labelAt.get(v)];
-    return { x: (b[0] + b[2]) / 2, y: (b[1] + b[3]) / 2, box: b };
+  // Where label v's anchor is in layout L: the middle of its hit box, in whole pixels.
+  anchorOf(L, v) {
+    const b = L.boxes[L.labelAt.get(v)];
+    return { x: Math.trunc((b[0] + b[2]) / 2), y: Math.trunc((b[1] + b[3]) / 2) };
   }
 
   get layout() {
@@ -240,5 +209,7 @@ class Viewer {
   }
 }
 Viewer.prototype.zoomRequest = 0;
+Viewer.prototype.steps = [1];  // the zoom factors, from the program's data; 1x alone before any
+Viewer.prototype.pressed = 0;  // the label a pointer is pressed on
 Viewer.prototype.kept = null;  // the zoomed view a cleared picture had
 Viewer.prototype.pending = null;  // the zoom step asked for while its layout is unpacked

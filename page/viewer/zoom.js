@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The viewer's zoom steps and pan: the point under the pointer kept in place
-// as the window keeps it, the whole drawing, the view kept round the focus.
+// The viewer's zoom steps and pan: what the person looks at kept in place as
+// the window keeps it, the whole drawing, the view kept round the focus.
 Object.assign(Viewer.prototype, {
   // A point of the page in view units: pixels of the drawing area from its top left.
   toView(clientX, clientY) {
@@ -8,10 +8,14 @@ Object.assign(Viewer.prototype, {
     return { x: ((clientX - r.left) / r.width) * this.data.width, y: ((clientY - r.top) / r.height) * this.data.height };
   },
 
-  // Zoom step `step`, the layout point under view point (vx, vy) kept in
-  // place as the window keeps it.
-  setStep(step, vx, vy) {
-    step = Math.min(Math.max(step, 0), ZOOMS.length - 1);
+  // Zoom step `step`, keeping what the person looks at where it is on the
+  // screen. This is the exploration model's rule (hasse::ZoomScroll in
+  // explore/, which the window follows; the browser tests hold the two to
+  // each other): the label under the view point `at` (or nearest it) when
+  // zoomed about the pointer, else the focused label, else the one nearest
+  // the view's middle, keeps its place; then the view keeps the focused label in it.
+  setStep(step, at) {
+    step = Math.min(Math.max(step, 0), this.steps.length - 1);
     if (this.whole) {
       this.whole = false;
       if (step > 0) step = 0;  // in from the whole drawing is the plain picture
@@ -26,30 +30,39 @@ Object.assign(Viewer.prototype, {
     this.withLayout(step, () => {
       if (want !== this.zoomRequest) return;
       this.pending = null;
-      const ratio = ZOOMS[step] / ZOOMS[this.step];
-      const px = this.sx + vx, py = this.sy + vy;
+      const L = this.layout, d = this.data;
+      const p = at || { x: Math.trunc(d.width / 2), y: Math.trunc(d.height / 2) };
+      const x = this.sx + p.x, y = this.sy + p.y;
+      const a = at ? this.labelAtPoint(L, x, y) || this.nearestLabel(L, x, y)
+        : L.labelAt.has(this.focused) ? this.focused : this.nearestLabel(L, x, y);
+      const ratio = this.steps[step] / this.steps[this.step];
       this.step = step;
-      this.sx = Math.trunc(px * ratio) - vx;
-      this.sy = Math.trunc(py * ratio) - vy;
+      if (a && this.layout.labelAt.has(a)) {
+        const from = this.anchorOf(L, a), to = this.anchorOf(this.layout, a);
+        this.sx = to.x - (from.x - this.sx);
+        this.sy = to.y - (from.y - this.sy);
+      } else {
+        this.sx = Math.trunc(x * ratio) - p.x;
+        this.sy = Math.trunc(y * ratio) - p.y;
+      }
       this.clamp();
+      if (this.focused) this.keepInView(this.focused);
       this.render(false);
       if (this.tipFor) this.hideTip();
     });
   },
 
-  // About the pointer when it is over the picture, else about the view's centre.
+  // A step in or out: about the view point `at` for the wheel and a pinch,
+  // about the focused label (or the middle) for the keys and buttons.
   zoomBy(steps, at) {
     if (this.whole && steps < 0) return;  // nothing is smaller than the whole drawing
-    const d = this.data;
-    if (!at) at = this.pointerIn && this.pointerAt ? this.toView(this.pointerAt.x, this.pointerAt.y) : null;
-    if (!at) at = { x: Math.trunc(d.width / 2), y: Math.trunc(d.height / 2) };
     // From the step last asked for: keys pressed while its layout is unpacked all count.
     const from = this.pending !== null ? this.pending : this.step;
-    this.setStep(from + steps, Math.round(at.x), Math.round(at.y));
+    this.setStep(from + steps, at && { x: Math.round(at.x), y: Math.round(at.y) });
   },
 
   resetZoom() {
-    this.setStep(0, 0, 0);
+    this.setStep(0);
   },
 
   showWhole() {
@@ -76,22 +89,36 @@ Object.assign(Viewer.prototype, {
 
   // The label nearest the middle of the view.
   centreLabel() {
-    const L = this.layout, d = this.data;
-    const cx = this.sx + Math.trunc(d.width / 2), cy = this.sy + Math.trunc(d.height / 2);
+    const d = this.data;
+    return this.nearestLabel(this.layout, this.sx + Math.trunc(d.width / 2), this.sy + Math.trunc(d.height / 2));
+  },
+
+  // The label of layout L whose anchor is nearest (x, y), the first drawn of
+  // those as near; 0 for none.
+  nearestLabel(L, x, y) {
     let best = 0, bestDistance = -1;
-    for (const v of L.labelAt.keys()) {
-      const c = this.centreOf(L, v), dx = c.x - cx, dy = c.y - cy;
+    for (const v of L.labels) {
+      const c = this.anchorOf(L, v), dx = c.x - x, dy = c.y - y;
       if (bestDistance < 0 || dx * dx + dy * dy < bestDistance) (best = v), (bestDistance = dx * dx + dy * dy);
     }
     return best;
   },
 
+  // The label of layout L whose hit box holds (x, y), the last drawn there; 0 for none.
+  labelAtPoint(L, x, y) {
+    for (let i = L.labels.length - 1; i >= 0; --i) {
+      const b = L.boxes[L.labelAt.get(L.labels[i])];
+      if (x >= b[0] && x < b[2] && y >= b[1] && y < b[3]) return L.labels[i];
+    }
+    return 0;
+  },
+
   // The view's middle on label v, or on the middle of the picture where it has no such label.
   centreOn(v) {
     const L = this.layout, d = this.data;
-    const c = L.labelAt.has(v) ? this.centreOf(L, v) : { x: Math.trunc(L.w / 2), y: Math.trunc(L.h / 2) };
-    this.sx = Math.trunc(c.x) - Math.trunc(d.width / 2);
-    this.sy = Math.trunc(c.y) - Math.trunc(d.height / 2);
+    const c = L.labelAt.has(v) ? this.anchorOf(L, v) : { x: Math.trunc(L.w / 2), y: Math.trunc(L.h / 2) };
+    this.sx = c.x - Math.trunc(d.width / 2);
+    this.sy = c.y - Math.trunc(d.height / 2);
     this.clamp();
   },
 
@@ -101,7 +128,7 @@ Object.assign(Viewer.prototype, {
     const L = this.layout, d = this.data;
     if (!L.labelAt.has(v)) return;
     const b = L.boxes[L.labelAt.get(v)];
-    const m = KEEP_IN_VIEW;
+    const m = d.keepInView;
     if (b[0] - m < this.sx) this.sx = b[0] - m;
     else if (b[2] + m > this.sx + d.width) this.sx = b[2] + m - d.width;
     if (b[1] - m < this.sy) this.sy = b[1] - m;
@@ -111,8 +138,8 @@ Object.assign(Viewer.prototype, {
 
   // The zoom between the buttons, and which of them can do something.
   showFactor() {
-    const text = this.whole ? 'Whole drawing' : zoomText(ZOOMS[this.step]);
-    const zoom = this.whole ? 'whole' : String(ZOOMS[this.step]);
+    const text = this.whole ? 'Whole drawing' : zoomText(this.steps[this.step]);
+    const zoom = this.whole ? 'whole' : String(this.steps[this.step]);
     if (this.factor.textContent !== text) this.factor.textContent = text;
     if (this.root.dataset.zoom !== zoom) this.root.dataset.zoom = zoom;
     this.canZoom();
@@ -120,7 +147,7 @@ Object.assign(Viewer.prototype, {
 
   // A zoom button that would do nothing says so (and stays in the tab order).
   canZoom() {
-    const z = this.zoomButtons, top = this.step === ZOOMS.length - 1;
+    const z = this.zoomButtons, top = this.step === this.steps.length - 1;
     const able = [[z.out, !this.whole && this.step > 0], [z.in, this.whole || !top], [z.whole, !this.whole],
       [z.one, this.whole || this.step > 0]];
     for (const [b, on] of able) {

@@ -82,7 +82,7 @@ class ViewTest(unittest.TestCase):
         browser.settle(self.driver)
 
     def zoom_to(self, step):
-        self.driver.execute_script("window.hasseViewer.setStep(arguments[0], 308, 319)", step)
+        self.driver.execute_script("window.hasseViewer.setStep(arguments[0])", step)
         for _ in range(200):
             if self.state()[0] == step:
                 break
@@ -103,8 +103,9 @@ class ViewTest(unittest.TestCase):
             size = "%dx%d" % (max(617, int(617 * ZOOMS[step])), max(639, int(639 * ZOOMS[step])))
             cells = trace_text_cells(size, 2, 1745944200) if step < 10 else None
             self.zoom_to(step)
-            # The view on the widest level.
-            self.driver.execute_script("const v = window.hasseViewer; v.focusLabel(v.rows.get(7)[60])")
+            # The view on the widest level, the middle of the picture.
+            self.driver.execute_script(
+                "const v = window.hasseViewer, L = v.layout; v.focusLabel(v.nearestLabel(L, L.w >> 1, L.h >> 1))")
             self.settle()
             texts = self.driver.execute_script(
                 "return Array.from(window.hasseViewer.svg.querySelectorAll('g.n text')).map(t =>"
@@ -132,7 +133,7 @@ class ViewTest(unittest.TestCase):
         self.driver.execute_async_script("window.hasseViewer.withLayout(1, () => arguments[0]())")
         lit = self.driver.execute_script("""
             const v = window.hasseViewer;
-            v.setStep(1, 308, 319);
+            v.setStep(1);
             if (!v.building) return 'not building';
             const r = v.building.old.querySelector('g.n[data-v="2520"] rect').getBoundingClientRect();
             const at = {clientX: r.left + r.width / 2, clientY: r.top + r.height / 2, bubbles: true, pointerId: 1,
@@ -244,8 +245,8 @@ class ViewTest(unittest.TestCase):
         self.assertEqual(self.state()[0], 3)
 
     def test_a_click_on_a_label_at_the_edge_of_a_zoomed_view_lights_it(self):
-        # Pressed, the label takes the focus and the view moves to give it
-        # room: the release lands elsewhere, and the label pressed is the one clicked.
+        # Pressed, the label takes the focus; the view stays, and the label
+        # pressed is the one clicked.
         page = render("big.html", "--display", "2", "1745944200")
         self.open(page)
         self.zoom_to(1)
@@ -264,30 +265,36 @@ class ViewTest(unittest.TestCase):
         ActionChains(self.driver).move_to_element(rect).click().perform()
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-view").get_attribute("data-lit"), v)
 
-    def test_plus_zooms_about_the_centre_or_the_pointer(self):
+    def test_plus_keeps_the_label_in_the_middle_or_the_one_focused(self):
         page = render("p360.html", "--display", "2", "360")
         self.open(page)
-        body = self.driver.find_element(By.TAG_NAME, "body")
-        body.send_keys(Keys.TAB)
-        self.keys("+")
+
+        def centre(v):
+            r = {r[0]: r for r in self.driver.execute_script(SHOWN)}[v]
+            return ((r[1] + r[3]) / 2, (r[2] + r[4]) / 2)
+
+        # Nothing focused: the zoom button keeps the label nearest the view's middle where it is.
+        middle = self.driver.execute_script("return window.hasseViewer.centreLabel()")
+        before = centre(middle)
+        self.driver.find_element(By.CSS_SELECTOR, ".hasse-zoom button[aria-label='Zoom in']").click()
         self.settle()
-        # The view's centre (308, 319) stays: 308 * 1.5 - 308 = 154.
-        self.assertEqual(self.state()[:3], [1, 154, 159])
+        self.assertEqual(self.state()[0], 1)
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-factor").text, "1.5×")
+        after = centre(middle)
+        self.assertLessEqual(max(abs(after[0] - before[0]), abs(after[1] - before[1])), 1, (middle, before, after))
         self.keys("0")
         self.settle()
         self.assertEqual(self.state()[:3], [0, 0, 0])
-        # With the pointer on label 12, + keeps 12 under the pointer.
-        shown = {r[0]: r for r in self.driver.execute_script(SHOWN)}
-        before = shown[12]
-        ActionChains(self.driver).move_to_element(self.driver.find_element(By.CSS_SELECTOR, 'g.n[data-v="12"] rect')
-                                                  ).perform()
+        # Label 12 clicked, the pointer elsewhere: + keeps 12 where it is, not the point under the pointer.
+        before = centre(12)
+        ActionChains(self.driver).click(self.driver.find_element(By.CSS_SELECTOR, 'g.n[data-v="12"] rect')).perform()
+        stage = self.driver.find_element(By.CSS_SELECTOR, ".hasse-stage")
+        ActionChains(self.driver).move_to_element_with_offset(stage, 200, -200).perform()
         self.keys("+")
         self.settle()
-        after = {r[0]: r for r in self.driver.execute_script(SHOWN)}[12]
-        centre = ((before[1] + before[3]) / 2, (before[2] + before[4]) / 2)
-        self.assertTrue(after[1] - 1 <= centre[0] <= after[3] + 1 and after[2] - 1 <= centre[1] <= after[4] + 1,
-                        (before, after))
+        self.assertEqual(self.state()[0], 1)
+        after = centre(12)
+        self.assertLessEqual(max(abs(after[0] - before[0]), abs(after[1] - before[1])), 1, (before, after))
 
     def test_whole_drawing_and_pan_reach_what_lies_left_of_the_area(self):
         # 360 on display 4 draws 40 and 8 left of the drawing area.
