@@ -34,7 +34,7 @@ QByteArray HtmlBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace)
     const auto ascent = [&measure](int) { return measure.TextAscent(); };
     const WebPicture web = DrawWebPicture(picture, measure, ascent);
     std::vector<std::string> packed{DeflatedBase64(web.layout)};
-    for (int step = 1; step < kWebZoomStepCount; ++step)
+    for (int step = 1; step < kZoomStepCount; ++step)
         packed.push_back(DeflatedBase64(DrawWebLayout(ZoomedPicture(picture, step), measure, ascent, &web)));
     if (trace) {
         Picture plain = picture;

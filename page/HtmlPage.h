@@ -11,7 +11,7 @@
 
 namespace hasse {
 
-// `packed` are the picture's layouts at the zoom steps, kWebZoomSteps[0]
+// `packed` are the picture's layouts at the zoom steps, kZoomSteps[0]
 // first, each raw deflate in base64 as the page's viewer unpacks them;
 // `still` is a PNG of the display in base64, what the page shows without script.
 std::string HtmlPage(const WebPicture& picture, const std::string& title, const std::vector<std::string>& packed,

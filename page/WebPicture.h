@@ -11,6 +11,7 @@
 
 #include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
+#include "explore/Zoom.h"
 #include "vcl/Graphics.h"
 
 namespace hasse {
@@ -24,13 +25,6 @@ struct WebPicture {
     std::vector<int> walk;      // and WalkTable of its map
     int width = 0, height = 0;  // the drawing area
 };
-
-// The zoom factors of the drawing area, the window's: 1 to 32.
-inline constexpr double kWebZoomSteps[] = {1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24, 32};
-inline constexpr int kWebZoomStepCount = static_cast<int>(sizeof kWebZoomSteps / sizeof kWebZoomSteps[0]);
-
-// The room kept round a focused label when the zoomed view follows it, the window's.
-inline constexpr int kWebKeepInView = 24;
 
 // Where the arrow keys take the focus from each label of a drawing, as the
 // window walks its map (WalkFrom): up, down, left, right for each label in

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "diagram/Display.h"
-#include "diagram/KeyWalk.h"
+#include "explore/KeyWalk.h"
 #include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
 #include "page/PageCanvas.h"
@@ -132,7 +132,7 @@ TEST(WebPictureWalk, StepWithTheSameWalkLeavesItOut) {
     const WebPicture web = DrawWebPicture(picture, measure, ascent);
     const std::string walkOf1x = web.layout.substr(web.layout.find(",\"walk\":["));
     int left = 0;
-    for (int step = 1; step < kWebZoomStepCount; ++step) {
+    for (int step = 1; step < kZoomStepCount; ++step) {
         const std::string whole = DrawWebLayout(ZoomedPicture(picture, step), measure, ascent);
         const std::string packed = DrawWebLayout(ZoomedPicture(picture, step), measure, ascent, &web);
         const bool same = whole.substr(whole.find(",\"walk\":[")) == walkOf1x;

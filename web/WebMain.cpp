@@ -80,7 +80,7 @@ EMSCRIPTEN_KEEPALIVE const char* hasse_layout(const char* text, int display, int
     try {
         const hasse::Picture picture = Read(text, display, width, height, color, framePen);
         BrowserCanvas measure;
-        result = hasse::DrawWebLayout(hasse::ZoomedPicture(picture, std::clamp(step, 0, hasse::kWebZoomStepCount - 1)),
+        result = hasse::DrawWebLayout(hasse::ZoomedPicture(picture, std::clamp(step, 0, hasse::kZoomStepCount - 1)),
                                       measure, [&measure](int) { return measure.Ascent(); });
     } catch (const std::exception&) {}
     return result.c_str();

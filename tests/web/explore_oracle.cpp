@@ -16,7 +16,7 @@
 #include <string>
 
 #include "diagram/HighlightRoles.h"
-#include "diagram/KeyWalk.h"
+#include "explore/KeyWalk.h"
 #include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
 #include "vcl/CanvasFont.h"
