@@ -11,8 +11,11 @@ import math
 import os
 import pydoc
 import re
+import resource
+import shutil
 import subprocess
 import sys
+import tempfile
 import threading
 import xml.etree.ElementTree as ElementTree
 
@@ -260,3 +263,29 @@ def test_quiet_outside_a_session_and_the_locale_kept():
               "(before, locale.setlocale(locale.LC_ALL))\nprint('ok')")
     run = subprocess.run([sys.executable, "-c", script], env=env, capture_output=True, text=True)
     assert (run.returncode, run.stdout, run.stderr) == (0, "ok\n", "")
+
+
+def test_no_thread_to_start(tmp_path):
+    """Under a process limit no thread can be made at all: a transparent
+    picture, painted whole or in bands, is drawn on the caller's thread.
+    Root is held by no such limit, so as root the interpreter is a user of
+    this test alone."""
+    home = tempfile.mkdtemp()
+    os.chmod(home, 0o777)
+
+    def no_threads():
+        if os.getuid() == 0:
+            os.setgroups([])
+            os.setgid(43737)
+            os.setuid(43737)
+        resource.setrlimit(resource.RLIMIT_NPROC, (1, 1))
+
+    script = ("import hasse\nfor size in ((617, 639), (4200, 4200)):\n"
+              "    print(len(hasse.Diagram(12, color=None, size=size).png()) > 0)")
+    try:
+        run = subprocess.run([sys.executable, "-c", script], env=dict(os.environ, HOME=home, TMPDIR=home),
+                             preexec_fn=no_threads, capture_output=True, text=True, timeout=60)
+    finally:
+        shutil.rmtree(home)
+    assert (run.returncode, run.stdout, run.stderr) == (0, "True\nTrue\n", "")
+
