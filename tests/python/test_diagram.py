@@ -289,3 +289,26 @@ def test_no_thread_to_start(tmp_path):
         shutil.rmtree(home)
     assert (run.returncode, run.stdout, run.stderr) == (0, "True\nTrue\n", "")
 
+
+def test_daemon_threads_at_the_exit():
+    """The main thread ends while daemon threads draw, some in the middle of a
+    large picture, some starting one after another: the interpreter exits
+    quietly, without an abort or a crash."""
+    script = """if True:
+        import threading, time, hasse
+        started = threading.Barrier(7)
+        def large():
+            started.wait()
+            hasse.Diagram(1745944200, display=2, size=(3000, 3000)).png()
+        def many():
+            started.wait()
+            while True:
+                hasse.Diagram(360, display=2).png()
+        for work in (large, large, large, many, many, many):
+            threading.Thread(target=work, daemon=True).start()
+        started.wait()
+        time.sleep(0.3)
+    """
+    for _ in range(2):
+        run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
+        assert (run.returncode, run.stderr) == (0, "")
