@@ -98,13 +98,16 @@ std::uint64_t PictureMemory(PictureFormat format, int width, int height, bool pa
     // its rows), zlib's state, and the compressed file twice while it is
     // finished, under a quarter of a byte a pixel: 115 MB for a transparent
     // 16384 x 16384 (0.08 bytes a pixel compressed), 64 MB at 8192 x 8192.
-    // Every other format stays under 27 MB whatever its size (the SVG of
-    // 1745944200's 1536 labels).
+    // A web page paints its still as the PNG, and holds its layouts and its
+    // text besides: up to 16 MB more than the PNG (1745944200 from 617 x 639
+    // to 16384 x 16384, opaque or transparent), counted as 24. Every other format stays
+    // under 27 MB whatever its size (the SVG of 1745944200's 1536 labels).
     constexpr std::uint64_t kMB = std::uint64_t{1} << 20;
     const auto pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    if (!painted || format != PictureFormat::Png) return 32 * kMB;
-    if (PaintedInBands(width, height)) return 3 * kBandBytes + 8 * kMB + pixels / 4;
-    return pixels * 11 / 2 + 8 * kMB;
+    if (!painted || (format != PictureFormat::Png && format != PictureFormat::Html)) return 32 * kMB;
+    const std::uint64_t page = format == PictureFormat::Html ? 24 * kMB : 0;
+    if (PaintedInBands(width, height)) return 3 * kBandBytes + 8 * kMB + pixels / 4 + page;
+    return pixels * 11 / 2 + 8 * kMB + page;
 }
 
 }  // namespace hasse

@@ -217,12 +217,18 @@ QByteArray BandedPngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* t
             canvas.Pen.Color = picture.framePen;
             Replay(canvas, ops);
             canvas.Flush();
-            const QImage plain = part.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-            if (plain.isNull()) throw std::bad_alloc();
-            const std::size_t bytes = (indexed ? static_cast<std::size_t>(width) + 1 : rowBytes) * count;
-            if (indexed) fits = IndexedRows(plain, palette, pngRows.get());
-            else TrueColourRows(plain, alpha, pngRows.get());
-            if (fits) deflater.Add(pngRows.get(), bytes);
+            // A transparent band is unpremultiplied a few rows at a time, on this thread.
+            const std::size_t pngRowBytes = indexed ? static_cast<std::size_t>(width) + 1 : rowBytes;
+            const int step = alpha ? vcl::RowsConvertedHere(width) : count;
+            for (int y = 0; y < count && fits; y += step) {
+                const int n = std::min(step, count - y);
+                const QImage plain = alpha ? vcl::RowsConverted(part, y, n, QImage::Format_ARGB32) : part;
+                if (plain.isNull()) throw std::bad_alloc();
+                unsigned char* out = pngRows.get() + pngRowBytes * static_cast<std::size_t>(y);
+                if (indexed) fits = IndexedRows(plain, palette, out);
+                else TrueColourRows(plain, alpha, out);
+            }
+            if (fits) deflater.Add(pngRows.get(), pngRowBytes * static_cast<std::size_t>(count));
         }
         // A picture drawn without a background stays one with an alpha channel
         // even where every pixel came out opaque.

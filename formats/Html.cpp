@@ -2,6 +2,7 @@
 // HTML: a self-contained page with the picture's layouts and its viewer.
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -41,8 +42,19 @@ QByteArray HtmlBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* trace)
         plain.highlight = {};
         *trace = PictureTrace(plain);
     }
-    const std::string still = PngBytes(picture, nullptr).toBase64().toStdString();
-    return QByteArray::fromStdString(HtmlPage(web, TitleOf(picture).toStdString(), packed, still));
+    const HtmlPageParts page = HtmlPageAround(web, TitleOf(picture).toStdString(), packed);
+    packed.clear();
+    const QByteArray still = PngBytes(picture, nullptr);
+    // The still, the page's largest part, is written into the page in base64
+    // a piece at a time, never copied whole.
+    constexpr qsizetype kPiece = qsizetype{3} << 20;  // a multiple of 3: no padding inside
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(page.before.size() + page.after.size()) + (still.size() + 2) / 3 * 4);
+    bytes.append(page.before.data(), static_cast<qsizetype>(page.before.size()));
+    for (qsizetype at = 0; at < still.size(); at += kPiece)
+        bytes.append(QByteArray::fromRawData(still.constData() + at, std::min(kPiece, still.size() - at)).toBase64());
+    bytes.append(page.after.data(), static_cast<qsizetype>(page.after.size()));
+    return bytes;
 }
 
 }  // namespace hasse

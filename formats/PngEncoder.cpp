@@ -17,6 +17,7 @@
 
 #include "formats/PngChunks.h"
 #include "raster/LargeMemory.h"
+#include "vcl/QtCanvas.h"
 #include "vcl/SysUtils.h"
 
 namespace hasse {
@@ -242,7 +243,7 @@ Bytes Deflated(const Bytes& rows, int level, std::size_t& size) {
 
 QByteArray EncodePng(const QImage& source) {
     const bool alpha = source.hasAlphaChannel();
-    const QImage image = source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QImage image = vcl::ConvertedHere(source, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull()) throw vcl::Exception("cannot encode the PNG picture");
     const int width = image.width(), height = image.height();
 

@@ -43,19 +43,21 @@ int WriteAll(int fd, std::string_view bytes, off_t offset = -1) {
     return 0;
 }
 
-// The whole file open on `fd`, from its start; 0 or the errno.
-int ReadAll(int fd, std::string& bytes) {
-    char buffer[65536];
-    for (off_t offset = 0;;) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+// The first `limit` bytes (or fewer) of the file open on `fd`; 0 or the errno.
+int ReadStart(int fd, std::size_t limit, std::string& bytes) {
+    bytes.resize(limit);
+    std::size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, limit - got, static_cast<off_t>(got));
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
         }
-        if (n == 0) return 0;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        offset += n;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
     }
+    bytes.resize(got);
+    return 0;
 }
 
 // A new file gets what open(2) would give it.
@@ -124,9 +126,10 @@ int Resolve(const std::string& path, std::string& target, int& descriptor) {
     }
 }
 
-// Puts a file written into back as it was.
-void PutBack(int fd, const std::string& old) {
-    if (WriteAll(fd, old, 0) == 0) (void)::ftruncate(fd, static_cast<off_t>(old.size()));
+// Puts a file written into back as it was: the start that the new bytes
+// covered, and its old length; what lay past the new bytes was never touched.
+void PutBack(int fd, const std::string& oldStart, off_t oldSize) {
+    if (WriteAll(fd, oldStart, 0) == 0) (void)::ftruncate(fd, oldSize);
 }
 
 }  // namespace
@@ -185,7 +188,14 @@ bool StagedOutputs::WriteInto(Output& output, std::string_view bytes, std::strin
         return false;
     }
     if (output.regular) {
-        if (const int code = ReadAll(output.fd, output.old); code != 0) {
+        // Only what the new bytes will cover is kept, however large the file.
+        struct stat now {};
+        int code = ::fstat(output.fd, &now) == 0 ? 0 : errno;
+        if (code == 0) {
+            output.oldSize = now.st_size;
+            code = ReadStart(output.fd, std::min(bytes.size(), static_cast<std::size_t>(now.st_size)), output.old);
+        }
+        if (code != 0) {
             ::close(output.fd);
             const std::string message = Fail(output.path, code);
             if (error) *error = message;
@@ -309,7 +319,9 @@ bool StagedOutputs::Commit(std::string* error) {
         std::lock_guard lock(StagingLock());
         // Files written into: room for the new bytes first, so that a full
         // disk refuses before anything changes; the old bytes put back if
-        // the writing fails all the same.
+        // the writing fails all the same. A file is cut to its new length
+        // only once everything else is done, so that until then its old
+        // bytes past the new ones are still there.
         std::vector<Output*> written;
         for (Output& output : outputs_) {
             if (failed) break;
@@ -318,7 +330,6 @@ bool StagedOutputs::Commit(std::string* error) {
             if (size > 0 && ::fallocate(output.fd, 0, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
                 code = errno;
             if (code == 0) code = WriteAll(output.fd, output.bytes, 0);
-            if (code == 0 && ::ftruncate(output.fd, size) != 0) code = errno;
             written.push_back(&output);
             if (code != 0) failed = &output;
         }
@@ -333,8 +344,15 @@ bool StagedOutputs::Commit(std::string* error) {
             StagedFiles().erase(output.staged);
             output.staged.clear();
         }
+        for (Output* output : written) {
+            if (failed) break;
+            if (::ftruncate(output->fd, static_cast<off_t>(output->bytes.size())) != 0) {
+                code = errno;
+                failed = output;
+            }
+        }
         if (failed)
-            for (Output* output : written) PutBack(output->fd, output->old);
+            for (Output* output : written) PutBack(output->fd, output->old, output->oldSize);
         for (Output* output : written) {
             if (::close(output->fd) != 0 && !failed) {
                 code = errno;

@@ -14,9 +14,12 @@
 // to it. What cannot be replaced is written into:
 // devices and FIFOs, a file whose folder we
 // may not write, and a file whose owner a new file could not keep. Such a
-// file is first given the room its new bytes need, and its old bytes are
-// kept to put back should the writing fail, so it is never left cut. A
-// replaced file keeps its mode and its owner.
+// file is first given the room its new bytes need, and the old bytes they
+// cover are kept to put back should the writing fail, so it is never left
+// cut (it is cut to its new length last, when all else is done). A replaced
+// file keeps its mode and its owner.
+
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
@@ -72,7 +75,8 @@ private:
         std::string target;    // where it goes (symbolic links followed)
         std::string staged;    // the temporary file beside it; empty: written into
         std::string bytes;     // for an output written into
-        std::string old;       // a regular file's bytes before, to put back
+        std::string old;       // a regular file's bytes before, as far as the new ones reach, to put back
+        off_t oldSize = 0;     // and its length before
         int fd = -1;           // open on the target, for an output written into
         bool regular = false;  // a regular file written into
     };

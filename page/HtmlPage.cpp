@@ -6,8 +6,8 @@
 
 namespace hasse {
 
-std::string HtmlPage(const WebPicture& picture, const std::string& title, const std::vector<std::string>& layouts,
-                     const std::string& still) {
+HtmlPageParts HtmlPageAround(const WebPicture& picture, const std::string& title,
+                             const std::vector<std::string>& layouts) {
     // The style and the script are the ones hashed in the policy, byte for
     // byte; everything that varies is in the SVG and the inert data block.
     // The page is MIT but for the Tahoma subset in its style sheet, LGPL as
@@ -32,20 +32,25 @@ std::string HtmlPage(const WebPicture& picture, const std::string& title, const 
     page += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"hasse-svg\" width=\"" + w + "\" height=\"" + h +
             "\" viewBox=\"0 0 " + w + " " + h + "\"></svg>";
     // Without script the page shows the display as the PNG draws it, over that empty picture.
-    page += "<noscript><img class=\"hasse-still\" src=\"data:image/png;base64," + still + "\" width=\"" + w +
-            "\" height=\"" + h + "\" alt=\"" + XmlEscaped(title) + "\"></noscript>";
-    page += "</div>\n<div class=\"hasse-tip\" role=\"tooltip\" hidden></div>\n";
+    page += "<noscript><img class=\"hasse-still\" src=\"data:image/png;base64,";
+    HtmlPageParts parts{std::move(page), {}};
+    std::string& rest = parts.after;
+    rest = "\" width=\"" + w + "\" height=\"" + h + "\" alt=\"" + XmlEscaped(title) + "\"></noscript>";
+    rest += "</div>\n<div class=\"hasse-tip\" role=\"tooltip\" hidden></div>\n";
     // The line under the picture is the page's heading.
-    page += "<h1 class=\"hasse-caption\">" + XmlEscaped(picture.caption) + "</h1>\n";
-    page += "<p class=\"hasse-status\" aria-live=\"polite\"></p>\n</div>\n</main>\n";
-    page += "<script type=\"application/json\" id=\"hasse-data\">" + picture.data + "</script>\n";
+    rest += "<h1 class=\"hasse-caption\">" + XmlEscaped(picture.caption) + "</h1>\n";
+    rest += "<p class=\"hasse-status\" aria-live=\"polite\"></p>\n</div>\n</main>\n";
+    rest += "<script type=\"application/json\" id=\"hasse-data\">" + picture.data + "</script>\n";
     // Each zoom step's layout, drawn by the renderer, packed.
-    page += "<script type=\"application/octet-stream\" id=\"hasse-layouts\">";
-    for (std::size_t k = 0; k < layouts.size(); ++k) page += (k ? " " : "") + layouts[k];
-    page += "</script>\n<script>";
-    page += page_assets::kScript;
-    page += "</script>\n</body>\n</html>\n";
-    return page;
+    rest += "<script type=\"application/octet-stream\" id=\"hasse-layouts\">";
+    for (std::size_t k = 0; k < layouts.size(); ++k) {
+        if (k) rest += ' ';
+        rest += layouts[k];
+    }
+    rest += "</script>\n<script>";
+    rest += page_assets::kScript;
+    rest += "</script>\n</body>\n</html>\n";
+    return parts;
 }
 
 }  // namespace hasse

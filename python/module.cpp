@@ -11,12 +11,15 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <clocale>
+#include <condition_variable>
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "batch/Batch.h"
@@ -68,6 +71,66 @@ void EnsureGuiApplication() {
     const std::string locale = std::setlocale(LC_ALL, nullptr);
     new QGuiApplication(argc, argv);  // lives as long as the process
     std::setlocale(LC_ALL, locale.c_str());
+}
+
+// The drawings under way, which the interpreter's exit waits for: past it the
+// process's statics (Qt's among them) are destroyed under a drawing thread.
+// Never destroyed itself, as a thread may wait on it to the very end.
+struct Drawings {
+    std::mutex lock;
+    std::condition_variable changed;
+    int running = 0;
+    bool exiting = false;
+    std::thread::id exitingThread;
+};
+Drawings& Underway() {
+    static auto* drawings = new Drawings;
+    return *drawings;
+}
+
+// Runs `work` with the GIL let go. It is taken back by a plain call, never by a
+// destructor: at the interpreter's exit a daemon thread that takes it back ends
+// there in a forced unwind (pthread_exit), which aborts the process where it
+// meets a noexcept frame, as every destructor is. Once the exit has begun, the
+// work of any other thread never starts: the thread waits for the process to end.
+template <class Work>
+void WithoutGil(Work&& work) {
+    Drawings& drawings = Underway();
+    PyThreadState* const state = PyEval_SaveThread();
+    {
+        std::unique_lock hold(drawings.lock);
+        drawings.changed.wait(
+            hold, [&drawings] { return !drawings.exiting || drawings.exitingThread == std::this_thread::get_id(); });
+        ++drawings.running;
+    }
+    const auto done = [&drawings] {
+        const std::lock_guard hold(drawings.lock);
+        --drawings.running;
+        drawings.changed.notify_all();
+    };
+    try {
+        work();
+    } catch (...) {
+        done();
+        PyEval_RestoreThread(state);
+        throw;
+    }
+    done();
+    PyEval_RestoreThread(state);
+}
+
+// At the interpreter's exit (an atexit function, run while every thread still
+// runs): the drawings under way are finished, and no other starts.
+void FinishDrawings() {
+    Drawings& drawings = Underway();
+    PyThreadState* const state = PyEval_SaveThread();
+    {
+        std::unique_lock hold(drawings.lock);
+        drawings.exiting = true;
+        drawings.exitingThread = std::this_thread::get_id();
+        drawings.changed.wait(hold, [&drawings] { return drawings.running == 0; });
+    }
+    PyEval_RestoreThread(state);
 }
 
 std::vector<std::string> Extensions() {
@@ -122,10 +185,7 @@ public:
     std::string Trace() const {
         EnsureGuiApplication();
         std::ostringstream text;
-        {
-            py::gil_scoped_release unlocked;
-            vcl::WriteTrace(text, hasse::PictureTrace(picture_));
-        }
+        WithoutGil([&] { vcl::WriteTrace(text, hasse::PictureTrace(picture_)); });
         return std::move(text).str();
     }
 
@@ -144,10 +204,7 @@ public:
         hasse::StagedOutputs outputs;
         std::string error;
         bool written = false;
-        {
-            py::gil_scoped_release unlocked;
-            written = outputs.Stage(path, bytes, &error) && outputs.Commit(&error);
-        }
+        WithoutGil([&] { written = outputs.Stage(path, bytes, &error) && outputs.Commit(&error); });
         if (!written) {
             // OSError(errno, reason, path) is the subclass of its errno
             // (FileNotFoundError, PermissionError ...), as open() raises it.
@@ -167,10 +224,7 @@ private:
     std::string Draw(hasse::PictureFormat format) const {
         EnsureGuiApplication();
         QByteArray bytes;
-        {
-            py::gil_scoped_release unlocked;
-            bytes = hasse::PictureBytes(picture_, format);
-        }
+        WithoutGil([&] { bytes = hasse::PictureBytes(picture_, format); });
         return bytes.toStdString();
     }
 
@@ -194,6 +248,8 @@ PYBIND11_MODULE(_hasse, m) {
                 PyErr_SetString(PyExc_RuntimeError, error.what());
             }
         });
+
+    py::module_::import("atexit").attr("register")(py::cpp_function(&FinishDrawings));
 
     m.attr("DISPLAY_COUNT") = hasse::kDisplayCount;
     m.attr("MAX_SIDE") = hasse::kMaxSide;

@@ -25,6 +25,7 @@
 #include "batch/Progress.h"
 #include "cli/Render.h"
 #include "support/Files.h"
+#include "support/ProcessMemory.h"
 #include "support/RenderRun.h"
 
 namespace hasse {
@@ -499,6 +500,34 @@ TEST(Concurrency, BoundedByTheCoresAndTheMemoryFree) {
 // The memory free is the least of MemAvailable and the room under every
 // control group the process is in, its own and each above it, read from a
 // made-up /proc and /sys/fs/cgroup.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A web page paints its still as a PNG does and holds its page besides: what
+// it takes at its peak, opaque and transparent, is no more than the batch
+// counts for it (not under AddressSanitizer, whose allocator keeps what is
+// freed in quarantine).
+TEST(PictureMemoryTest, AWebPageTakesNoMoreThanCounted) {
+    if (kSanitized) GTEST_SKIP() << "AddressSanitizer's allocator keeps what is freed";
+    test_support::EnsureGuiApplication();
+    for (const vcl::TColor colour : {vcl::clRed, vcl::clNone}) {
+        Picture picture = PictureOf(2, 1745944200, 16384, 16384);
+        picture.screenColor = colour;
+        const long before = test_support::StatusKilobytes("VmRSS");
+        test_support::ResetHighestKilobytes();
+        const QByteArray page = PictureBytes(picture, PictureFormat::Html);
+        const auto peak = static_cast<std::uint64_t>(test_support::StatusKilobytes("VmHWM") - before) << 10;
+        EXPECT_GT(page.size(), 1 << 20);
+        EXPECT_LE(peak >> 20, PictureMemory(PictureFormat::Html, 16384, 16384, true) >> 20)
+            << (colour == vcl::clNone ? "transparent" : "opaque") << ", in MB";
+    }
+}
+
 TEST(MemoryFreeTest, LeastOfTheMachineAndEveryControlGroupAbove) {
     constexpr std::uint64_t kMB = std::uint64_t{1} << 20, kAvailable = 8000 * kMB;
     struct Case {

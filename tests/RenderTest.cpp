@@ -930,6 +930,63 @@ TEST_F(RenderTest, AFileInAFolderWeMayNotWriteIsWrittenIntoAndNeverLeftCut) {
     EXPECT_EQ(Names(folder), std::vector<std::string>{"p.png"});
 }
 
+// A file written into keeps only what its new bytes cover: a large old file
+// is not read whole (here the address space would not hold it), is cut to the
+// new length when all is done, and is whole again when the run fails after
+// writing into it (here a rename over a folder). Shown by a child process
+// that may not write the folder: any user in a folder made read-only, and
+// root as a user of this test alone.
+TEST_F(RenderTest, ALargeFileWrittenIntoIsNotReadWhole) {
+    const fs::path locked = dir / "locked", open = dir / "open";
+    fs::create_directory(locked);
+    fs::create_directory(open);
+    fs::permissions(dir, fs::perms(0755));
+    fs::permissions(open, fs::perms(0777));
+    const fs::path kept = locked / "kept.svg", cut = locked / "cut.svg", other = open / "other.svg";
+    constexpr off_t kOldSize = off_t{1} << 30;
+    for (const fs::path& file : {kept, cut}) {
+        { std::ofstream(file) << "the old start"; }
+        fs::resize_file(file, kOldSize);  // the rest a hole, read as zeros
+        fs::permissions(file, fs::perms(0666));
+    }
+    fs::permissions(locked, fs::perms(0555));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && !std::getenv("FAKEROOTKEY") && (setgid(43737) != 0 || setuid(43737) != 0)) _exit(10);
+        // Half the old file's size more than is mapped now.
+        std::ifstream statm("/proc/self/statm");
+        rlim_t pages = 0;
+        statm >> pages;
+        const rlim_t room = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 29);
+        const rlimit limit{room, room};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(11);
+        std::string error;
+        try {
+            StagedOutputs failing;
+            if (!failing.Stage(kept.string(), "new", &error) || !failing.Stage(other.string(), "x", &error)) _exit(12);
+            fs::create_directories(other / "in the way");
+            if (failing.Commit(&error)) _exit(13);
+            StagedOutputs done;
+            if (!done.Stage(cut.string(), "new", &error) || !done.Commit(&error)) _exit(14);
+        } catch (const std::bad_alloc&) {
+            _exit(15);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(locked, fs::perms(0755));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    EXPECT_EQ(fs::file_size(kept), static_cast<std::uintmax_t>(kOldSize));
+    std::ifstream in(kept);
+    std::string start(13, '\0');
+    in.read(start.data(), 13);
+    EXPECT_EQ(start, "the old start");
+    EXPECT_EQ(ReadFile(cut), "new");
+    EXPECT_EQ(Names(locked), (std::vector<std::string>{"cut.svg", "kept.svg"}));
+}
+
 // A symbolic link at --out is written through, as the shell writes through
 // it: a dangling one makes the file it names, a loop is an error.
 TEST_F(RenderTest, SymbolicLinksAreFollowedAsTheShellFollowsThem) {

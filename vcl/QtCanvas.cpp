@@ -6,6 +6,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "raster/LargeMemory.h"
 #include "raster/Shrink.h"
@@ -47,6 +48,35 @@ QImage MakeImage(int width, int height, QImage::Format format) {
     image.setDotsPerMeterX(kDotsPerMeter96);
     image.setDotsPerMeterY(kDotsPerMeter96);
     return image;
+}
+
+int RowsConvertedHere(int width) {
+    // Qt 6 converts up to 2^17 pixels on the calling thread; a single row always.
+    return std::max(1, (1 << 16) / std::max(width, 1));
+}
+
+QImage RowsConverted(const QImage& image, int top, int count, QImage::Format format) {
+    // A view of the rows, not a copy.
+    const QImage rows(image.constScanLine(top), image.width(), count, image.bytesPerLine(), image.format());
+    return rows.convertToFormat(format);
+}
+
+QImage ConvertedHere(const QImage& image, QImage::Format format) {
+    if (image.format() == format || image.isNull()) return image;
+    QImage converted = NewImage(image.width(), image.height(), format);
+    if (converted.isNull()) return converted;
+    converted.setDotsPerMeterX(image.dotsPerMeterX());
+    converted.setDotsPerMeterY(image.dotsPerMeterY());
+    const int step = RowsConvertedHere(image.width());
+    const std::size_t rowBytes =
+        static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(converted.depth() / 8);
+    for (int top = 0; top < image.height(); top += step) {
+        const int count = std::min(step, image.height() - top);
+        const QImage rows = RowsConverted(image, top, count, format);
+        if (rows.isNull()) return {};
+        for (int y = 0; y < count; ++y) std::memcpy(converted.scanLine(top + y), rows.constScanLine(y), rowBytes);
+    }
+    return converted;
 }
 
 bool ShrinkInto(const QImage& from, QImage& to) {

@@ -27,6 +27,17 @@ QColor ToQColor(TColor color);
 // A 96-dpi image, the resolution every device is drawn at.
 QImage MakeImage(int width, int height, QImage::Format format = QImage::Format_RGB32);
 
+// Qt hands the conversion of a large image to its thread pool and waits for
+// it, for ever when no thread can be started (a process or address-space
+// limit); it converts this many rows of a `width`-pixel image, or one, itself.
+int RowsConvertedHere(int width);
+// `image` in `format`, converted on this thread a few rows at a time; a null
+// image when there is no memory for it.
+QImage ConvertedHere(const QImage& image, QImage::Format format);
+// `count` rows of `image` from `top`, in `format`, converted on this thread
+// (count at most RowsConvertedHere).
+QImage RowsConverted(const QImage& image, int top, int count, QImage::Format format);
+
 // Shrinks the 32-bit image `from` into `to`, of its format and no larger, by
 // averaging (see raster/Shrink.h); false, `to` untouched, otherwise.
 bool ShrinkInto(const QImage& from, QImage& to);

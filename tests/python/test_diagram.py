@@ -15,8 +15,11 @@ import os
 import pickle
 import pydoc
 import re
+import resource
+import shutil
 import subprocess
 import sys
+import tempfile
 import threading
 import xml.etree.ElementTree as ElementTree
 
@@ -486,3 +489,52 @@ def test_a_divisor_lattice_is_drawn_as_its_top():
         hasse.Diagram(Poset([0, 1, 2, 3], [(0, 1), (1, 2), (2, 3)]))
     with pytest.raises(TypeError, match="^a poset without a top is no divisor lattice$"):
         hasse.Diagram(Poset([], []))
+
+
+def test_no_thread_to_start(tmp_path):
+    """Under a process limit no thread can be made at all: a transparent
+    picture, painted whole or in bands, is drawn on the caller's thread.
+    Root is held by no such limit, so as root the interpreter is a user of
+    this test alone."""
+    home = tempfile.mkdtemp()
+    os.chmod(home, 0o777)
+
+    def no_threads():
+        if os.getuid() == 0:
+            os.setgroups([])
+            os.setgid(43737)
+            os.setuid(43737)
+        resource.setrlimit(resource.RLIMIT_NPROC, (1, 1))
+
+    script = ("import hasse\nfor size in ((617, 639), (4200, 4200)):\n"
+              "    print(len(hasse.Diagram(12, color=None, size=size).png()) > 0)")
+    try:
+        run = subprocess.run([sys.executable, "-c", script], env=dict(os.environ, HOME=home, TMPDIR=home),
+                             preexec_fn=no_threads, capture_output=True, text=True, timeout=60)
+    finally:
+        shutil.rmtree(home)
+    assert (run.returncode, run.stdout, run.stderr) == (0, "True\nTrue\n", "")
+
+
+def test_daemon_threads_at_the_exit():
+    """The main thread ends while daemon threads draw, some in the middle of a
+    large picture, some starting one after another: the interpreter exits
+    quietly, without an abort or a crash."""
+    script = """if True:
+        import threading, time, hasse
+        started = threading.Barrier(7)
+        def large():
+            started.wait()
+            hasse.Diagram(1745944200, display=2, size=(3000, 3000)).png()
+        def many():
+            started.wait()
+            while True:
+                hasse.Diagram(360, display=2).png()
+        for work in (large, large, large, many, many, many):
+            threading.Thread(target=work, daemon=True).start()
+        started.wait()
+        time.sleep(0.3)
+    """
+    for _ in range(2):
+        run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
+        assert (run.returncode, run.stderr) == (0, "")
