@@ -2,6 +2,7 @@
 #include "explore/Zoom.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace hasse {
 
@@ -10,11 +11,12 @@ int ZoomedSide(int side, int step) {
     return std::max(side, static_cast<int>(side * kZoomSteps[std::min(step, kZoomStepCount - 1)]));
 }
 
-std::string ZoomText(int step) {
-    std::string text = std::to_string(kZoomSteps[std::clamp(step, 0, kZoomStepCount - 1)]);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-    return text + "×";
+std::string ZoomFactor(int step) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, kZoomSteps[std::clamp(step, 0, kZoomStepCount - 1)]).ptr;
+    return std::string(text, end);
 }
+
+std::string ZoomText(int step) { return ZoomFactor(step) + "×"; }
 
 }  // namespace hasse

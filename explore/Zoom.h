@@ -19,6 +19,8 @@ inline constexpr int kKeepInView = 24;
 // A side of the drawing area at zoom step `step`: never smaller than at 1x.
 int ZoomedSide(int side, int step);
 
+// The factor of step `step` as a number is written, whatever the locale: "8", "1.5".
+std::string ZoomFactor(int step);
 // "8×", "1.5×".
 std::string ZoomText(int step);
 

@@ -113,12 +113,7 @@ WebPicture DrawWebPicture(const Picture& picture, vcl::TCanvas& measure, const s
     return DrawPlain(picture, measure, ascent, [&picture](PageCanvas& canvas, std::vector<int> walk) {
         const HighlightColors colors = HighlightColorsFor(picture.screenColor);
         std::string zooms;
-        for (const double zoom : kZoomSteps) {
-            std::string text = std::to_string(zoom);
-            text.erase(text.find_last_not_of('0') + 1);
-            if (text.back() == '.') text.pop_back();
-            zooms += (zooms.empty() ? "" : ",") + text;
-        }
+        for (int step = 0; step < kZoomStepCount; ++step) zooms += (step ? "," : "") + ZoomFactor(step);
         std::string data =
             "{\"N\":" + std::to_string(picture.N) + ",\"display\":" + std::to_string(picture.display) +
             ",\"width\":" + std::to_string(picture.width) + ",\"height\":" + std::to_string(picture.height) +
