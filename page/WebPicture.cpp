@@ -39,6 +39,8 @@ std::string JsonString(const std::string& text) {
 }
 
 std::string CaptionOf(std::int32_t N, const DivisorLevels& levels) {
+    // What is drawn for N <= 0 is 1, which is not a count of N's divisors.
+    if (N < 1) return "N = " + std::to_string(N) + ", drawn as 1, as every N up to 1 is";
     int count = 0;
     for (int L = 0; L < levels.LevelCount(); ++L) count += levels.LevelSize(L);
     const int L = levels.LevelCount();

@@ -49,7 +49,8 @@ std::string DrawWebLayout(const Picture& picture, vcl::TCanvas& measure, const s
 WebPicture DrawWebPicture(const Picture& picture, vcl::TCanvas& measure,
                           const std::function<int(int fontSize)>& ascent);
 
-// "N = 360 = 2³ · 3² · 5: 24 divisors on 7 levels", counting the labels drawn.
+// "N = 360 = 2³ · 3² · 5: 24 divisors on 7 levels", counting the labels drawn;
+// for N <= 0, that 1 is drawn.
 std::string CaptionOf(std::int32_t N, const DivisorLevels& levels);
 
 // A JSON string literal, safe inside an HTML script element.

@@ -189,6 +189,8 @@ TEST(WebPictureText, CaptionCountsTheLabelsAndLevels) {
     EXPECT_EQ(CaptionOf(360, BuildLevels(360)), "N = 360 = 2³ · 3² · 5: 24 divisors on 7 levels");
     EXPECT_EQ(CaptionOf(7, BuildLevels(7)), "N = 7: 2 divisors on 2 levels");
     EXPECT_EQ(CaptionOf(1, BuildLevels(1)), "N = 1: 1 divisor on 1 level");
+    EXPECT_EQ(CaptionOf(0, BuildLevels(0)), "N = 0, drawn as 1, as every N up to 1 is");
+    EXPECT_EQ(CaptionOf(-5, BuildLevels(-5)), "N = -5, drawn as 1, as every N up to 1 is");
 }
 
 TEST(WebPictureText, JsonStringsCannotCloseThePageScript) {
