@@ -50,7 +50,8 @@ class Viewer {
       one: button('1:1', '1:1, actual size', '0', () => this.resetZoom()) };
     this.info = document.createElement('p');
     this.info.className = 'hasse-info';
-    this.info.setAttribute('aria-live', 'polite');
+    // Not a live region: whatever writes it also moves the focus to the label,
+    // whose name a screen reader reads; read twice, a move was said twice.
     this.root.append(bar, this.info);
     this.bar = bar;
     this.canZoom();

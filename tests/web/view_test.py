@@ -362,8 +362,13 @@ class ViewTest(unittest.TestCase):
         box = {r[0]: r for r in self.driver.execute_script(SHOWN)}[v]
         self.assertTrue(box[1] >= 0 and box[2] >= 0 and box[3] <= 617 and box[4] <= 639, box)
         info = self.driver.find_element(By.CSS_SELECTOR, ".hasse-info")
-        self.assertEqual(info.get_attribute("aria-live"), "polite")
         self.assertTrue(info.text.startswith("%d = " % v), info.text)
+        # A move is read once: from the label the focus moved to, not again from the line.
+        self.assertIsNone(info.get_attribute("aria-live"))
+        self.assertIsNone(self.driver.execute_script(
+            "return document.querySelector('.hasse-info').closest('[aria-live],[role=status],[role=log]')"))
+        name = self.driver.execute_script("return document.activeElement.getAttribute('aria-label')")
+        self.assertTrue(name.startswith("%d = " % v), name)
         # The ring: white outside, black inside.
         strokes = self.driver.execute_script(
             "return Array.from(window.hasseViewer.svg.querySelectorAll('.hasse-ring rect'))"
