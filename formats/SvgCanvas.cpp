@@ -52,9 +52,9 @@ SvgCanvas::SvgCanvas(vcl::TCanvas& measure, Face face, int width, int height, co
     out_.reserve(std::max<qsizetype>(reserve, 1024));
     // What every label shares is said once, here: its face, with faces to
     // fall back on (a style sheet's rule outranks the attribute, which
-    // viewers that take one face alone read), its colour and that it is
-    // centred on its x. The rules name this picture alone, so that a page
-    // holding it keeps its own text as it was.
+    // viewers that take one face alone read), and that it is centred on its
+    // x. The rule names this picture alone, so that a page holding it keeps
+    // its own text as it was.
     out_ +=
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
         "class=\"hasse-picture\" width=\"";
@@ -67,9 +67,7 @@ SvgCanvas::SvgCanvas(vcl::TCanvas& measure, Face face, int width, int height, co
     AppendEscaped(out_, title);
     out_ += "</title>\n<style>svg.hasse-picture { font-family: ";
     out_ += kFaces;
-    out_ += "; } svg.hasse-picture text { fill: ";
-    Color(vcl::clWindowText);
-    out_ += "; stroke: none; }</style>\n";
+    out_ += "; }</style>\n";
 }
 
 void SvgCanvas::StateChanged(vcl::TCanvasState which) {
@@ -296,8 +294,15 @@ void SvgCanvas::TextOut(int X, int Y, const std::string& Text) {
     if (Text.empty()) return;
     Group(face_.pixels(Font.Size));
     ClosePath();
-    // Centred on its cell at its measured width, on the painter's baseline.
-    out_ += "<text x=\"";
+    // Centred on its cell at its measured width, on the painter's baseline;
+    // in the text's colour where the group's fill is another.
+    out_ += "<text ";
+    if (!Fills(groupFill_) || vcl::RgbHex(groupFill_) != vcl::RgbHex(vcl::clWindowText)) {
+        out_ += "fill=\"";
+        Color(vcl::clWindowText);
+        out_ += "\" ";
+    }
+    out_ += "x=\"";
     HalfOf(2 * X + w);
     out_ += "\" y=\"";
     Int(Y + face_.ascent(Font.Size));

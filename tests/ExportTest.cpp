@@ -171,13 +171,25 @@ Mix MixOf(QRgb p, QRgb color, QRgb background) {
     return {t, off};
 }
 
+// The pixels of `areas`, white on black.
+QImage MaskOf(QSize size, const std::vector<Area>& areas) {
+    QImage mask(size, QImage::Format_Grayscale8);
+    mask.fill(0);
+    QPainter painter(&mask);
+    for (const Area& a : areas) painter.fillRect(a.x1, a.y1, a.x2 - a.x1, a.y2 - a.y1, Qt::white);
+    return mask;
+}
+
+bool InMask(const QImage& mask, int x, int y) { return mask.constScanLine(y)[x] != 0; }
+
 // Where a page and the PNG paint in `color` over `background`, outside the
-// text cells (whose glyphs each reader smooths and places its own way): each PNG pixel of
-// it has a page pixel within one pixel at least a fifth of the way there, and
-// each page pixel more than half of the way has a PNG pixel of it within one
-// pixel. Returns the first few pixels that break either.
+// text cells (`text`: whose glyphs each reader smooths and places its own
+// way): each PNG pixel of it has a page pixel within one pixel at least a
+// fifth of the way there, and each page pixel more than half of the way has a
+// PNG pixel of it within one pixel. Returns the first few pixels that break
+// either.
 std::vector<std::pair<int, int>> Unpaired(const QImage& page, const QImage& png, QRgb color, QRgb background,
-                                          const std::vector<Area>& cells) {
+                                          const QImage& text) {
     const auto touched = [&](QRgb p) {
         const Mix m = MixOf(p, color, background);
         return m.toward >= 0.2 && m.off <= 96;
@@ -187,23 +199,21 @@ std::vector<std::pair<int, int>> Unpaired(const QImage& page, const QImage& png,
         return m.toward > 0.5 && m.off <= 64;
     };
     const auto exact = [&](QRgb p) { return (p & 0xFFFFFF) == (color & 0xFFFFFF); };
-    QImage text(png.size(), QImage::Format_Grayscale8);
-    text.fill(0);
-    {
-        QPainter painter(&text);
-        for (const Area& a : cells) painter.fillRect(a.x1, a.y1, a.x2 - a.x1, a.y2 - a.y1, Qt::white);
-    }
     std::vector<std::pair<int, int>> unpaired;
     const auto check = [&](const QImage& a, const QImage& b, auto kind, auto near) {
-        for (int y = 0; y < a.height() && unpaired.size() < 8; ++y)
+        for (int y = 0; y < a.height() && unpaired.size() < 8; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(a.constScanLine(y));
             for (int x = 0; x < a.width(); ++x) {
-                if (qGray(text.pixel(x, y)) != 0 || !kind(a.pixel(x, y))) continue;
+                if (InMask(text, x, y) || !kind(row[x])) continue;
                 bool found = false;
-                for (int dy = -1; dy <= 1 && !found; ++dy)
-                    for (int dx = -1; dx <= 1 && !found; ++dx)
-                        found = b.valid(x + dx, y + dy) && near(b.pixel(x + dx, y + dy));
+                for (int v = std::max(0, y - 1); v <= std::min(b.height() - 1, y + 1) && !found; ++v) {
+                    const auto* nearRow = reinterpret_cast<const QRgb*>(b.constScanLine(v));
+                    for (int u = std::max(0, x - 1); u <= std::min(b.width() - 1, x + 1) && !found; ++u)
+                        found = near(nearRow[u]);
+                }
                 if (!found) unpaired.emplace_back(x, y);
             }
+        }
     };
     check(png, page, exact, touched);
     check(page, png, mostly, exact);
@@ -217,11 +227,11 @@ int DarkPixels(const QImage& image) {
     return dark;
 }
 
-// The SVG as librsvg (with Tahoma, as fonts-wine has it) and Qt's SVG
-// renderer draw it, against the PNG of the same picture: every line, box
-// and fill in each of the picture's colours within a pixel, the frame and
-// the screen colour, and the labels' glyphs in their labels, about as many
-// as the PNG's.
+// The SVG as librsvg (with Tahoma, as fonts-wine has it; with and without
+// its style sheet) and Qt's SVG renderer draw it, against the PNG of the
+// same picture: every line, box and fill in each of the picture's colours
+// within a pixel, the frame and the screen colour, and the labels' glyphs in
+// their labels, about as many as the PNG's.
 TEST_F(ExportTest, SvgDrawsWhereThePngDraws) {
     {
         std::ofstream conf(dir / "fonts.conf");
@@ -261,7 +271,14 @@ TEST_F(ExportTest, SvgDrawsWhereThePngDraws) {
         const QByteArray svg = PictureBytes(picture, PictureFormat::Svg, &svgOps);
         EXPECT_EQ(svgOps, pngOps) << "the same drawing, op by op";
         Write(dir / "p.svg", svg);
-        ASSERT_TRUE(Run(fonts + "rsvg-convert -o r.png p.svg")) << Log();
+        // Without its style sheet too, as a viewer that reads none draws it.
+        QByteArray plain = svg;
+        const qsizetype style = plain.indexOf("<style>");
+        ASSERT_NE(style, -1);
+        plain.remove(style, plain.indexOf("</style>") + 8 - style);
+        Write(dir / "plain.svg", plain);
+        ASSERT_TRUE(Run(fonts + "rsvg-convert -o r.png p.svg && " + fonts + "rsvg-convert -o s.png plain.svg"))
+            << Log();
         QSvgRenderer qt(svg);
         ASSERT_TRUE(qt.isValid());
         QImage byQt(png.size(), QImage::Format_ARGB32_Premultiplied);
@@ -271,21 +288,25 @@ TEST_F(ExportTest, SvgDrawsWhereThePngDraws) {
             qt.render(&painter);
         }
         const HighlightColors lit = HighlightColorsFor(row.screen);
-        const vcl::TColor lineColors[] = {vcl::clBlue, lit.divisors, lit.multiples};
+        std::vector<vcl::TColor> lineColors = {vcl::clBlue};
+        if (row.highlight.Active()) lineColors.insert(lineColors.end(), {lit.divisors, lit.multiples});
         const QRgb background = vcl::Fills(row.screen) ? vcl::ToQColor(row.screen).rgb() : qRgb(255, 255, 255);
-        const std::vector<Area> areas = GlyphAreas(pngOps);
+        const QImage glyphs = MaskOf(png.size(), GlyphAreas(pngOps));
         std::vector<Area> cells;
         for (const vcl::TCanvasOp& op : pngOps)
             // A glyph may reach a pixel or two past its cell.
             if (op.kind == vcl::TCanvasOp::TextOut) cells.push_back({op.a - 2, op.b, op.a + op.c + 2, op.b + op.d});
+        const QImage text = MaskOf(png.size(), cells);
         const int pngDark = DarkPixels(png);
-        for (const auto& [reader, page] :
-             {std::pair("librsvg", OnWhite(QImage(QString::fromStdString((dir / "r.png").string())))),
-              std::pair("Qt", OnWhite(byQt))}) {
+        const auto read = [&](const char* file) {
+            return OnWhite(QImage(QString::fromStdString((dir / file).string())));
+        };
+        for (const auto& [reader, page] : {std::pair("librsvg", read("r.png")), std::pair("Qt", OnWhite(byQt)),
+                                           std::pair("librsvg, no style sheet", read("s.png"))}) {
             SCOPED_TRACE(reader);
             ASSERT_EQ(page.size(), png.size());
             for (const vcl::TColor color : lineColors)
-                EXPECT_EQ(Unpaired(page, png, vcl::ToQColor(color).rgb(), background, cells),
+                EXPECT_EQ(Unpaired(page, png, vcl::ToQColor(color).rgb(), background, text),
                           (std::vector<std::pair<int, int>>{}))
                     << vcl::ColorToHexString(color);
             EXPECT_EQ(page.pixel(0, 300), png.pixel(0, 300)) << "the frame's outline";
@@ -302,9 +323,7 @@ TEST_F(ExportTest, SvgDrawsWhereThePngDraws) {
             for (int y = 1; y < page.height() - 1; ++y)
                 for (int x = 1; x < page.width() - 1; ++x) {
                     if (!IsDark(page.pixel(x, y))) continue;
-                    bool inside = false;
-                    for (const Area& a : areas) inside = inside || (x >= a.x1 && x < a.x2 && y >= a.y1 && y < a.y2);
-                    ASSERT_TRUE(inside || nearLine(x, y)) << "glyph pixel at " << x << "," << y;
+                    ASSERT_TRUE(InMask(glyphs, x, y) || nearLine(x, y)) << "glyph pixel at " << x << "," << y;
                 }
             // The same face at the same size darkens about as many pixels.
             const int dark = DarkPixels(page);
