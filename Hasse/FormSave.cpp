@@ -24,7 +24,7 @@ constexpr int kMaxImageSide = 16384;
 // Past this many pixels an image takes the window's thread too long to paint and write.
 constexpr long long kLargeImagePixels = 4'000'000;
 // Past this many labels the other formats do, at any zoom: 576 labels take
-// 80 ms as SVG and 200 ms as a web page, 1536 labels 210 and 630 ms.
+// 200 ms as a web page, 1536 labels 630 ms (as SVG, 3 ms).
 constexpr int kManyLabels = 300;
 
 bool FitsAnImage(const hasse::Picture& picture) {
@@ -122,8 +122,8 @@ void TForm1::CopyPicture1Click(vcl::TObject*) {
         vcl::CopyPictureToClipboard(image, svg);
         return;
     }
-    // The SVG of many labels takes a fifth of a second: it is made off the
-    // window's thread and lands on the clipboard when done.
+    // A picture of many labels is made off the window's thread, as its save
+    // is, and lands on the clipboard when done.
     vcl::RunInBackground(*this, T("Copying the picture…"),
                          [make](const vcl::TBackgroundTask& task) -> std::function<void()> {
                              auto made = make();

@@ -1,77 +1,33 @@
 // SPDX-License-Identifier: MIT
-// SVG: Qt's generator, drawn anew through the layout, made portable.
-#include <QBuffer>
-#include <QSvgGenerator>
+// SVG: the layout drawn straight into the file by the SVG canvas.
+#include <algorithm>
 #include <string>
 
 #include "formats/Formats.h"
+#include "formats/SvgCanvas.h"
 #include "formats/Writers.h"
-#include "page/Points.h"
+#include "vcl/CanvasFont.h"
 #include "vcl/QtCanvas.h"
 
 namespace hasse {
 namespace {
 
-// Faces whose digits are nearly as wide as Tahoma's, nearest first, for
-// viewers that lack it: each label then still fits its box.
-constexpr const char* kSvgFallbackFaces = "Arial, 'Liberation Sans', Helvetica, 'DejaVu Sans Condensed', sans-serif";
-
-// What the SVG generator leaves for other viewers to guess: the size in
-// pixels instead of millimetres, faces to fall back on (a style sheet rule
-// outranks the generator's font attributes), and each label centred on its
-// cell at its width as drawn, which browsers then keep in any face.
-QByteArray PortableSvg(const QByteArray& generated, const QSize& size, const std::vector<vcl::TCanvasOp>& ops) {
-    std::string svg = generated.toStdString();
-    if (const auto at = svg.find("<svg width=\""); at != std::string::npos) {
-        const auto end = svg.find('\n', at);
-        svg.replace(
-            at, end - at,
-            "<svg width=\"" + std::to_string(size.width()) + "\" height=\"" + std::to_string(size.height()) + "\"");
-    }
-    if (const auto at = svg.find("<defs>\n"); at != std::string::npos)
-        svg.insert(at + 7, "<style>text { font-family: '" + vcl::CanvasBaseFont().family().toStdString() + "', " +
-                               kSvgFallbackFaces + "; }</style>\n");
-    // Each label is centred on its cell, so a face a little wider or narrower
-    // than the one measured spreads evenly to both sides. The file is copied
-    // once, the labels' attributes written in on the way: editing it in place
-    // would move the rest of it for every label.
-    std::string out;
-    out.reserve(svg.size() + 80 * ops.size());
-    std::size_t at = 0, copied = 0;
-    for (const vcl::TCanvasOp& op : ops) {
-        if (op.kind != vcl::TCanvasOp::TextOut) continue;
-        at = svg.find("<text ", at);
-        if (at == std::string::npos) break;
-        const auto end = svg.find('>', at);
-        const std::string x = "x=\"" + std::to_string(op.a) + "\"";
-        const auto xAt = svg.find(" " + x, at);
-        out.append(svg, copied, at + 6 - copied);
-        out += "textLength=\"" + std::to_string(op.c) + "\" lengthAdjust=\"spacingAndGlyphs\" ";
-        copied = at + 6;
-        if (xAt != std::string::npos && xAt < end) {
-            out.append(svg, copied, xAt + 1 - copied);
-            out += "x=\"" + Half(2 * op.a + op.c) + "\" text-anchor=\"middle\"";
-            copied = xAt + 1 + x.size();
-        }
-        at += 6;
-    }
-    out.append(svg, copied);
-    return QByteArray::fromStdString(out);
-}
-
 QByteArray SvgOf(const Picture& picture, const QRect& part, const QSize& size, std::vector<vcl::TCanvasOp>* trace) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(size);
-    svg.setViewBox(part);
-    svg.setResolution(96);
-    svg.setTitle(TitleOf(picture));
-    std::vector<vcl::TCanvasOp> ops;
-    DrawOnDevice(&svg, picture, &ops);
-    if (trace) *trace = ops;
-    return PortableSvg(bytes, size, ops);
+    // Text is measured as on the PNG, so every label cell is where the PNG has it.
+    vcl::TQtCanvas measure;
+    SvgCanvas::Face face{[](int points) { return std::max(1, vcl::PointsToPixels(points)); },
+                         [&measure](int) { return measure.TextAscent(); }};
+    const std::string viewBox = std::to_string(part.x()) + " " + std::to_string(part.y()) + " " +
+                                std::to_string(part.width()) + " " + std::to_string(part.height());
+    // About what a boxed label and its lines take, so the buffer seldom grows.
+    const DivisorLevels& levels = picture.Levels();
+    qsizetype divisors = 0;
+    for (int L = 0; L < levels.LevelCount(); ++L) divisors += levels.LevelSize(L);
+    const qsizetype reserve = 4096 + 200 * divisors;
+    SvgCanvas svg(measure, std::move(face), size.width(), size.height(), viewBox, TitleOf(picture).toStdString(),
+                  reserve);
+    DrawPicture(svg, picture, trace);
+    return svg.Finish();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config                  # toolchain
-  qt6-base-dev qt6-svg-dev                          # window, images, SVG and PDF
+  qt6-base-dev qt6-svg-dev                          # window, images and PDF; Qt's SVG renderer for the tests
   libdeflate-dev zlib1g-dev libcli11-dev libfontconfig-dev  # PNG compression (whole and in bands), the renderer's command line and fonts
   qt6-l10n-tools qt6-tools-dev                      # lrelease and its CMake rules: the Japanese translations
   libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks

@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,8 @@
 #include "formats/Formats.h"
 #include "support/Divisors.h"
 #include "support/Files.h"
+#include "vcl/CanvasFont.h"
+#include "vcl/QtCanvas.h"
 
 namespace hasse {
 namespace {
@@ -137,6 +141,195 @@ TEST_F(ExportTest, TikzCompilesAndDrawsWhereThePngDraws) {
         ASSERT_TRUE(Run("pdflatex -interaction=nonstopmode -halt-on-error " + name + ".tex")) << Log();
         ASSERT_TRUE(Run("pdftoppm -r 96 -png -singlefile " + name + ".pdf " + name)) << Log();
         ExpectDrawsWhereThePngDraws(Load(dir / (name + ".png")), png, pngOps);
+    }
+}
+
+// ---- SVG read by other programs ------------------------------------------
+
+// A picture laid on white, as a viewer shows one without a background.
+QImage OnWhite(const QImage& image) {
+    QImage white(image.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QPainter painter(&white);
+    painter.drawImage(0, 0, image);
+    return white;
+}
+
+// How far `p` lies from `background` towards `color` (0 to 1), and how far
+// off that way it lies.
+struct Mix {
+    double toward, off;
+};
+Mix MixOf(QRgb p, QRgb color, QRgb background) {
+    const double d[] = {double(qRed(color) - qRed(background)), double(qGreen(color) - qGreen(background)),
+                        double(qBlue(color) - qBlue(background))};
+    const double v[] = {double(qRed(p) - qRed(background)), double(qGreen(p) - qGreen(background)),
+                        double(qBlue(p) - qBlue(background))};
+    const double t = (v[0] * d[0] + v[1] * d[1] + v[2] * d[2]) / (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    double off = 0;
+    for (int k = 0; k < 3; ++k) off = std::max(off, std::abs(v[k] - t * d[k]));
+    return {t, off};
+}
+
+// The pixels of `areas`, white on black.
+QImage MaskOf(QSize size, const std::vector<Area>& areas) {
+    QImage mask(size, QImage::Format_Grayscale8);
+    mask.fill(0);
+    QPainter painter(&mask);
+    for (const Area& a : areas) painter.fillRect(a.x1, a.y1, a.x2 - a.x1, a.y2 - a.y1, Qt::white);
+    return mask;
+}
+
+bool InMask(const QImage& mask, int x, int y) { return mask.constScanLine(y)[x] != 0; }
+
+// Where a page and the PNG paint in `color` over `background`, outside the
+// text cells (`text`: whose glyphs each reader smooths and places its own
+// way): each PNG pixel of it has a page pixel within one pixel at least a
+// fifth of the way there, and each page pixel more than half of the way has a
+// PNG pixel of it within one pixel. Returns the first few pixels that break
+// either.
+std::vector<std::pair<int, int>> Unpaired(const QImage& page, const QImage& png, QRgb color, QRgb background,
+                                          const QImage& text) {
+    const auto touched = [&](QRgb p) {
+        const Mix m = MixOf(p, color, background);
+        return m.toward >= 0.2 && m.off <= 96;
+    };
+    const auto mostly = [&](QRgb p) {
+        const Mix m = MixOf(p, color, background);
+        return m.toward > 0.5 && m.off <= 64;
+    };
+    const auto exact = [&](QRgb p) { return (p & 0xFFFFFF) == (color & 0xFFFFFF); };
+    std::vector<std::pair<int, int>> unpaired;
+    const auto check = [&](const QImage& a, const QImage& b, auto kind, auto near) {
+        for (int y = 0; y < a.height() && unpaired.size() < 8; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+            for (int x = 0; x < a.width(); ++x) {
+                if (InMask(text, x, y) || !kind(row[x])) continue;
+                bool found = false;
+                for (int v = std::max(0, y - 1); v <= std::min(b.height() - 1, y + 1) && !found; ++v) {
+                    const auto* nearRow = reinterpret_cast<const QRgb*>(b.constScanLine(v));
+                    for (int u = std::max(0, x - 1); u <= std::min(b.width() - 1, x + 1) && !found; ++u)
+                        found = near(nearRow[u]);
+                }
+                if (!found) unpaired.emplace_back(x, y);
+            }
+        }
+    };
+    check(png, page, exact, touched);
+    check(page, png, mostly, exact);
+    return unpaired;
+}
+
+int DarkPixels(const QImage& image) {
+    int dark = 0;
+    for (int y = 1; y < image.height() - 1; ++y)  // the frame's outline aside
+        for (int x = 1; x < image.width() - 1; ++x) dark += IsDark(image.pixel(x, y));
+    return dark;
+}
+
+// The SVG as librsvg (with Tahoma, as fonts-wine has it; with and without
+// its style sheet) and Qt's SVG renderer draw it, against the PNG of the
+// same picture: every line, box and fill in each of the picture's colours
+// within a pixel, the frame and the screen colour, and the labels' glyphs in
+// their labels, about as many as the PNG's.
+TEST_F(ExportTest, SvgDrawsWhereThePngDraws) {
+    {
+        std::ofstream conf(dir / "fonts.conf");
+        conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+             << "  <dir>" << fs::path(vcl::TahomaFile()).parent_path().string() << "</dir>\n  <cachedir>"
+             << (dir / "cache").string() << "</cachedir>\n</fontconfig>\n";
+    }
+    const std::string fonts = "FONTCONFIG_FILE='" + (dir / "fonts.conf").string() + "' ";
+    struct Row {
+        const char* name;
+        int display;
+        std::int32_t N;
+        Highlight highlight;
+        vcl::TColor screen;
+    } const rows[] = {
+        {"plain rows", 1, 360, {}, vcl::clRed},
+        {"boxed rows", 2, 210, {}, vcl::clRed},
+        {"oblique lattice", 3, 360, {}, vcl::RGB(0x12, 0xc0, 0x7e)},
+        {"boxed lattice", 4, 210, {}, vcl::clRed},
+        {"45-degree lattice", 5, 900, {}, vcl::clRed},
+        {"boxed 45-degree lattice", 6, 420, {}, vcl::clRed},
+        {"lit divisors and multiples", 2, 360, {12, 0}, vcl::clRed},
+        // Lines through several divisors, lit in parts: each part clipped.
+        {"lit parts of lines", 4, 360, {4, 0}, vcl::clRed},
+        {"gcd and lcm", 6, 420, {6, 70}, vcl::clRed},
+        {"no background", 2, 30, {}, vcl::clNone},
+        {"no background, lit", 4, 72, {6, 0}, vcl::clNone},
+        {"1536 labels", 2, 1745944200, {}, vcl::clRed},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Picture picture{row.display, row.N, SharedLevels(row.N)};
+        picture.screenColor = row.screen;
+        picture.highlight = row.highlight;
+        std::vector<vcl::TCanvasOp> pngOps, svgOps;
+        const QImage png = OnWhite(PictureImage(picture, &pngOps));
+        const QByteArray svg = PictureBytes(picture, PictureFormat::Svg, &svgOps);
+        EXPECT_EQ(svgOps, pngOps) << "the same drawing, op by op";
+        Write(dir / "p.svg", svg);
+        // Without its style sheet too, as a viewer that reads none draws it.
+        QByteArray plain = svg;
+        const qsizetype style = plain.indexOf("<style>");
+        ASSERT_NE(style, -1);
+        plain.remove(style, plain.indexOf("</style>") + 8 - style);
+        Write(dir / "plain.svg", plain);
+        ASSERT_TRUE(Run(fonts + "rsvg-convert -o r.png p.svg && " + fonts + "rsvg-convert -o s.png plain.svg"))
+            << Log();
+        QSvgRenderer qt(svg);
+        ASSERT_TRUE(qt.isValid());
+        QImage byQt(png.size(), QImage::Format_ARGB32_Premultiplied);
+        byQt.fill(Qt::transparent);
+        {
+            QPainter painter(&byQt);
+            qt.render(&painter);
+        }
+        const HighlightColors lit = HighlightColorsFor(row.screen);
+        std::vector<vcl::TColor> lineColors = {vcl::clBlue};
+        if (row.highlight.Active()) lineColors.insert(lineColors.end(), {lit.divisors, lit.multiples});
+        const QRgb background = vcl::Fills(row.screen) ? vcl::ToQColor(row.screen).rgb() : qRgb(255, 255, 255);
+        const QImage glyphs = MaskOf(png.size(), GlyphAreas(pngOps));
+        std::vector<Area> cells;
+        for (const vcl::TCanvasOp& op : pngOps)
+            // A glyph may reach a pixel or two past its cell.
+            if (op.kind == vcl::TCanvasOp::TextOut) cells.push_back({op.a - 2, op.b, op.a + op.c + 2, op.b + op.d});
+        const QImage text = MaskOf(png.size(), cells);
+        const int pngDark = DarkPixels(png);
+        const auto read = [&](const char* file) {
+            return OnWhite(QImage(QString::fromStdString((dir / file).string())));
+        };
+        for (const auto& [reader, page] : {std::pair("librsvg", read("r.png")), std::pair("Qt", OnWhite(byQt)),
+                                           std::pair("librsvg, no style sheet", read("s.png"))}) {
+            SCOPED_TRACE(reader);
+            ASSERT_EQ(page.size(), png.size());
+            for (const vcl::TColor color : lineColors)
+                EXPECT_EQ(Unpaired(page, png, vcl::ToQColor(color).rgb(), background, text),
+                          (std::vector<std::pair<int, int>>{}))
+                    << vcl::ColorToHexString(color);
+            EXPECT_EQ(page.pixel(0, 300), png.pixel(0, 300)) << "the frame's outline";
+            EXPECT_EQ(page.pixel(5, 5), png.pixel(5, 5)) << "the screen colour";
+            // A dark pixel is a glyph's, or where smoothed lines of two colours cross.
+            const auto nearLine = [&](int x, int y) {
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        for (const vcl::TColor color : lineColors)
+                            if ((png.pixel(x + dx, y + dy) & 0xFFFFFF) == (vcl::ToQColor(color).rgb() & 0xFFFFFF))
+                                return true;
+                return false;
+            };
+            for (int y = 1; y < page.height() - 1; ++y)
+                for (int x = 1; x < page.width() - 1; ++x) {
+                    if (!IsDark(page.pixel(x, y))) continue;
+                    ASSERT_TRUE(InMask(glyphs, x, y) || nearLine(x, y)) << "glyph pixel at " << x << "," << y;
+                }
+            // The same face at the same size darkens about as many pixels.
+            const int dark = DarkPixels(page);
+            EXPECT_GT(dark, pngDark * 4 / 5);
+            EXPECT_LT(dark, pngDark * 5 / 4);
+        }
     }
 }
 

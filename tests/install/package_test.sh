@@ -34,7 +34,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Suggests)" = "graphviz, texlive-latex-base, texlive-pictures" ] || check "Suggests: $(field Suggests)"
 [ "$(field Recommends)" = "qt6-translations-l10n" ] || check "Recommends: $(field Recommends)"
 depends=$(field Depends)
-for needed in fonts-wine fonts-ipafont-gothic libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6; do
+for needed in fonts-wine fonts-ipafont-gothic libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
   [[ ", $depends," == *", $needed"[\ ,]* ]] || check "Depends lacks $needed: $depends"
 done
 [[ "$(field Description)" == *"hasse-render draws"*TikZ* ]] || check "description: $(field Description)"
