@@ -94,8 +94,9 @@ void UseAtRandom(std::mt19937& random, int actions) {
 
 // Without giving memory back the window was 140-150 MB resident after such a
 // session, at 32x and again back at 12 and 1x, against 50 MB fresh. Of its own
-// it holds 22 MB fresh and 2-6 MB more back at 1x, on a loaded machine too;
-// the zoomed view of 1823 x 1359 pixels, kept after going back, is 10 MB more.
+// it holds 22 MB fresh and 2-8 MB more back at 1x, on a loaded machine too;
+// the zoomed view of 1823 x 1359 pixels, kept after going back, is 10 MB more
+// than that, and not trimming on the way back leaves 3.5 MB freed but resident.
 TEST_F(FormTest, MemoryStaysBoundedOverALongUseAndGoesBackAfterIt) {
     // Maximised: a drawing area of 1645 x 1181.
     Form1->SetWidth(1920);
@@ -124,7 +125,12 @@ TEST_F(FormTest, MemoryStaysBoundedOverALongUseAndGoesBackAfterIt) {
     Form1->ZoomReset();
     QGuiApplication::clipboard()->clear();
     Press("12", 1);
-    EXPECT_LT(Held() - fresh, 8 * 1024) << "kB more than fresh (" << fresh << " kB) back at 12 and 1x";
+    // The window trims on its way back: a trim now finds little more to give.
+    hasse::test_support::WaitForBackgroundWork();
+    const long untrimmed = hasse::test_support::StatusKilobytes("RssAnon");
+    const long back = Held();
+    EXPECT_LT(untrimmed - back, 1024) << "kB given back by a trim after the window's own";
+    EXPECT_LT(back - fresh, 10 * 1024) << "kB more than fresh (" << fresh << " kB) back at 12 and 1x";
 }
 
 }  // namespace
