@@ -18,6 +18,7 @@
 
 #include "GuiApplication.h"
 #include "Hasse/Hasse.h"
+#include "vcl/Background.h"
 #include "vcl/Forms.h"
 
 namespace hasse::test_support {
@@ -53,6 +54,15 @@ private:
 // Lets the window handle what its last step queued: repaints, resizes, timers.
 inline void Settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// Waits until the window's work off its thread (saves, copies of many labels)
+// has ended and what it hands back has run: the copy on the clipboard, an
+// error reported, its progress dialog deleted.
+inline void WaitForBackgroundWork() {
+    vcl::WaitForBackgroundWork();
+    Settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Waits, handling the window's events, until the clipboard holds an image

@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QGuiApplication>
-#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
@@ -19,8 +18,13 @@
 
 namespace {
 
-// The process's resident memory, now or at its highest since the last reset, in kilobytes.
-long Resident() { return hasse::test_support::StatusKilobytes("VmRSS"); }
+// What the window holds once its work off the thread has ended and the
+// allocator has given back what is free, in kilobytes; and the process's
+// resident memory at its highest since the last reset.
+long Held() {
+    hasse::test_support::WaitForBackgroundWork();
+    return hasse::test_support::HeldKilobytes();
+}
 long Highest() { return hasse::test_support::StatusKilobytes("VmHWM"); }
 void ResetHighest() { hasse::test_support::ResetHighestKilobytes(); }
 
@@ -52,11 +56,11 @@ void PanSomewhere(std::mt19937& random) {
                                   static_cast<int>(random() % size.height()));
 }
 
+// A copy of many labels is made on another thread: it lands before the next
+// step, as it does for a user, however loaded the machine.
 void Copy() {
     vcl::Application->Dispatch([] { Form1->CopyPicture1->Click(); });
-    // A copy of many labels is made on another thread: its memory counts too.
-    QThreadPool::globalInstance()->waitForDone();
-    hasse::test_support::Settle();
+    hasse::test_support::WaitForBackgroundWork();
 }
 
 // A user's session: zooms, pans, clicks, other N and displays, colours, copies, the whole drawing.
@@ -88,8 +92,11 @@ void UseAtRandom(std::mt19937& random, int actions) {
     }
 }
 
-// Without giving memory back the window held 140-150 MB after such a session,
-// at 32x and again back at 12 and 1x, against 50 MB fresh.
+// Without giving memory back the window was 140-150 MB resident after such a
+// session, at 32x and again back at 12 and 1x, against 50 MB fresh. Of its own
+// it holds 22 MB fresh and 2-8 MB more back at 1x, on a loaded machine too;
+// the zoomed view of 1823 x 1359 pixels, kept after going back, is 10 MB more
+// than that, and not trimming on the way back leaves 3.5 MB freed but resident.
 TEST_F(FormTest, MemoryStaysBoundedOverALongUseAndGoesBackAfterIt) {
     // Maximised: a drawing area of 1645 x 1181.
     Form1->SetWidth(1920);
@@ -98,7 +105,7 @@ TEST_F(FormTest, MemoryStaysBoundedOverALongUseAndGoesBackAfterIt) {
     ASSERT_EQ(Form1->DrawingArea1->Width(), 1645);
     ASSERT_EQ(Form1->DrawingArea1->Height(), 1181);
     Press("12", 1);
-    const long fresh = Resident();
+    const long fresh = Held();
 
     std::mt19937 random(27);
     UseAtRandom(random, 550);
@@ -118,7 +125,12 @@ TEST_F(FormTest, MemoryStaysBoundedOverALongUseAndGoesBackAfterIt) {
     Form1->ZoomReset();
     QGuiApplication::clipboard()->clear();
     Press("12", 1);
-    EXPECT_LT(Resident() - fresh, 20 * 1024) << "kB more than fresh (" << fresh << " kB) back at 12 and 1x";
+    // The window trims on its way back: a trim now finds little more to give.
+    hasse::test_support::WaitForBackgroundWork();
+    const long untrimmed = hasse::test_support::StatusKilobytes("RssAnon");
+    const long back = Held();
+    EXPECT_LT(untrimmed - back, 1024) << "kB given back by a trim after the window's own";
+    EXPECT_LT(back - fresh, 10 * 1024) << "kB more than fresh (" << fresh << " kB) back at 12 and 1x";
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <QPixmap>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -311,12 +310,15 @@ TEST_F(SaveTest, CopyPutsTheImageAndTheSvgOnTheClipboard) {
     EXPECT_NE(data->data("image/svg+xml").indexOf("<svg"), -1);
 }
 
-// The resident memory of the process, from the kernel's own account.
+// The resident memory of the process, from the kernel's own account: now,
+// and at its highest since the last reset.
 long ResidentKilobytes() { return hasse::test_support::StatusKilobytes("VmRSS"); }
+long PeakKilobytes() { return hasse::test_support::StatusKilobytes("VmHWM"); }
 
 // Zoomed in, Ctrl+C copies what the drawing area shows: the view at the
-// screen's resolution, its pixels those on screen, at once (the whole picture
-// at 16 times would be 9872 x 10224 pixels), and the memory goes back after it.
+// screen's resolution, its pixels those on screen, without painting the whole
+// picture (at 16 times 9872 x 10224 pixels, 400 MB), and the memory goes back
+// after it.
 TEST_F(SaveTest, CopyAtDeepZoomPutsTheViewOnTheClipboardAtOnce) {
     ShowZoomed("360", 16);
     const vcl::TDrawingArea& area = *Form1->DrawingArea1;
@@ -325,14 +327,15 @@ TEST_F(SaveTest, CopyAtDeepZoomPutsTheViewOnTheClipboardAtOnce) {
     ASSERT_NE(painted, nullptr);
     const QImage onScreen =
         painted->copy(QRect(QPoint(area.ScrollX(), area.ScrollY()) - Form1->DrawingArea1->ViewOrigin(), view));
-    const long before = ResidentKilobytes();
     QGuiApplication::clipboard()->clear();
-    const auto start = std::chrono::steady_clock::now();
+    const long held = hasse::test_support::HeldKilobytes();
+    const long before = ResidentKilobytes();
+    hasse::test_support::ResetHighestKilobytes();
     g_errors.clear();
     vcl::Application->Dispatch([] { Form1->CopyPicture1->Click(); });
-    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(g_errors.empty()) << g_errors.front();
-    EXPECT_LT(took, std::chrono::seconds(2)) << "the window froze";
+    // The view and its SVG are a few megabytes; the whole picture's pixels alone would be 400.
+    EXPECT_LT(PeakKilobytes() - before, 100 * 1024) << "before " << before << " kB";
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     ASSERT_TRUE(data->hasImage());
@@ -345,7 +348,7 @@ TEST_F(SaveTest, CopyAtDeepZoomPutsTheViewOnTheClipboardAtOnce) {
     QGuiApplication::clipboard()->clear();
     hasse::test_support::Settle();
     // Generous: the copy of a view is a few megabytes, the whole picture four hundred.
-    EXPECT_LT(ResidentKilobytes() - before, 40 * 1024) << "before " << before << " kB";
+    EXPECT_LT(hasse::test_support::HeldKilobytes() - held, 40 * 1024) << "before " << held << " kB";
 }
 
 // The SVG of 1536 labels takes the window's thread a fifth of a second: at
@@ -387,7 +390,7 @@ TEST_F(SaveTest, LargeImageIsSavedWhileTheWindowAnswers) {
     while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline) QCoreApplication::processEvents();
     ASSERT_TRUE(fs::exists(file)) << "not saved within a minute";
     EXPECT_GT(ticks, 0) << "the window's events waited for the save";
-    hasse::test_support::Settle();
+    hasse::test_support::WaitForBackgroundWork();
     EXPECT_TRUE(g_errors.empty());
     Save(dir / "here.png");
     EXPECT_EQ(ReadFile(file), ReadFile(dir / "here.png"));
@@ -401,9 +404,6 @@ constexpr bool kSanitized = __has_feature(address_sanitizer);
 #else
 constexpr bool kSanitized = false;
 #endif
-
-// The peak resident memory of the process since it was last reset.
-long PeakKilobytes() { return hasse::test_support::StatusKilobytes("VmHWM"); }
 
 // Saved at 16 times, the whole zoomed picture (9872 x 10224 pixels) is
 // painted a band at a time off the window's thread, the bands counted in the
@@ -428,8 +428,8 @@ TEST_F(SaveTest, DeepZoomImageIsSavedInBands) {
             done = std::max(done, progress->value());
         }
     }
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(120'000)) << "not saved within two minutes";
-    hasse::test_support::Settle();
+    ASSERT_TRUE(fs::exists(file)) << "not saved within two minutes";
+    hasse::test_support::WaitForBackgroundWork();
     EXPECT_TRUE(g_errors.empty());
     EXPECT_EQ(bands, (picture.height() + 423) / 424);
     EXPECT_GT(done, 0);
@@ -457,8 +457,8 @@ TEST_F(SaveTest, CancelledDeepZoomSaveWritesNothing) {
         auto* cancel = progress->findChild<QPushButton*>();
         ASSERT_NE(cancel, nullptr);
         cancel->click();
-        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(120'000));
-        hasse::test_support::Settle();
+        // Whatever the work would still write is written by now.
+        hasse::test_support::WaitForBackgroundWork();
         EXPECT_TRUE(g_errors.empty());
         for (const auto& entry : fs::directory_iterator(dir)) ADD_FAILURE() << name << " left " << entry.path();
     }

@@ -2,6 +2,8 @@
 #pragma once
 // The process's memory from the kernel's own account (/proc/self/status), in kilobytes.
 
+#include <malloc.h>
+
 #include <fstream>
 #include <string>
 
@@ -14,6 +16,15 @@ inline long StatusKilobytes(const std::string& field) {
     for (std::string line; std::getline(status, line);)
         if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
     return -1;
+}
+
+// What the process holds of its own once glibc has given back what is free:
+// the heap and the images, not the pages of libraries and fonts, which a
+// longer use touches more of and a loaded machine's kernel drops and reads
+// in again at will; nor free memory that glibc keeps until it next trims.
+inline long HeldKilobytes() {
+    malloc_trim(0);
+    return StatusKilobytes("RssAnon");
 }
 
 // From here on the highest is counted anew (the kernel's clear_refs).
