@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "diagram/Display.h"
-#include "explore/KeyWalk.h"
 #include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
+#include "explore/KeyWalk.h"
 #include "page/PageCanvas.h"
 #include "page/WebPicture.h"
 #include "vcl/MeasureCanvas.h"

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "diagram/HighlightRoles.h"
-#include "explore/KeyWalk.h"
 #include "diagram/Picture.h"
 #include "diagram/PictureMap.h"
+#include "explore/KeyWalk.h"
 #include "vcl/CanvasFont.h"
 #include "vcl/QtCanvas.h"
 
