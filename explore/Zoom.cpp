@@ -2,7 +2,7 @@
 #include "explore/Zoom.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cmath>
 
 namespace hasse {
 
@@ -12,9 +12,11 @@ int ZoomedSide(int side, int step) {
 }
 
 std::string ZoomFactor(int step) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, kZoomSteps[std::clamp(step, 0, kZoomStepCount - 1)]).ptr;
-    return std::string(text, end);
+    // Each step is a whole number of tenths, written in digits alone, which no locale changes.
+    const long tenths = std::lround(kZoomSteps[std::clamp(step, 0, kZoomStepCount - 1)] * 10);
+    std::string text = std::to_string(tenths / 10);
+    if (tenths % 10) text += "." + std::to_string(tenths % 10);
+    return text;
 }
 
 std::string ZoomText(int step) { return ZoomFactor(step) + "×"; }
