@@ -190,7 +190,10 @@ void TForm1::PressDisplay(int display) {
     picture_.framePen = Canvas()->Pen.Color;
     // Zoomed, the view stays on the label at its middle where the new picture has it, else centres.
     ShowChange(Explore().Press());
-    if (otherN) GiveMemoryBack();
+    if (otherN) {
+        DrawingArea1->DropKeptImages();
+        GiveMemoryBack();
+    }
 }
 
 void TForm1::DrawPicture() {

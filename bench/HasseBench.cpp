@@ -8,13 +8,18 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <QImage>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -377,6 +382,122 @@ void BM_BatchProcess(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_BatchProcess)->Iterations(1)->Repetitions(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// hasse-render's path; HASSE_BENCH_RENDER names another build of it, to set two side by side.
+std::string RenderPath() {
+    const char* other = std::getenv("HASSE_BENCH_RENDER");
+    return other && *other ? other : HASSE_RENDER_PATH;
+}
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// A PNG's size, colour type and IDAT stream; false unless it has them.
+bool ReadPng(const std::filesystem::path& path, int& width, int& height, int& colourType, std::string& idat) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto word = [&](std::size_t at) {
+        const auto* b = reinterpret_cast<const unsigned char*>(file.data() + at);
+        return static_cast<std::uint32_t>(b[0]) << 24 | static_cast<std::uint32_t>(b[1]) << 16 |
+               static_cast<std::uint32_t>(b[2]) << 8 | b[3];
+    };
+    idat.clear();
+    width = height = colourType = 0;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::uint32_t length = word(at);
+        if (at + 12 + length > file.size()) return false;
+        const std::string type = file.substr(at + 4, 4);
+        if (type == "IHDR" && length >= 13) {
+            width = static_cast<int>(word(at + 8));
+            height = static_cast<int>(word(at + 12));
+            colourType = static_cast<unsigned char>(file[at + 8 + 9]);
+        }
+        if (type == "IDAT") idat += file.substr(at + 8, length);
+        at += 12 + length;
+    }
+    return width > 0 && height > 0 && !idat.empty();
+}
+
+// The batch above beside its floor, in one run: the CPU time (user + system)
+// of the batch on all cores (jobs 0) or on one, and the CPU time of deflating
+// its pictures' rows alone, read back from its own files, by the encoder's
+// compressor with its settings (each stream checked to come out the same).
+// The benchmark's time is the batch's; its label has both and their ratio.
+void BM_BatchProcessFloor(benchmark::State& state) {
+    const auto jobs = static_cast<int>(state.range(0));
+    const auto dir = ScratchDir() / "floor";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string pattern = (dir / "hasse-{n}-d{display}.png").string();
+    for (auto _ : state) {
+        std::vector<std::string> args = {RenderPath(), "--quiet", "--display", "all", "--out", pattern, "1-1000"};
+        if (jobs > 0) args.insert(args.begin() + 1, {"--jobs", std::to_string(jobs)});
+        std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        int status = 0;
+        rusage usage{};
+        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+            wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("cannot run the batch");
+            break;
+        }
+        const double batch = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        double deflating = 0;
+        std::size_t pictures = 0, indexed = 0, rowBytes = 0;
+        std::string idat, rows;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            int width = 0, height = 0, colourType = 0;
+            if (!ReadPng(entry.path(), width, height, colourType, idat) ||
+                (colourType != 2 && colourType != 3 && colourType != 6)) {
+                state.SkipWithError(("not a PNG of the encoder's: " + entry.path().string()).c_str());
+                return;
+            }
+            const int channels = colourType == 3 ? 1 : colourType == 6 ? 4 : 3;
+            rows.resize(static_cast<std::size_t>(channels * width + 1) * static_cast<std::size_t>(height));
+            auto size = static_cast<uLongf>(rows.size());
+            if (uncompress(reinterpret_cast<Bytef*>(rows.data()), &size, reinterpret_cast<const Bytef*>(idat.data()),
+                           static_cast<uLong>(idat.size())) != Z_OK ||
+                size != rows.size()) {
+                state.SkipWithError(("undecodable rows: " + entry.path().string()).c_str());
+                return;
+            }
+            const double start = ThreadSeconds();
+            const QByteArray again =
+                hasse::DeflatePngRows(reinterpret_cast<const unsigned char*>(rows.data()), width, height, colourType);
+            deflating += ThreadSeconds() - start;
+            if (again.size() != static_cast<qsizetype>(idat.size()) ||
+                std::memcmp(again.constData(), idat.data(), idat.size()) != 0) {
+                state.SkipWithError(("deflate alone made another stream of " + entry.path().string()).c_str());
+                return;
+            }
+            ++pictures;
+            indexed += colourType == 3 ? 1 : 0;
+            rowBytes += rows.size();
+        }
+        state.SetIterationTime(batch);
+        char label[160];
+        std::snprintf(label, sizeof label,
+                      "pictures=%zu indexed=%zu rows_MB=%.0f batch_cpu_s=%.2f deflate_cpu_s=%.2f ratio=%.2f", pictures,
+                      indexed, static_cast<double>(rowBytes) / 1e6, batch, deflating, batch / deflating);
+        state.SetLabel(label);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_BatchProcessFloor)
+    ->ArgName("jobs")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same 1600-divisor graph through Graphviz: one node per divisor, an edge
 // wherever one divisor is another times a prime.

@@ -17,4 +17,10 @@ namespace hasse {
 // the image cannot be encoded.
 QByteArray EncodePng(const QImage& image);
 
+// The zlib stream EncodePng makes of a picture's rows as its IDAT holds them
+// (`height` rows, each a filter byte and `width` pixels of PNG colour type
+// `colourType`: 2, 3 or 6), by the same compressor with the same settings:
+// what compressing alone costs.
+QByteArray DeflatePngRows(const unsigned char* rows, int width, int height, int colourType);
+
 }  // namespace hasse

@@ -67,6 +67,10 @@ protected:
         QCoreApplication::sendEvent(Surface(), &release);
         Settle();
     }
+    void WholeDrawing() {
+        Form1->WholeDrawing1->Click();
+        Settle();
+    }
     void Shortcut(const char* keys) {
         for (QShortcut* shortcut : Form1->Window()->findChildren<QShortcut*>())
             if (shortcut->key() == QKeySequence(keys)) {
@@ -452,6 +456,37 @@ TEST_F(ExploreTest, WholeDrawingIsTheSameFromOneTimesAndFromAZoomedView) {
         EXPECT_EQ(Form1->DrawingArea1->View()->size(), size);
         EXPECT_EQ(Surface()->grab().toImage(), shown);
     }
+}
+
+// Back to the whole drawing soon after leaving it, its images are the ones
+// kept (no fresh memory) and show what a drawing into fresh ones shows, here
+// lit anew at 1x in between; another N gives them back at once.
+TEST_F(ExploreTest, TheWholeDrawingsImagesWaitForTheWayBack) {
+    vcl::TDrawingArea* area = Form1->DrawingArea1;
+    Press("360", Form1->Button3);
+    WholeDrawing();
+    ASSERT_TRUE(area->WholeView());
+    const uchar* bits = area->View()->constBits();
+    EXPECT_EQ(area->KeptBytes(), 0u);
+    Shortcut("Ctrl+0");
+    ASSERT_FALSE(area->HasPicture());
+    EXPECT_GE(area->KeptBytes(), static_cast<std::size_t>(area->ViewWidth()) * area->ViewHeight() * 4)
+        << "the drawing and its scaled copy wait";
+    ClickLabel(12);
+    WholeDrawing();
+    ASSERT_TRUE(area->WholeView());
+    EXPECT_EQ(area->View()->constBits(), bits) << "drawn into the image kept";
+    EXPECT_EQ(area->KeptBytes(), 0u);
+    const QImage kept = Surface()->grab().toImage();
+    Shortcut("Ctrl+0");
+    area->DropKeptImages();
+    EXPECT_EQ(area->KeptBytes(), 0u);
+    WholeDrawing();
+    EXPECT_EQ(Surface()->grab().toImage(), kept) << "the same as drawn into fresh images";
+    Shortcut("Ctrl+0");
+    ASSERT_GT(area->KeptBytes(), 0u);
+    Press("720", Form1->Button3);
+    EXPECT_EQ(area->KeptBytes(), 0u) << "another N, another drawing";
 }
 
 // From a zoomed view the whole drawing is one view without scroll bars, the

@@ -20,6 +20,10 @@ namespace vcl {
 
 namespace {
 
+// How long the whole drawing's images are kept after the view leaves it: a
+// way back soon after, as toggling Ctrl+9 and Ctrl+0 is, takes no new memory.
+constexpr int kKeepWholeMs = 5000;
+
 // Keeps a picture-less surface exactly the size of the view, so that no
 // scroll bar shows and the form's canvas is seen through it.
 class Scroller : public QScrollArea {
@@ -121,6 +125,10 @@ TDrawingArea::TDrawingArea(TForm& owner) : TControl(owner, new Scroller) {
     flashTimer_->setSingleShot(true);
     flashTimer_->setInterval(1200);
     QObject::connect(flashTimer_, &QTimer::timeout, flash_, &QWidget::hide);
+    keepTimer_ = new QTimer(scroll);
+    keepTimer_->setSingleShot(true);
+    keepTimer_->setInterval(kKeepWholeMs);
+    QObject::connect(keepTimer_, &QTimer::timeout, [this] { DropKeptImages(); });
 }
 
 TDrawingArea::~TDrawingArea() {
@@ -151,6 +159,7 @@ void FillBut(QImage& image, QPoint origin, const TRect* painted, const QColor& c
 TQtCanvas* TDrawingArea::UseView(int width, int height, TColor background, const TRect* painted) {
     surface_->canvas.Flush();
     surface_->shifted.reset();
+    DropKeptImages();  // a zoomed view has memory of its own
     if (surface_->whole) {
         surface_->whole = false;
         surface_->pictureSize = {};
@@ -180,6 +189,11 @@ TCanvas* TDrawingArea::UseWholeView(int x1, int y1, int x2, int y2, TColor backg
     surface_->shifted.reset();
     const QSize size(std::max(1, x2 - x1), std::max(1, y2 - y1));
     surface_->whole = true;
+    if (!surface_->picture && surface_->keptWhole && surface_->keptWhole->size() == size) {
+        surface_->picture = std::move(surface_->keptWhole);
+        surface_->GiveScaled(std::move(surface_->keptScaled));
+    }
+    DropKeptImages();
     if (!surface_->picture || surface_->picture->size() != size)
         surface_->picture = std::make_unique<QImage>(MakeImage(size.width(), size.height()));
     FillBut(*surface_->picture, QPoint(x1, y1), painted, ToQColor(background));
@@ -215,6 +229,13 @@ void TDrawingArea::PlacePicture(int width, int height, int x, int y) {
 void TDrawingArea::DropPicture() {
     surface_->shifted.reset();
     surface_->canvas.SetDevice(nullptr);
+    if (surface_->whole && surface_->picture) {
+        // Out of the whole drawing, as a Ctrl+0 after Ctrl+9 is: its images
+        // wait a moment for the way back.
+        surface_->keptWhole = std::move(surface_->picture);
+        surface_->keptScaled = surface_->TakeScaled();
+        keepTimer_->start();
+    }
     surface_->picture.reset();
     surface_->DropScaled();
     surface_->whole = false;
@@ -222,6 +243,17 @@ void TDrawingArea::DropPicture() {
     surface_->SetOpaque(false);  // the form's canvas shows through
     surface_->resize(Scroll()->viewport()->size());
     surface_->update();
+}
+
+void TDrawingArea::DropKeptImages() {
+    keepTimer_->stop();
+    surface_->keptWhole.reset();
+    surface_->keptScaled = QImage();
+}
+
+std::size_t TDrawingArea::KeptBytes() const {
+    const std::size_t whole = surface_->keptWhole ? static_cast<std::size_t>(surface_->keptWhole->sizeInBytes()) : 0;
+    return whole + static_cast<std::size_t>(surface_->keptScaled.sizeInBytes());
 }
 
 void TDrawingArea::ForgetLabels() { surface_->canvas.ForgetLabels(); }

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,8 +53,13 @@ public:
     // Where a picture rectangle (right and bottom excluded) shows in the
     // view, scrolled or scaled, in the view's coordinates.
     QRect ShownRect(int x1, int y1, int x2, int y2) const;
-    // Back to showing the form's canvas through the area.
+    // Back to showing the form's canvas through the area. Out of the whole
+    // drawing, its images are kept a few seconds for a way back (see KeptBytes).
     void DropPicture();
+    // The whole drawing's images kept for a way back, given back now (as for
+    // another N, whose drawing has other sizes), and their size in bytes.
+    void DropKeptImages();
+    std::size_t KeptBytes() const;
     // The labels drawn from now on are others: those measured and painted so far are forgotten.
     void ForgetLabels();
     bool HasPicture() const;
@@ -139,6 +145,7 @@ private:
     bool placing_ = false;  // sizing or scrolling for a drawing to come
     QLabel* flash_ = nullptr;
     QTimer* flashTimer_ = nullptr;
+    QTimer* keepTimer_ = nullptr;  // gives the kept whole drawing's images back
 };
 
 }  // namespace vcl

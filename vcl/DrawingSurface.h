@@ -8,12 +8,14 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "vcl/DrawingArea.h"
 #include "vcl/ForwardingCanvas.h"
@@ -44,6 +46,11 @@ public:
     double scale = 1;
     QPointF offset;
     std::unique_ptr<TShiftedCanvas> shifted;
+    // The whole drawing's image and its scaled copy, kept for a moment after
+    // the view leaves it: coming back draws into memory already faulted in,
+    // where fresh pages, cleared by the kernel, were half the action's time.
+    std::unique_ptr<QImage> keptWhole;
+    QImage keptScaled;
 
     // A point of the surface as a point of the picture.
     QPoint ToPicture(QPoint p) const {
@@ -80,6 +87,16 @@ public:
     // Out of the whole drawing: its scaled image goes.
     void DropScaled() {
         shown_ = {};
+        scaledFresh_ = false;
+    }
+    // The scaled image of the whole drawing, taken out to be kept, and given
+    // back to be drawn into again.
+    QImage TakeScaled() {
+        scaledFresh_ = false;
+        return std::exchange(shown_, QImage());
+    }
+    void GiveScaled(QImage&& image) {
+        shown_ = std::move(image);
         scaledFresh_ = false;
     }
     // A new drawing starts: a repaint asked for earlier and never given is asked again.
@@ -130,9 +147,12 @@ protected:
         QPainter painter(this);
         if (whole) {
             Scaled();
-            painter.fillRect(event->rect(), ToQColor(background));
-            painter.drawImage(
-                QPoint(static_cast<int>(std::lround(offset.x())), static_cast<int>(std::lround(offset.y()))), shown_);
+            const QPoint at(static_cast<int>(std::lround(offset.x())), static_cast<int>(std::lround(offset.y())));
+            // Only what the image leaves of the event's rectangle is filled:
+            // filling it all first wrote each pixel twice.
+            for (const QRect& r : QRegion(event->rect()).subtracted(QRect(at, shown_.size())))
+                painter.fillRect(r, ToQColor(background));
+            painter.drawImage(at, shown_);
             return;
         }
         const QRect painted(origin, picture->size());
