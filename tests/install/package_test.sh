@@ -71,10 +71,17 @@ for program in hasse hasse-render; do
   # the landing pads -fcf-protection puts at its functions.
   hardening-check --nocfprotection "$binary" >"$work/hardening.txt" 2>&1 ||
     { cat "$work/hardening.txt"; check "$program: hardening-check"; }
-  grep -q "Stack clash protection: yes" "$work/hardening.txt" || check "$program: no stack clash protection"
   [ "$(objdump -d --no-show-raw-insn "$binary" | grep -c endbr64)" -gt 100 ] || check "$program: no -fcf-protection"
   id=$(readelf -n "$binary" | sed -n 's/.*Build ID: //p')
-  [ -f "$work/root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] || check "$program: no debug symbols"
+  debug="$work/root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug"
+  [ -f "$debug" ] || check "$program: no debug symbols"
+  # hardening-check sees the protection only in a function whose frame passes
+  # a page; where the program has none it says "unknown", and the compiler's
+  # switches, which the debug symbols record, say whether it was asked for.
+  grep -q "Stack clash protection: yes" "$work/hardening.txt" ||
+    { grep -q "Stack clash protection: unknown" "$work/hardening.txt" &&
+      [ "$(readelf --debug-dump=info "$debug" 2>/dev/null | grep DW_AT_producer | grep -c -- -fstack-clash-protection)" -gt 0 ]; } ||
+    check "$program: no stack clash protection"
 done
 
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"

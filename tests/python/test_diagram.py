@@ -498,6 +498,12 @@ def test_no_thread_to_start(tmp_path):
     this test alone."""
     home = tempfile.mkdtemp()
     os.chmod(home, 0o777)
+    # The runtime folder is the user's own, as Qt asks: one of its own for the other user.
+    runtime = os.environ.get("XDG_RUNTIME_DIR", "")
+    if os.getuid() == 0:
+        runtime = os.path.join(home, "runtime")
+        os.mkdir(runtime, 0o700)
+        os.chown(runtime, 43737, 43737)
 
     def no_threads():
         if os.getuid() == 0:
@@ -509,7 +515,8 @@ def test_no_thread_to_start(tmp_path):
     script = ("import hasse\nfor size in ((617, 639), (4200, 4200)):\n"
               "    print(len(hasse.Diagram(12, color=None, size=size).png()) > 0)")
     try:
-        run = subprocess.run([sys.executable, "-c", script], env=dict(os.environ, HOME=home, TMPDIR=home),
+        run = subprocess.run([sys.executable, "-c", script],
+                             env=dict(os.environ, HOME=home, TMPDIR=home, XDG_RUNTIME_DIR=runtime),
                              preexec_fn=no_threads, capture_output=True, text=True, timeout=60)
     finally:
         shutil.rmtree(home)
