@@ -82,11 +82,14 @@ void ExpectWalkTableIsWalkFrom(const PictureMap& map, const DivisorLevels& level
         }
 }
 
-// A map of the labels alone, as a display without lines would draw.
+// A map of the labels alone, as a display without lines would draw: the line
+// is passed on past MapCanvas, which would map it.
 class LabelsOnly : public MapCanvas {
 public:
     using MapCanvas::MapCanvas;
-    void LineTo(int X, int Y) override { vcl::TForwardingCanvas::LineTo(X, Y); }
+    void LineTo(int X, int Y) override {
+        vcl::TForwardingCanvas::LineTo(X, Y);  // NOLINT(bugprone-parent-virtual-call): skipping the map is the point
+    }
 };
 
 // The page's arrows are the window's: each label's four neighbours in the
