@@ -4,9 +4,15 @@
 # size limit, too little memory, no threads or no standard input leaves no file behind
 # (no staged file, no runtime folder) and says what happened in one line; the
 # largest pictures stay within their memory.
+import atexit
+import grp
 import os
+import pwd
 import resource
+import random
+import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -22,6 +28,50 @@ failures = []
 def leftovers(*folders):
     return [os.path.join(f, name) for f in folders for name in os.listdir(f)
             if name.startswith(".") or name.startswith("hasse-render-")]
+
+
+def unused_id():
+    # A user and group of the test's own, so that a process limit counts its
+    # processes only: below 65536, which a user namespace maps, and drawn at
+    # random so that two runs at once rarely share one.
+    running = set()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/status") as status:
+                for line in status:
+                    if line.startswith(("Uid:", "Gid:")):
+                        running.update(int(n) for n in line.split()[1:])
+        except OSError:
+            pass
+    for n in random.sample(range(60000, 65000), 5000):
+        if n in running:
+            continue
+        try:
+            pwd.getpwuid(n)
+            continue
+        except KeyError:
+            pass
+        try:
+            grp.getgrgid(n)
+            continue
+        except KeyError:
+            return n
+    sys.exit("no unused user id from 60000 to 64999")
+
+
+def open_folder():
+    # A fresh folder every user can reach: the build tree may sit in one only
+    # its owner may enter (sbuild's /build is 02770).
+    for base in (tempfile.gettempdir(), "/tmp", "/var/tmp", "/dev/shm"):
+        path, reachable = os.path.realpath(base), True
+        while reachable and path != "/":
+            reachable = os.path.isdir(path) and bool(os.stat(path).st_mode & stat.S_IXOTH)
+            path = os.path.dirname(path)
+        if reachable:
+            folder = tempfile.mkdtemp(dir=base)
+            os.chmod(folder, 0o755)
+            return folder
+    sys.exit("no folder other users can reach for the process-limit runs")
 
 
 def env_for(tmp):
@@ -121,26 +171,36 @@ with tempfile.TemporaryDirectory() as root:
             os.remove(picture)
 
     # A system that gives no threads, or fewer than the run asks for. Root is
-    # held by no process limit, so as root the run is made as nobody. A limit
-    # of one process gives none: one line, exit 1, nothing left. As nobody, who
-    # has no other process, four give the two the run needs past the signals'
-    # one and itself, and the batch is whole on a single worker. (Not under
+    # held by no process limit, so as root the run is made as a user no other
+    # process has, from a copy in a folder that user can reach. A limit of one
+    # process gives none: one line, exit 1, nothing left. As that user, four
+    # give the two the run needs past the signals' one and itself, and the
+    # batch is whole on a single worker. (Not under
     # the sanitizers, whose leak check at the end starts a thread of its own.)
-    for limit in () if sanitized else (1, 4) if os.getuid() == 0 else (1,):
-        out, tmp_threads = os.path.join(root, f"nproc{limit}"), os.path.join(root, f"tmp-nproc{limit}")
-        os.chmod(root, 0o711)  # for nobody to reach the two folders
+    as_root = os.getuid() == 0
+    shared = open_folder() if as_root and not sanitized else None
+    if shared:
+        atexit.register(shutil.rmtree, shared, True)
+        # The renderer too, where the unprivileged user can run it.
+        shutil.copy(render, os.path.join(shared, "hasse-render"))
+        os.chmod(os.path.join(shared, "hasse-render"), 0o755)
+        user = unused_id()
+    for limit in () if sanitized else (1, 4) if as_root else (1,):
+        base = shared or root
+        out, tmp_threads = os.path.join(base, f"nproc{limit}"), os.path.join(base, f"tmp-nproc{limit}")
         for folder in (out, tmp_threads):
             os.mkdir(folder)
             os.chmod(folder, 0o777)
 
         def few_processes(limit=limit):
-            if os.getuid() == 0:
+            if as_root:
                 os.setgroups([])
-                os.setgid(65534)
-                os.setuid(65534)
+                os.setgid(user)
+                os.setuid(user)
             resource.setrlimit(resource.RLIMIT_NPROC, (limit, limit))
 
-        run = subprocess.run([render, "--display", "all", "--out", os.path.join(out, "{n}-{display}.png"), "1-20"],
+        run = subprocess.run([os.path.join(shared, "hasse-render") if shared else render, "--display", "all",
+                              "--out", os.path.join(out, "{n}-{display}.png"), "1-20"],
                              env=dict(env_for(tmp_threads), HOME=tmp_threads), preexec_fn=few_processes,
                              capture_output=True, text=True)
         if limit == 1:
