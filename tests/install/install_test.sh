@@ -41,7 +41,8 @@ got=$(grep -o '<release version="[^"]*" date="[^"]*"' "$metainfo" | tr '\n' ' ')
 if [ -z "$got" ] || [ "$got" != "$want" ]; then check "metainfo releases '$got', release notes '$want'"; fi
 [[ $want == "<release version=\"$(sed -n 's/^project(hasse VERSION \([^ ]*\) .*/\1/p' "$source/CMakeLists.txt")\""* ]] \
   || check "the newest release is not the project's version: $want"
-grep -q "<project_license>MIT</project_license>" "$metainfo" || check "no project licence"
+grep -q "<metadata_license>MIT</metadata_license>" "$metainfo" || check "the metadata not under MIT, as its file"
+grep -q "<project_license>MIT AND LGPL-2.1-or-later</project_license>" "$metainfo" || check "the project licence without the font subset's"
 grep -q "<url type=\"bugtracker\">" "$metainfo" || check "no bug tracker"
 # The scalable icon needs no font: its digits are paths.
 grep -q "<text" "$root/share/icons/hicolor/scalable/apps/$app_id.svg" && check "the scalable icon holds text"
