@@ -47,6 +47,10 @@ public:
     // The reason alone of the last failure, as the system gives it ("No
     // space left on device"), for callers that word their own message.
     const std::string& Reason() const { return reason_; }
+    // Whether that failure was a file we may not write, which a new file of
+    // ours could replace only by taking it from its owner: the messages
+    // above add ", and replacing it would take it from its owner".
+    bool OwnerWouldLoseIt() const { return ownerWouldLoseIt_; }
 
     // Removes every file staged in this process and not yet committed, and
     // holds every other stage and commit back for good: for a process that
@@ -68,6 +72,7 @@ private:
 
     std::vector<Output> outputs_;
     std::string reason_;
+    bool ownerWouldLoseIt_ = false;
 };
 
 }  // namespace hasse
