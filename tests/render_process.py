@@ -119,36 +119,51 @@ with tempfile.TemporaryDirectory() as root:
 
     # A 16384-pixel square is painted a band at a time, so 600 MB of address
     # space hold it. Just above what the program needs to start (about 100 MB
-    # here) there is none for a band: one line, no abort, no Qt warnings,
-    # nothing left. That room is looked for from 130 MB down.
-    for limit in () if sanitized else (1200000, 600000, *range(130000, 99999, -5000)):
-        def little_memory(limit=limit):
+    # with Qt 6.4, more with 6.8) there is none for a band: one line, no abort,
+    # no Qt warnings, nothing left. That room is the largest limit, to 5 MB,
+    # under which the picture fails, found by halving from 600 MB and 100 MB:
+    # below it the program may not even start, which the libraries it loads
+    # do not all survive.
+    def draw_within(limit):
+        def little_memory():
             resource.setrlimit(resource.RLIMIT_AS, (limit * 1024, resource.RLIM_INFINITY))
 
-        out = os.path.join(root, f"v{limit}")
+        out, tmp_limit = os.path.join(root, f"v{limit}"), os.path.join(root, f"tmp-v{limit}")
         os.mkdir(out)
+        os.mkdir(tmp_limit)
         picture = os.path.join(out, "v.png")
         run = subprocess.run([render, "--display", "1", "--size", "16384x16384", "--out", picture, "12"],
-                             env=env_for(tmp), preexec_fn=little_memory, capture_output=True, text=True)
-        if run.returncode == 0 and limit < 600000:
-            continue  # still room for the picture
-        if limit >= 600000:
-            with open(picture, "rb") if os.path.exists(picture) else open(os.devnull, "rb") as f:
-                head = f.read(24)
-            square = head[12:16] == b"IHDR" and head[16:24] == bytes.fromhex("0000400000004000")
-            if run.returncode != 0 or run.stderr or not square:
-                failures.append(f"ulimit -v {limit}: exit {run.returncode}, {run.stderr[:300]!r}, header {head!r}")
-            if leftovers(out, tmp):
-                failures.append(f"ulimit -v {limit} left {leftovers(out, tmp)}")
-            continue
-        if run.returncode != 1 or run.stderr.count("\n") != 1 or not run.stderr.startswith("hasse-render: "):
-            failures.append(f"ulimit -v {limit}: exit {run.returncode}, {run.stderr[:300]!r}")
-        if os.listdir(out) or leftovers(tmp):
-            failures.append(f"ulimit -v {limit} left {os.listdir(out) + leftovers(tmp)}")
-        break
-    else:
-        if not sanitized:
+                             env=env_for(tmp_limit), preexec_fn=little_memory, capture_output=True, text=True)
+        return run, out, tmp_limit
+
+    for limit in () if sanitized else (1200000, 600000):
+        run, out, tmp_limit = draw_within(limit)
+        picture = os.path.join(out, "v.png")
+        with open(picture, "rb") if os.path.exists(picture) else open(os.devnull, "rb") as f:
+            head = f.read(24)
+        square = head[12:16] == b"IHDR" and head[16:24] == bytes.fromhex("0000400000004000")
+        if run.returncode != 0 or run.stderr or not square:
+            failures.append(f"ulimit -v {limit}: exit {run.returncode}, {run.stderr[:300]!r}, header {head!r}")
+        if leftovers(out, tmp_limit):
+            failures.append(f"ulimit -v {limit} left {leftovers(out, tmp_limit)}")
+    if not sanitized:
+        fits, short = 600000, 100000
+        tight = (short, *draw_within(short))
+        if tight[1].returncode == 0:
             failures.append("the 16384x16384 picture was drawn under every address-space limit down to 100 MB")
+        else:
+            while fits - short > 5000:
+                middle = (fits + short) // 2
+                run, out, tmp_limit = draw_within(middle)
+                if run.returncode == 0:
+                    fits = middle
+                else:
+                    short, tight = middle, (middle, run, out, tmp_limit)
+            limit, run, out, tmp_limit = tight
+            if run.returncode != 1 or run.stderr.count("\n") != 1 or not run.stderr.startswith("hasse-render: "):
+                failures.append(f"ulimit -v {limit}: exit {run.returncode}, {run.stderr[:300]!r}")
+            if os.listdir(out) or leftovers(tmp_limit):
+                failures.append(f"ulimit -v {limit} left {os.listdir(out) + leftovers(tmp_limit)}")
 
     # The largest pictures peak at 300 MB resident or less, opaque, transparent
     # and of more than 256 colours alike, as the kernel counts the process.
