@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QSvgGenerator>
 #include <string>
+#include <string_view>
 
 #include "formats/Formats.h"
 #include "formats/Writers.h"
@@ -22,6 +23,10 @@ constexpr const char* kSvgFallbackFaces = "Arial, 'Liberation Sans', Helvetica, 
 // cell at its width as drawn, which browsers then keep in any face.
 QByteArray PortableSvg(const QByteArray& generated, const QSize& size, const std::vector<vcl::TCanvasOp>& ops) {
     std::string svg = generated.toStdString();
+    // Qt 6.8 writes one space before the version where 6.4 writes two: the
+    // same bytes under every Qt, 6.4's.
+    constexpr std::string_view oneSpace = "xlink\" version=\"", twoSpaces = "xlink\"  version=\"";
+    if (const auto at = svg.find(oneSpace); at != std::string::npos) svg.replace(at, oneSpace.size(), twoSpaces);
     if (const auto at = svg.find("<svg width=\""); at != std::string::npos) {
         const auto end = svg.find('\n', at);
         svg.replace(
