@@ -61,9 +61,10 @@ void TForm1::SavePicture(const std::string& fileName) {
         throw vcl::Exception(Format(T("Cannot save the picture as \"%1\": at this zoom it is too large for an image "
                                       "(at most 16384 pixels a side). Zoom out, or save it as SVG or PDF."),
                                     {fileName}));
-    std::string reason;
-    if (!hasse::WriteWholeFile(fileName, hasse::PictureBytes(picture, *format), &reason))
-        throw vcl::Exception(Format(T("Cannot save the picture as \"%1\": %2"), {fileName, reason}));
+    hasse::WriteFailure failure;
+    if (!hasse::WriteWholeFile(fileName, hasse::PictureBytes(picture, *format), &failure))
+        throw vcl::Exception(
+            Format(T("Cannot save the picture as \"%1\": %2"), {fileName, Format(T(failure.words), {failure.reason})}));
 }
 
 void TForm1::SavePictureAs1Click(vcl::TObject*) {
@@ -96,11 +97,12 @@ void TForm1::SavePictureAs1Click(vcl::TObject*) {
                 task.progress(done, total);
                 return !task.cancelled();
             });
-            std::string reason;
+            hasse::WriteFailure failure;
             // A cancelled save leaves the old file as it was.
-            if (task.cancelled() || hasse::WriteWholeFile(fileName, bytes, &reason)) return {};
-            return [fileName, reason] {
-                throw vcl::Exception(Format(T("Cannot save the picture as \"%1\": %2"), {fileName, reason}));
+            if (task.cancelled() || hasse::WriteWholeFile(fileName, bytes, &failure)) return {};
+            return [fileName, failure] {
+                throw vcl::Exception(Format(T("Cannot save the picture as \"%1\": %2"),
+                                            {fileName, Format(T(failure.words), {failure.reason})}));
             };
         });
 }

@@ -78,12 +78,12 @@ QByteArray PictureBytes(const Picture& picture, PictureFormat format, std::vecto
     return writer ? writer(picture, trace) : QByteArray();
 }
 
-bool WriteWholeFile(const std::string& fileName, const QByteArray& bytes, std::string* reason) {
+bool WriteWholeFile(const std::string& fileName, const QByteArray& bytes, WriteFailure* failure) {
     StagedOutputs output;
     const bool written =
         output.Stage(fileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), nullptr) &&
         output.Commit(nullptr);
-    if (!written && reason) *reason = output.Reason();
+    if (!written && failure) *failure = {output.Reason(), output.OwnerWouldLoseIt() ? kOwnerWouldLoseIt : "%1"};
     return written;
 }
 

@@ -17,6 +17,7 @@
 #include "diagram/Picture.h"
 #include "formats/FormatTable.h"
 #include "vcl/RecordingCanvas.h"
+#include "vcl/Words.h"
 
 namespace hasse {
 
@@ -51,8 +52,17 @@ std::string TikzPicture(const Picture& picture);
 // reach past its edges), `size` pixels large: what a zoomed or scaled view shows.
 QByteArray PictureSvgOfPart(const Picture& picture, const QRect& part, const QSize& size);
 
+// Why a file was not written: the system's reason, and the window's words
+// around it ("%1" the reason; the form's context, for it to translate).
+struct WriteFailure {
+    std::string reason;
+    const char* words = "%1";
+};
+inline constexpr const char* kOwnerWouldLoseIt =
+    VCL_TRANSLATE_NOOP("TForm1", "%1, and replacing it would take it from its owner");
+
 // Writes the bytes to `fileName` whole or not at all, by the rules of
-// StagedOutputs. On failure returns false with the system's reason.
-bool WriteWholeFile(const std::string& fileName, const QByteArray& bytes, std::string* reason);
+// StagedOutputs. On failure returns false with why.
+bool WriteWholeFile(const std::string& fileName, const QByteArray& bytes, WriteFailure* failure);
 
 }  // namespace hasse

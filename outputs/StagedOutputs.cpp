@@ -213,6 +213,7 @@ bool StagedOutputs::Stage(const std::string& path, std::string_view bytes, std::
         if (error) *error = message;
         return false;
     };
+    ownerWouldLoseIt_ = false;
     if (path.empty()) return fail(ENOENT);
     Output output;
     output.path = path;
@@ -283,8 +284,9 @@ bool StagedOutputs::Stage(const std::string& path, std::string_view bytes, std::
         output.regular = true;
         if (WriteInto(output, bytes, error)) return true;
         if (reason_ == std::strerror(EACCES)) {
-            reason_ += ", and replacing it would take it from its owner";
-            if (error) *error = "cannot write " + path + ": " + reason_;
+            ownerWouldLoseIt_ = true;
+            if (error)
+                *error = "cannot write " + path + ": " + reason_ + ", and replacing it would take it from its owner";
         }
         return false;
     }

@@ -63,6 +63,10 @@ public:
     // Its errno, for callers that raise the system's own kind of error; 0
     // when the system gave none (a file named twice in one run).
     int Errno() const { return errno_; }
+    // Whether that failure was a file we may not write, which a new file of
+    // ours could replace only by taking it from its owner: the messages
+    // above add ", and replacing it would take it from its owner".
+    bool OwnerWouldLoseIt() const { return ownerWouldLoseIt_; }
 
     // Removes every file staged in this process and not yet committed, and
     // holds every other stage and commit back for good: for a process that
@@ -86,6 +90,7 @@ private:
     std::vector<Output> outputs_;
     std::string reason_;
     int errno_ = 0;
+    bool ownerWouldLoseIt_ = false;
 };
 
 }  // namespace hasse

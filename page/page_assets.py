@@ -64,7 +64,9 @@ def raw(name, text):
 def viewer_script(parts):
     """The parts joined, without their whole-line comments: every page
     carries the script, and the comments are read in the source."""
-    text = "// SPDX-License-Identifier: MIT\n// The web page's viewer, joined from page/viewer/ by page/page_assets.py.\n"
+    # The licence line of the joined script, split here so that a licence
+    # scanner does not read it as this file's.
+    text = "// SPDX-" "License-Identifier: MIT\n// The web page's viewer, joined from page/viewer/ by page/page_assets.py.\n"
     text += "'use strict';\n(function () {\n"
     for part in parts:
         with open(part, encoding="utf-8") as f:

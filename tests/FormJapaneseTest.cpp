@@ -11,7 +11,9 @@
 
 #include "FormApplication.h"
 #include "Hasse/Hasse.h"
+#include "formats/Formats.h"
 #include "vcl/Forms.h"
+#include "vcl/SysUtils.h"
 
 namespace {
 
@@ -47,6 +49,11 @@ TEST(FormJapanese, MenuAndHintsInJapaneseCaptionsAsDesigned) {
     for (int i = 0; i < 3; ++i) Form1->ZoomIn();
     EXPECT_EQ(Form1->HintAt(2, 2), "拡大率 3×");
     Form1->Close();
+
+    // Saving over another user's file: the system's reason (Japanese from the
+    // C library), then the window's own words about its owner.
+    EXPECT_EQ(vcl::Format(vcl::Tr("TForm1", hasse::kOwnerWouldLoseIt), {"許可がありません"}),
+              "許可がありません。置き換えると、ファイルが持ち主のものでなくなります");
 }
 
 // A label's tooltip and its accessible name say the same, in Japanese; the factors stay as written.

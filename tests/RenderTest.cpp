@@ -33,6 +33,7 @@
 #include "diagram/DisplayNames.h"
 #include "diagram/Highlight.h"
 #include "formats/FormatTable.h"
+#include "formats/Formats.h"
 #include "outputs/StagedOutputs.h"
 #include "support/Files.h"
 #include "support/RenderRun.h"
@@ -1036,6 +1037,11 @@ TEST_F(RenderTest, AnotherUsersFileKeepsItsOwner) {
         if (error !=
             "cannot write " + locked.string() + ": Permission denied, and replacing it would take it from its owner")
             _exit(12);
+        // The window is given the reason and its words apart, to translate.
+        WriteFailure failure;
+        if (WriteWholeFile(locked.string(), QByteArray("new"), &failure) || failure.reason != "Permission denied" ||
+            failure.words != std::string(kOwnerWouldLoseIt))
+            _exit(14);
         StagedOutputs kept;
         if (!kept.Stage(open.string(), "new", &error) || !kept.Commit(&error)) _exit(13);
         _exit(0);

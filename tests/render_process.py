@@ -6,9 +6,15 @@
 # runtime folder) and says what happened in one line; the largest pictures
 # stay within their memory; the standard streams are written as the shell
 # writes them.
+import atexit
+import grp
 import os
+import pwd
 import resource
+import random
+import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -24,6 +30,50 @@ failures = []
 def leftovers(*folders):
     return [os.path.join(f, name) for f in folders for name in os.listdir(f)
             if name.startswith(".") or name.startswith("hasse-render-")]
+
+
+def unused_id():
+    # A user and group of the test's own, so that a process limit counts its
+    # processes only: below 65536, which a user namespace maps, and drawn at
+    # random so that two runs at once rarely share one.
+    running = set()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/status") as status:
+                for line in status:
+                    if line.startswith(("Uid:", "Gid:")):
+                        running.update(int(n) for n in line.split()[1:])
+        except OSError:
+            pass
+    for n in random.sample(range(60000, 65000), 5000):
+        if n in running:
+            continue
+        try:
+            pwd.getpwuid(n)
+            continue
+        except KeyError:
+            pass
+        try:
+            grp.getgrgid(n)
+            continue
+        except KeyError:
+            return n
+    sys.exit("no unused user id from 60000 to 64999")
+
+
+def open_folder():
+    # A fresh folder every user can reach: the build tree may sit in one only
+    # its owner may enter (sbuild's /build is 02770).
+    for base in (tempfile.gettempdir(), "/tmp", "/var/tmp", "/dev/shm"):
+        path, reachable = os.path.realpath(base), True
+        while reachable and path != "/":
+            reachable = os.path.isdir(path) and bool(os.stat(path).st_mode & stat.S_IXOTH)
+            path = os.path.dirname(path)
+        if reachable:
+            folder = tempfile.mkdtemp(dir=base)
+            os.chmod(folder, 0o755)
+            return folder
+    sys.exit("no folder other users can reach for the process-limit runs")
 
 
 def env_for(tmp):
@@ -71,36 +121,51 @@ with tempfile.TemporaryDirectory() as root:
 
     # A 16384-pixel square is painted a band at a time, so 600 MB of address
     # space hold it. Just above what the program needs to start (about 100 MB
-    # here) there is none for a band: one line, no abort, no Qt warnings,
-    # nothing left. That room is looked for from 130 MB down.
-    for limit in () if sanitized else (1200000, 600000, *range(130000, 99999, -5000)):
-        def little_memory(limit=limit):
+    # with Qt 6.4, more with 6.8) there is none for a band: one line, no abort,
+    # no Qt warnings, nothing left. That room is the largest limit, to 5 MB,
+    # under which the picture fails, found by halving from 600 MB and 100 MB:
+    # below it the program may not even start, which the libraries it loads
+    # do not all survive.
+    def draw_within(limit):
+        def little_memory():
             resource.setrlimit(resource.RLIMIT_AS, (limit * 1024, resource.RLIM_INFINITY))
 
-        out = os.path.join(root, f"v{limit}")
+        out, tmp_limit = os.path.join(root, f"v{limit}"), os.path.join(root, f"tmp-v{limit}")
         os.mkdir(out)
+        os.mkdir(tmp_limit)
         picture = os.path.join(out, "v.png")
         run = subprocess.run([render, "--display", "1", "--size", "16384x16384", "--out", picture, "12"],
-                             env=env_for(tmp), preexec_fn=little_memory, capture_output=True, text=True)
-        if run.returncode == 0 and limit < 600000:
-            continue  # still room for the picture
-        if limit >= 600000:
-            with open(picture, "rb") if os.path.exists(picture) else open(os.devnull, "rb") as f:
-                head = f.read(24)
-            square = head[12:16] == b"IHDR" and head[16:24] == bytes.fromhex("0000400000004000")
-            if run.returncode != 0 or run.stderr or not square:
-                failures.append(f"ulimit -v {limit}: exit {run.returncode}, {run.stderr[:300]!r}, header {head!r}")
-            if leftovers(out, tmp):
-                failures.append(f"ulimit -v {limit} left {leftovers(out, tmp)}")
-            continue
-        if run.returncode != 1 or run.stderr.count("\n") != 1 or not run.stderr.startswith("hasse-render: "):
-            failures.append(f"ulimit -v {limit}: exit {run.returncode}, {run.stderr[:300]!r}")
-        if os.listdir(out) or leftovers(tmp):
-            failures.append(f"ulimit -v {limit} left {os.listdir(out) + leftovers(tmp)}")
-        break
-    else:
-        if not sanitized:
+                             env=env_for(tmp_limit), preexec_fn=little_memory, capture_output=True, text=True)
+        return run, out, tmp_limit
+
+    for limit in () if sanitized else (1200000, 600000):
+        run, out, tmp_limit = draw_within(limit)
+        picture = os.path.join(out, "v.png")
+        with open(picture, "rb") if os.path.exists(picture) else open(os.devnull, "rb") as f:
+            head = f.read(24)
+        square = head[12:16] == b"IHDR" and head[16:24] == bytes.fromhex("0000400000004000")
+        if run.returncode != 0 or run.stderr or not square:
+            failures.append(f"ulimit -v {limit}: exit {run.returncode}, {run.stderr[:300]!r}, header {head!r}")
+        if leftovers(out, tmp_limit):
+            failures.append(f"ulimit -v {limit} left {leftovers(out, tmp_limit)}")
+    if not sanitized:
+        fits, short = 600000, 100000
+        tight = (short, *draw_within(short))
+        if tight[1].returncode == 0:
             failures.append("the 16384x16384 picture was drawn under every address-space limit down to 100 MB")
+        else:
+            while fits - short > 5000:
+                middle = (fits + short) // 2
+                run, out, tmp_limit = draw_within(middle)
+                if run.returncode == 0:
+                    fits = middle
+                else:
+                    short, tight = middle, (middle, run, out, tmp_limit)
+            limit, run, out, tmp_limit = tight
+            if run.returncode != 1 or run.stderr.count("\n") != 1 or not run.stderr.startswith("hasse-render: "):
+                failures.append(f"ulimit -v {limit}: exit {run.returncode}, {run.stderr[:300]!r}")
+            if os.listdir(out) or leftovers(tmp_limit):
+                failures.append(f"ulimit -v {limit} left {os.listdir(out) + leftovers(tmp_limit)}")
 
     # The largest pictures peak at 300 MB resident or less, opaque, transparent
     # and of more than 256 colours alike, as the kernel counts the process.
@@ -123,26 +188,36 @@ with tempfile.TemporaryDirectory() as root:
             os.remove(picture)
 
     # A system that gives no threads, or fewer than the run asks for. Root is
-    # held by no process limit, so as root the run is made as nobody. A limit
-    # of one process gives none: one line, exit 1, nothing left. As nobody, who
-    # has no other process, four give the two the run needs past the signals'
-    # one and itself, and the batch is whole on a single worker. (Not under
+    # held by no process limit, so as root the run is made as a user no other
+    # process has, from a copy in a folder that user can reach. A limit of one
+    # process gives none: one line, exit 1, nothing left. As that user, four
+    # give the two the run needs past the signals' one and itself, and the
+    # batch is whole on a single worker. (Not under
     # the sanitizers, whose leak check at the end starts a thread of its own.)
-    for limit in () if sanitized else (1, 4) if os.getuid() == 0 else (1,):
-        out, tmp_threads = os.path.join(root, f"nproc{limit}"), os.path.join(root, f"tmp-nproc{limit}")
-        os.chmod(root, 0o711)  # for nobody to reach the two folders
+    as_root = os.getuid() == 0
+    shared = open_folder() if as_root and not sanitized else None
+    if shared:
+        atexit.register(shutil.rmtree, shared, True)
+        # The renderer too, where the unprivileged user can run it.
+        shutil.copy(render, os.path.join(shared, "hasse-render"))
+        os.chmod(os.path.join(shared, "hasse-render"), 0o755)
+        user = unused_id()
+    for limit in () if sanitized else (1, 4) if as_root else (1,):
+        base = shared or root
+        out, tmp_threads = os.path.join(base, f"nproc{limit}"), os.path.join(base, f"tmp-nproc{limit}")
         for folder in (out, tmp_threads):
             os.mkdir(folder)
             os.chmod(folder, 0o777)
 
         def few_processes(limit=limit):
-            if os.getuid() == 0:
+            if as_root:
                 os.setgroups([])
-                os.setgid(65534)
-                os.setuid(65534)
+                os.setgid(user)
+                os.setuid(user)
             resource.setrlimit(resource.RLIMIT_NPROC, (limit, limit))
 
-        run = subprocess.run([render, "--display", "all", "--out", os.path.join(out, "{n}-{display}.png"), "1-20"],
+        run = subprocess.run([os.path.join(shared, "hasse-render") if shared else render, "--display", "all",
+                              "--out", os.path.join(out, "{n}-{display}.png"), "1-20"],
                              env=dict(env_for(tmp_threads), HOME=tmp_threads), preexec_fn=few_processes,
                              capture_output=True, text=True)
         if limit == 1:

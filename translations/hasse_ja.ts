@@ -158,5 +158,9 @@
         <source>Copying the picture…</source>
         <translation>図をコピーしています…</translation>
     </message>
+    <message>
+        <source>%1, and replacing it would take it from its owner</source>
+        <translation>%1。置き換えると、ファイルが持ち主のものでなくなります</translation>
+    </message>
 </context>
 </TS>

@@ -41,7 +41,8 @@ got=$(grep -o '<release version="[^"]*" date="[^"]*"' "$metainfo" | tr '\n' ' ')
 if [ -z "$got" ] || [ "$got" != "$want" ]; then check "metainfo releases '$got', release notes '$want'"; fi
 [[ $want == "<release version=\"$(sed -n 's/^project(hasse VERSION \([^ ]*\) .*/\1/p' "$source/CMakeLists.txt")\""* ]] \
   || check "the newest release is not the project's version: $want"
-grep -q "<project_license>MIT</project_license>" "$metainfo" || check "no project licence"
+grep -q "<metadata_license>MIT</metadata_license>" "$metainfo" || check "the metadata not under MIT, as its file"
+grep -q "<project_license>MIT AND LGPL-2.1-or-later</project_license>" "$metainfo" || check "the project licence without the font subset's"
 grep -q "<url type=\"bugtracker\">" "$metainfo" || check "no bug tracker"
 # The scalable icon needs no font: its digits are paths.
 grep -q "<text" "$root/share/icons/hicolor/scalable/apps/$app_id.svg" && check "the scalable icon holds text"
@@ -77,14 +78,15 @@ done
 [ "$(complete hasse-render --display "" | tr '\n' ' ')" = "1 2 3 4 5 6 all 1-6 " ] || check "completion of --display"
 [ "$(complete hasse-render --jobs "" | head -1)" = "1" ] || check "completion of --jobs"
 [ "$(complete hasse-render --color n | tr '\n' ' ')" = "none " ] || check "completion of --color n"
-# Pictures by their extension, in either case, and folders; plain bash has
-# extglob off, as outside bash-completion.
+# Pictures by their extension, in either case, and folders (bare: as file
+# names, readline adds their slash, and a slash of our own made "xdir//");
+# plain bash has extglob off, as outside bash-completion.
 mkdir -p "$work/pick/xdir"
 touch "$work/pick/"{x.png,x.SVG,x.pdf,x.tex,x.dot,x.txt,y.png}
 got=$(cd "$work/pick" && complete hasse-render --out x | sort | tr '\n' ' ')
-[ "$got" = "x.SVG x.dot x.pdf x.png x.tex xdir/ " ] || check "completion of --out x: $got"
+[ "$got" = "x.SVG x.dot x.pdf x.png x.tex xdir " ] || check "completion of --out x: $got"
 got=$(cd "$work/pick" && complete hasse-render --out "" | sort | tr '\n' ' ')
-[ "$got" = "x.SVG x.dot x.pdf x.png x.tex xdir/ y.png " ] || check "completion of --out: $got"
+[ "$got" = "x.SVG x.dot x.pdf x.png x.tex xdir y.png " ] || check "completion of --out: $got"
 
 # The installed renderer draws what the built one draws, with no path of the
 # source or build tree in anything installed.

@@ -10,7 +10,12 @@ render=${2:?}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/source"
-git -C "$source" ls-files -z -c -o --exclude-standard | (cd "$source" && tar --null -T - -cf -) | tar -x -C "$work/source"
+# A checkout's files as git lists them; a release tarball's, all but its build trees.
+if [ -e "$source/.git" ]; then
+  git -C "$source" ls-files -z -c -o --exclude-standard | (cd "$source" && tar --null -T - -cf -) | tar -x -C "$work/source"
+else
+  tar -C "$source" --exclude='./build*' -cf - . | tar -x -C "$work/source"
+fi
 /usr/bin/python3 -m venv --system-site-packages "$work/venv"
 # Nothing is fetched: the build uses Debian's setuptools.
 "$work/venv/bin/pip" install --no-index --no-cache-dir --quiet "$work/source/python"
@@ -26,5 +31,6 @@ PY
 "$render" --display 4 --highlight 12 --out render.pdf 360
 cmp pip.png render.png
 cmp pip.pdf render.pdf
-[ -f "$work/venv/lib/python3.11/site-packages/hasse/py.typed" ] || { echo "FAIL: no py.typed"; exit 1; }
+package=$("$work/venv/bin/python" -c 'import hasse, os; print(os.path.dirname(hasse.__file__))')
+[ -f "$package/py.typed" ] || { echo "FAIL: no py.typed in $package"; exit 1; }
 echo "pip install: passed"

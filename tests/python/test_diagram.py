@@ -292,7 +292,10 @@ def test_notebook_representations(tmp_path):
 
 
 def test_help_reads_well():
+    # Read as words, whether pydoc keeps a signature on one line or (from
+    # Python 3.13) puts one parameter on each behind the class's gutter.
     text = pydoc.render_doc(hasse.Diagram, renderer=pydoc.plaintext)
+    text = re.sub(r"\(\s+", "(", " ".join(re.sub(r"^\s*\|", "", text, flags=re.M).split()))
     for words in ("Diagram(n, display: int = 1, size: Sequence[int] = (617, 639)",
                   "not a valid integer value", "levels", "hasse-render --trace", "written whole or not at all"):
         assert words in text, words
