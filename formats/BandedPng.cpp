@@ -191,6 +191,18 @@ QByteArray BandedPngBytes(const Picture& picture, std::vector<vcl::TCanvasOp>* t
     std::vector<vcl::TCanvasOp> ops;
     DrawPicture(canvas, picture, &ops);
 
+    // Fonts and glyph caches are made on the first paint, inside libraries
+    // that crash when an allocation fails there: made now, on a pixel, before
+    // the band takes the memory, so that too little memory fails here, cleanly.
+    {
+        QImage pixel = vcl::MakeImage(1, 1, format);
+        if (pixel.isNull()) throw std::bad_alloc();
+        start.Restore(canvas);
+        canvas.SetView(&pixel, QPoint(0, 0), QSize(width, height));
+        canvas.Pen.Color = picture.framePen;
+        Replay(canvas, ops);
+        canvas.SetDevice(nullptr);
+    }
     QImage band = vcl::MakeImage(width, rows, format);
     if (band.isNull()) throw std::bad_alloc();
     const std::size_t rowBytes = static_cast<std::size_t>(width) * (alpha ? 4 : 3) + 1;
