@@ -2,7 +2,8 @@
 #include "explore/Zoom.h"
 
 #include <algorithm>
-#include <charconv>
+#include <locale>
+#include <sstream>
 
 namespace hasse {
 
@@ -12,9 +13,12 @@ int ZoomedSide(int side, int step) {
 }
 
 std::string ZoomFactor(int step) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, kZoomSteps[std::clamp(step, 0, kZoomStepCount - 1)]).ptr;
-    return std::string(text, end);
+    // In the C locale whatever the program's (1.5, never 1,5); the browser
+    // build's library has no floating-point to_chars.
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << kZoomSteps[std::clamp(step, 0, kZoomStepCount - 1)];
+    return text.str();
 }
 
 std::string ZoomText(int step) { return ZoomFactor(step) + "×"; }
