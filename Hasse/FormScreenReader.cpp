@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the form tells screen readers after a drawing: only what changed.
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,7 +50,9 @@ void TForm1::TellScreenReaders() {
             DrawingArea1->AccessibleItemLitChanged(static_cast<int>(focused - Map().Labels().data()));
     // A chosen label's name tells the gcd and lcm of a pair; alone, its name stays.
     if (!was.e && !now.e) return;
-    for (const std::int32_t value : {was.d, was.e, now.d, now.e})
-        if (const hasse::MapLabel* label = value ? Map().LabelOf(value) : nullptr)
-            DrawingArea1->AccessibleItemNameChanged(static_cast<int>(label - Map().Labels().data()));
+    const std::int32_t chosen[] = {was.d, was.e, now.d, now.e};
+    for (auto value = std::begin(chosen); value != std::end(chosen); ++value)
+        if (const hasse::MapLabel* label = *value ? Map().LabelOf(*value) : nullptr)
+            if (std::find(std::begin(chosen), value, *value) == value)  // each told once
+                DrawingArea1->AccessibleItemNameChanged(static_cast<int>(label - Map().Labels().data()));
 }

@@ -240,4 +240,27 @@ INSTANTIATE_TEST_SUITE_P(Clicks, NextHighlightTest,
                                            ClickCase{{12, 30}, 12, true, {12, 0}},   // the first again
                                            ClickCase{{12, 0}, 12, true, {12, 0}}));  // the one lit, Ctrl
 
+struct KeepCase {
+    hasse::MapRect box;
+    ViewPoint scroll;
+};
+
+class KeptInViewTest : public ::testing::TestWithParam<KeepCase> {};
+
+// A 200x200 view at (100, 100) of a 1000x1000 picture, and a box near each
+// edge: the view moves only as far as keeps kKeepInView (24) round the box.
+TEST_P(KeptInViewTest, RoomOnEverySide) {
+    const KeepCase& c = GetParam();
+    EXPECT_EQ(hasse::KeptInView(c.box, {100, 100, 200, 200}, 1000, 1000), c.scroll);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, KeptInViewTest,
+                         ::testing::Values(KeepCase{{150, 150, 170, 160}, {100, 100}},  // room all round: stays
+                                           KeepCase{{110, 150, 130, 160}, {86, 100}},   // left
+                                           KeepCase{{270, 150, 290, 160}, {114, 100}},  // right
+                                           KeepCase{{150, 110, 170, 120}, {100, 86}},   // top
+                                           KeepCase{{150, 280, 170, 290}, {100, 114}},  // bottom
+                                           KeepCase{{124, 124, 276, 276}, {100, 100}},  // just room
+                                           KeepCase{{10, 990, 30, 1000}, {0, 800}}));   // at the picture's corner
+
 }  // namespace

@@ -80,6 +80,14 @@ protected:
             }
         ADD_FAILURE() << "no shortcut " << keys;
     }
+    // A notch of Ctrl+wheel over the drawing, away from its edges: in for a positive delta.
+    void CtrlWheel(int delta) {
+        const QPointF at(100, 100);
+        QWheelEvent wheel(at, Surface()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Surface(), &wheel);
+        Settle();
+    }
     // The colour inside a boxed label's box, just left of its text (right: just right of it).
     QRgb BoxColour(const QImage& image, std::int32_t value, bool right = false) {
         const hasse::MapLabel& l = LabelOf(value);
@@ -374,6 +382,7 @@ TEST_F(ExploreTest, WholeDrawingShowsEveryLabelAndEachWayOutGivesThePlainPicture
         {"Ctrl+0", [this] { Shortcut("Ctrl+0"); }},
         {"Ctrl+=", [this] { Shortcut("Ctrl+="); }},
         {"a new press", [this] { Press("360", Form1->Button3); }},
+        {"the wheel in", [this] { CtrlWheel(120); }},
     };
     for (const auto& [name, leave] : waysOut) {
         SCOPED_TRACE(name);
@@ -424,6 +433,8 @@ TEST_F(ExploreTest, WholeDrawingShowsEveryLabelAndEachWayOutGivesThePlainPicture
         EXPECT_EQ(Form1->HintAt(5, 5), "Whole drawing") << "empty space tells the view";
         Shortcut("Ctrl+-");
         EXPECT_TRUE(Form1->WholeDrawingShown()) << "nothing is smaller than the whole drawing";
+        CtrlWheel(-120);
+        EXPECT_TRUE(Form1->WholeDrawingShown()) << "nor with the wheel";
 
         leave();
         EXPECT_FALSE(Form1->WholeDrawingShown());
@@ -516,6 +527,31 @@ TEST_F(ExploreTest, WholeDrawingFromAZoomedViewHasNoScrollBars) {
     Shortcut("Ctrl+0");
     EXPECT_FALSE(Form1->DrawingArea1->HasPicture());
     EXPECT_EQ(Form1->CanvasImage(), plain);
+}
+
+// The focus ring: drawn round the label's hit box with the same room on
+// every side, the pixels it changes from the picture without it.
+TEST_F(ExploreTest, TheFocusRingHasTheSameRoomOnEverySide) {
+    Press("360", Form1->Button2);
+    Form1->DrawingArea1->Widget()->setFocus();
+    Settle();
+    Form1->SetFocusedLabel(12);
+    Settle();
+    const QImage ringed = Surface()->grab().toImage();
+    Form1->DrawingArea1->HideFocusRing();
+    Settle();
+    const QImage plain = Surface()->grab().toImage();
+    ASSERT_EQ(ringed.size(), plain.size());
+    QRect changed;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (ringed.pixel(x, y) != plain.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+    const hasse::MapRect box = hasse::HitBox(LabelOf(12));
+    const QRect label = Form1->DrawingArea1->ShownRect(box.x1, box.y1, box.x2, box.y2);
+    EXPECT_EQ(label.left() - changed.left(), 4) << "room on the left";
+    EXPECT_EQ(label.top() - changed.top(), 4) << "above";
+    EXPECT_EQ(changed.right() - label.right(), 4) << "on the right";
+    EXPECT_EQ(changed.bottom() - label.bottom(), 4) << "below";
 }
 
 // The menu key and Shift+F10 open the drawing area's menu at the focused

@@ -112,9 +112,15 @@ TEST_F(ScreenReaderTest, AClickIsToldOnceAndDescribesAnewOnlyTheFocusedLabel) {
     Click(30, vcl::ssCtrl);
     EXPECT_EQ(HeardAbout(QAccessible::DescriptionChanged), (std::vector<std::int32_t>{30}));
     EXPECT_EQ(std::count(Heard().begin(), Heard().end(), std::make_pair(QAccessible::SelectionWithin, -1)), 1);
+    // The pair's two names now tell its gcd and lcm.
+    EXPECT_EQ(HeardAbout(QAccessible::NameChanged), (std::vector<std::int32_t>{12, 30}));
+    EXPECT_NE(Label(12)->text(QAccessible::Name).toStdString().find("gcd(12, 30) = 6"), std::string::npos);
     Heard().clear();
     Form1->ClearHighlight();
     EXPECT_EQ(HeardAbout(QAccessible::DescriptionChanged), (std::vector<std::int32_t>{30}));
+    // Cleared, the two names are told again, without the gcd and lcm.
+    EXPECT_EQ(HeardAbout(QAccessible::NameChanged), (std::vector<std::int32_t>{12, 30}));
+    EXPECT_EQ(Label(30)->text(QAccessible::Name).toStdString().find("gcd"), std::string::npos);
     for (const auto& [type, child] : Heard()) EXPECT_NE(type, QAccessible::ObjectReorder) << "a click keeps the labels";
 }
 

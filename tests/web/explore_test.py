@@ -51,13 +51,14 @@ for (const from of arguments[0]) {
 return out;
 """
 
-# A click on label v where the page shows it on top, as a pointer gives it:
-# the label clicked (0 where another covers it), and every label's class after.
+# A click on label v where the page shows it on top, as a pointer gives it,
+# with Shift or Ctrl held as asked: the label clicked (0 where another covers
+# it), and every label's class after.
 CLICK = """
 const v = window.hasseViewer, g = v.svg.querySelector('g.n[data-v="' + arguments[0] + '"]');
 const r = g.querySelector('rect').getBoundingClientRect();
 const at = {clientX: r.left + r.width / 2, clientY: r.top + r.height / 2, bubbles: true, pointerId: 1, button: 0,
-            isPrimary: true, pointerType: 'mouse', shiftKey: arguments[1]};
+            isPrimary: true, pointerType: 'mouse', shiftKey: arguments[1], ctrlKey: !!arguments[2]};
 const hit = document.elementFromPoint(at.clientX, at.clientY);
 if (!hit || hit.closest('g.n') !== g) return [0, null];
 hit.dispatchEvent(new PointerEvent('pointerdown', at));
@@ -171,15 +172,18 @@ class ExploreTest(unittest.TestCase):
                 for j, (i, v) in enumerate(zip(sample, froms)) for k in range(4) if got[j][k] != want["walk"][i][k]]
 
     def clicks_wrong(self, N, display):
-        """On the page open at 1x: a click lights v, Shift+click on another w the
-        pair, Shift+click on v again v alone; each (label, page's class, the
-        window's) that differs, for each highlight."""
+        """On the page open at 1x: a click lights d, Shift+click on another w the
+        pair, Ctrl+click on w again d alone, Ctrl+click on w the pair again,
+        Shift+click on d d alone; each (label, page's class, the window's)
+        that differs, for each highlight."""
         tops = self.driver.execute_script(TOPS)
         self.assertTrue(tops, "no label of %d, display %d on top to click" % (N, display))
         d, w = tops[len(tops) // 3], tops[(2 * len(tops)) // 3]
         steps = [((d, 0), self.driver.execute_script(CLICK, d, False)[1])]
         if w != d:
             steps.append(((d, w), self.driver.execute_script(CLICK, w, True)[1]))
+            steps.append(((d, 0), self.driver.execute_script(CLICK, w, False, True)[1]))
+            steps.append(((d, w), self.driver.execute_script(CLICK, w, False, True)[1]))
             steps.append(((d, 0), self.driver.execute_script(CLICK, d, True)[1]))
         roles = oracle(N, display, 0, [lit for lit, _ in steps])
         wrong = {}

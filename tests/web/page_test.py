@@ -231,8 +231,11 @@ class PageTest(unittest.TestCase):
             shot = Image.open(io.BytesIO(stage.screenshot_as_png)).convert("RGBA")
             still = self.driver.find_element(By.CSS_SELECTOR, "img.hasse-still")
             self.assertEqual(still.get_attribute("alt"), "Hasse diagram of 360")
+            # Its box the picture's size before the picture is decoded, and where images are off.
+            box = (int(still.get_dom_attribute("width")), int(still.get_dom_attribute("height")))
         finally:
             self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+        self.assertEqual(box, Image.open(png).size)
         self.assertEqual(shot.tobytes(), Image.open(png).convert("RGBA").tobytes())
 
 

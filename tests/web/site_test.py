@@ -39,10 +39,11 @@ def serve(folder):
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
-# N and the displays compared; the lattices need two to four primes.
+# N and the displays compared, on red unless a screen colour is given (black
+# is a colour, not none); the lattices need two to four primes.
 TRACE_TABLE = [("210", range(1, 7)), ("360", range(1, 7)), ("1", (1, 3)), ("-12", (2,)), ("12", range(1, 7)),
                ("27000", range(1, 7)), ("9261000", range(1, 7)), ("1745944200", (1, 2, 4)),
-               ("2147483647", (1, 2)), ("$FF", (2,)), ("720720", (2, 6))]
+               ("2147483647", (1, 2)), ("$FF", (2,)), ("720720", (2, 6)), ("360", (2, 4), "000000")]
 
 
 def ints(line):
@@ -99,8 +100,13 @@ class SiteTest(unittest.TestCase):
         captions = [b.text for b in self.driver.find_elements(By.CSS_SELECTOR, ".hasse-controls button span[lang=ja]")]
         self.assertEqual(captions, ["表示", "表示２", "表示３", "表示４", "表示５", "表示６", "画面色設定"])
 
+    def frame_pen(self):
+        return self.driver.execute_script("return document.querySelector('.hasse-stage svg > rect').getAttribute('stroke')")
+
     def test_2_a_press_draws_and_a_click_lights(self):
         self.button("表示２").click()
+        # The frame in a fresh canvas's black pen, as the window's first press draws it.
+        self.assertEqual(self.frame_pen(), "#000000")
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-caption").text,
                          "N = 210 = 2 · 3 · 5 · 7: 16 divisors on 5 levels")
         labels = self.driver.find_elements(By.CSS_SELECTOR, "g.n")
@@ -120,6 +126,9 @@ class SiteTest(unittest.TestCase):
         fills = self.driver.execute_script(
             "return Array.from(document.querySelectorAll('g.n rect')).map(r => getComputedStyle(r).fill)")
         self.assertEqual(set(fills), {"rgb(255, 0, 0)"})
+        # Every press after, in the blue the lines left the pen in.
+        self.button("表示２").click()
+        self.assertEqual(self.frame_pen(), "#0000ff")
         self.assertEqual(browser.console_errors(self.driver), [])
 
     def test_3_a_bad_entry_shows_the_message_and_changes_nothing(self):
@@ -146,12 +155,14 @@ class SiteTest(unittest.TestCase):
 
     def test_4_operations_as_hasse_render_traces_them(self):
         exact = 0
-        for N, displays in TRACE_TABLE:
+        for N, displays, *colour in TRACE_TABLE:
+            colour = colour[0] if colour else "ff0000"
             for k in displays:
                 web = self.driver.execute_script(
-                    "return hasseSite.trace(arguments[0], arguments[1], 0xff0000, 0)", N, k).splitlines()
-                desk = subprocess.run([RENDER, "--display", str(k), "--trace", "-", "--", N], check=True,
-                                      capture_output=True, text=True).stdout.splitlines()
+                    "return hasseSite.trace(arguments[0], arguments[1], arguments[2], 0)", N, k,
+                    int(colour, 16)).splitlines()
+                desk = subprocess.run([RENDER, "--display", str(k), "--color", colour, "--trace", "-", "--", N],
+                                      check=True, capture_output=True, text=True).stdout.splitlines()
                 if web == desk:
                     exact += 1
                     continue

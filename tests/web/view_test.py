@@ -296,7 +296,7 @@ class ViewTest(unittest.TestCase):
         after = centre(12)
         self.assertLessEqual(max(abs(after[0] - before[0]), abs(after[1] - before[1])), 1, (before, after))
 
-    def test_whole_drawing_and_pan_reach_what_lies_left_of_the_area(self):
+    def test_whole_drawing_and_pan_reach_what_lies_beyond_the_area(self):
         # 360 on display 4 draws 40 and 8 left of the drawing area.
         page = render("p360-4.html", "--display", "4", "360")
         self.open(page)
@@ -309,6 +309,10 @@ class ViewTest(unittest.TestCase):
         for v, x1, y1, x2, y2 in shown:
             self.assertTrue(x1 >= 0 and y1 >= 0 and x2 <= 617 and y2 <= 639, "label %d in the whole drawing" % v)
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".hasse-factor").text, "Whole drawing")
+        # Out and Whole drawing do nothing there; in and 1:1 give the plain picture back.
+        disabled = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('.hasse-zoom button')).map(b => b.getAttribute('aria-disabled'))")
+        self.assertEqual(disabled, ["true", "false", "true", "false"])
         # A label can be lit in it, and + gives the plain picture back.
         self.driver.execute_script(
             "return window.hasseViewer.svg.querySelector('g.n[data-v=\"40\"] rect')").click()
@@ -340,6 +344,13 @@ class ViewTest(unittest.TestCase):
         self.settle()
         self.assertEqual(self.state()[:2], [0, 0])
         self.assertFalse(self.state()[3])
+        # 9261000 on display 5 draws past the right of the area at 2x: the pan reaches that too.
+        self.open(render("p9261000-5.html", "--display", "5", "9261000"))
+        self.zoom_to(2)
+        self.driver.execute_script("window.hasseViewer.panBy(100000, 0)")
+        self.settle()
+        right = max(r[3] for r in self.driver.execute_script(SHOWN))
+        self.assertTrue(593 < right <= 617, right)
 
     def test_the_view_follows_the_focus(self):
         page = render("big.html", "--display", "2", "1745944200")
@@ -361,6 +372,15 @@ class ViewTest(unittest.TestCase):
         self.assertNotIn(v, (0, 1745944200))
         box = {r[0]: r for r in self.driver.execute_script(SHOWN)}[v]
         self.assertTrue(box[1] >= 0 and box[2] >= 0 and box[3] <= 617 and box[4] <= 639, box)
+        # Up a level, far above the view at 32x: the view keeps its room (24 pixels) above the label.
+        self.keys(Keys.ARROW_UP)
+        self.settle()
+        up = self.active()
+        box = {r[0]: r for r in self.driver.execute_script(SHOWN)}[up]
+        self.assertTrue(22 <= box[2] < 26, box)
+        self.keys(Keys.ARROW_DOWN)
+        self.settle()
+        self.assertEqual(self.active(), v)
         info = self.driver.find_element(By.CSS_SELECTOR, ".hasse-info")
         self.assertTrue(info.text.startswith("%d = " % v), info.text)
         # A move is read once: from the label the focus moved to, not again from the line.
@@ -374,6 +394,12 @@ class ViewTest(unittest.TestCase):
             "return Array.from(window.hasseViewer.svg.querySelectorAll('.hasse-ring rect'))"
             ".map(r => getComputedStyle(r).stroke)")
         self.assertEqual(strokes, ["rgb(255, 255, 255)", "rgb(0, 0, 0)"])
+        # N with its fifth: gcd and lcm in whole numbers, past the doubles' exact products.
+        status = self.driver.execute_script(
+            "const v = window.hasseViewer; v.choose(1745944200, false); v.choose(349188840, true);"
+            "return document.querySelector('.hasse-status').textContent")
+        self.assertEqual(status, "gcd(1745944200, 349188840) = 349188840, lcm(1745944200, 349188840) = 1745944200;"
+                                 " the interval between them lit.")
 
     def test_arrow_right_moves_right_along_the_level(self):
         page = render("p360.html", "--display", "2", "360")
@@ -578,13 +604,33 @@ class ViewTest(unittest.TestCase):
         self.assertEqual(360 % down, 0)
         self.keys(Keys.ENTER)
         self.assertEqual(view.get_attribute("data-lit"), str(down))
+        # Space lights it as Enter does.
+        self.keys(Keys.ESCAPE, Keys.SPACE)
+        self.assertEqual(view.get_attribute("data-lit"), str(down))
         self.assertEqual(browser.console_errors(self.driver), [])
 
     def test_two_labels_light_exactly_the_interval(self):
         # 360 with 12 and 30: the steps between 6 and 60 and no others.
         page = render("p360.html", "--display", "2", "360")
         self.open(page)
-        self.driver.execute_script("window.hasseViewer.choose(12, false); window.hasseViewer.choose(30, true)")
+        # 12 alone: the lines below it in the divisors' colour, as its divisors' boxes; above, the multiples'.
+        lit = self.driver.execute_script("""
+            const v = window.hasseViewer;
+            v.choose(12, false);
+            const fill = (cls) => getComputedStyle(document.querySelector('g.n.' + cls + ' > rect')).fill;
+            return [fill('lit-d'), fill('lit-m'), Array.from(document.querySelectorAll('path.hasse-lit')).map(p =>
+              [getComputedStyle(p).stroke, p.getAttribute('d')])];""")
+        steps = {tuple(line[:4]): line[4] for line in self.driver.execute_script(
+            "return window.hasseViewer.cache[0].items.filter(i => i[0] === 1)"
+            ".map(i => [String(i[3]), String(i[4]), String(i[5]), String(i[6]), i[7]])")}
+        self.assertNotEqual(lit[0], lit[1])
+        for stroke, d in lit[2]:
+            for segment in re.findall(r"M(-?[\d.]+) (-?[\d.]+)L(-?[\d.]+) (-?[\d.]+)", d):
+                upper, lower = steps[segment]
+                self.assertEqual(stroke, lit[0] if 12 % upper == 0 else lit[1], (upper, lower))
+                self.assertTrue(12 % upper == 0 or lower % 12 == 0, (upper, lower))
+        self.assertEqual({stroke for stroke, _ in lit[2]}, {lit[0], lit[1]})
+        self.driver.execute_script("window.hasseViewer.choose(30, true)")
         lit = self.driver.execute_script(
             "return Array.from(document.querySelectorAll('path.hasse-lit')).map(p => p.getAttribute('d')).join('')")
         segments = set(re.findall(r"M(-?[\d.]+) (-?[\d.]+)L(-?[\d.]+) (-?[\d.]+)", lit))
