@@ -25,9 +25,12 @@ namespace {
 QtMessageHandler g_qtMessages = nullptr;
 
 // An image Qt cannot allocate is the renderer's own message, "not enough
-// memory to draw the WxH picture"; Qt's warning of it would come first.
+// memory to draw the WxH picture"; Qt's warning of it would come first. So
+// would its warning of a device whose painter ran out of memory ending.
 void LeaveOutImageMemoryWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QImage: out of memory"))) return;
+    if (type == QtWarningMsg && (message.startsWith(QLatin1String("QImage: out of memory")) ||
+                                 message.startsWith(QLatin1String("QPaintDevice: Cannot destroy paint device"))))
+        return;
     if (g_qtMessages) g_qtMessages(type, context, message);
 }
 

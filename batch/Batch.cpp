@@ -73,6 +73,11 @@ Outcome Draw(const BatchOptions& options, const Job& job, bool one, std::ostream
         std::vector<vcl::TCanvasOp> ops;
         std::vector<vcl::TCanvasOp>* trace = options.trace ? &ops : nullptr;
         QByteArray bytes;
+        // The libraries that paint and shape text do not all survive an
+        // allocation failing inside them, so the room the picture takes is
+        // asked for first, where running short is only this picture's message.
+        if (options.out && !AddressSpaceFor(PictureMemory(options.format, picture.width, picture.height, true)))
+            throw std::bad_alloc();
         // Without --out the trace is measured as the PNG would be, and nothing painted.
         if (options.out) bytes = PictureBytes(picture, options.format, trace);
         else if (trace) *trace = PictureTrace(picture);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "batch/Memory.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -108,6 +109,14 @@ std::uint64_t PictureMemory(PictureFormat format, int width, int height, bool pa
     const std::uint64_t page = format == PictureFormat::Html ? 24 * kMB : 0;
     if (PaintedInBands(width, height)) return 3 * kBandBytes + 8 * kMB + pixels / 4 + page;
     return pixels * 11 / 2 + 8 * kMB + page;
+}
+
+bool AddressSpaceFor(std::uint64_t bytes) {
+    if (bytes == 0) return true;
+    void* at = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (at == MAP_FAILED) return false;
+    munmap(at, bytes);
+    return true;
 }
 
 }  // namespace hasse

@@ -30,6 +30,10 @@ FreeMemory MemoryFree(const SystemFiles& files = {});
 // the labels' text for the vector formats, measured on the largest N.
 std::uint64_t PictureMemory(PictureFormat format, int width, int height, bool painted);
 
+// Whether `bytes` more of address space can be taken now, as ulimit -v
+// allows: mapped for a moment and given back, so it costs no memory.
+bool AddressSpaceFor(std::uint64_t bytes);
+
 // The address space a drawing thread reserves besides: its stack and its
 // allocator's arena.
 inline constexpr std::uint64_t kThreadAddressSpace = std::uint64_t{80} << 20;

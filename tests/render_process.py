@@ -167,6 +167,20 @@ with tempfile.TemporaryDirectory() as root:
             if os.listdir(out) or leftovers(tmp_limit):
                 failures.append(f"ulimit -v {limit} left {os.listdir(out) + leftovers(tmp_limit)}")
 
+    # Short of address space for a large vector picture, whose painting and
+    # text shaping run in libraries that do not survive a failed allocation:
+    # the picture, or one line, never a signal.
+    for fmt, limit in [] if sanitized else [(f, l) for f in ("pdf", "svg") for l in (110000, 120000, 130000, 150000)]:
+        tmp_vector = os.path.join(root, f"tmp-{fmt}{limit}")
+        os.mkdir(tmp_vector)
+        run = subprocess.run([render, "--display", "2", "--size", "4000x4000", "--out",
+                              os.path.join(tmp_vector, "x." + fmt), "1745944200"], env=env_for(tmp_vector),
+                             preexec_fn=lambda limit=limit: resource.setrlimit(
+                                 resource.RLIMIT_AS, (limit * 1024, resource.RLIM_INFINITY)),
+                             capture_output=True, text=True)
+        if run.returncode not in (0, 1) or (run.returncode == 1 and run.stderr.count("\n") != 1):
+            failures.append(f"{fmt} under ulimit -v {limit}: exit {run.returncode}, {run.stderr[:300]!r}")
+
     # The largest pictures peak at 300 MB resident or less, opaque, transparent
     # and of more than 256 colours alike, as the kernel counts the process.
     for name, options in (("opaque", []), ("transparent", ["--color", "none"]),

@@ -5,6 +5,7 @@
 #include <QPen>
 #include <QString>
 #include <algorithm>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 
@@ -88,7 +89,16 @@ bool ShrinkInto(const QImage& from, QImage& to) {
 
 TQtCanvas::TQtCanvas(QPaintDevice* device) : device_(device), font_(CanvasBaseFont()) {}
 
-TQtCanvas::~TQtCanvas() { Flush(); }
+TQtCanvas::~TQtCanvas() {
+    // Ending the painter writes out what it holds, and can run out of memory
+    // doing it: thrown here, while a failed drawing unwinds, that ended the
+    // process; the drawing has failed already and says so.
+    try {
+        Flush();
+    } catch (const std::bad_alloc&) {
+        painter_.release();  // NOLINT(bugprone-unused-return-value): half ended, it cannot be ended again
+    }
+}
 
 void TQtCanvas::SetDevice(QPaintDevice* device) {
     Flush();
