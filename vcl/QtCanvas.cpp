@@ -5,9 +5,9 @@
 #include <QPen>
 #include <QString>
 #include <algorithm>
-#include <new>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "raster/LargeMemory.h"
 #include "raster/Shrink.h"
