@@ -77,10 +77,15 @@ for program in hasse hasse-render; do
   [ -f "$debug" ] || check "$program: no debug symbols"
   # hardening-check sees the protection only in a function whose frame passes
   # a page; where the program has none it says "unknown", and the compiler's
-  # switches, which the debug symbols record, say whether it was asked for.
+  # switches, which the debug symbols record (their strings shared in dwz's
+  # file, compressed), say whether it was asked for.
+  switches=0
+  for strings in "$debug" "$work"/root/usr/lib/debug/.dwz/*/hasse.debug; do
+    [ -f "$strings" ] || continue
+    switches=$((switches + $(readelf -z -p .debug_str "$strings" 2>/dev/null | grep -c -- -fstack-clash-protection || true)))
+  done
   grep -q "Stack clash protection: yes" "$work/hardening.txt" ||
-    { grep -q "Stack clash protection: unknown" "$work/hardening.txt" &&
-      [ "$(readelf --debug-dump=info "$debug" 2>/dev/null | grep DW_AT_producer | grep -c -- -fstack-clash-protection)" -gt 0 ]; } ||
+    { grep -q "Stack clash protection: unknown" "$work/hardening.txt" && [ "$switches" -gt 0 ]; } ||
     check "$program: no stack clash protection"
 done
 
