@@ -7,6 +7,8 @@
 #include <numeric>
 #include <utility>
 
+#include "page/PageCanvas.h"
+
 namespace hasse {
 namespace {
 
@@ -18,18 +20,6 @@ using vcl::TColor;
 // Faces whose digits are nearly as wide as Tahoma's, nearest first, for
 // viewers that lack it: each label then still fits its box.
 constexpr const char* kFaces = "'Tahoma', Arial, 'Liberation Sans', Helvetica, 'DejaVu Sans Condensed', sans-serif";
-
-void AppendEscaped(QByteArray& out, const std::string& text) {
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-}
 
 // How far the centres of the pixels the painter canvas lights for a line
 // lie, on average, off the line along its minor axis, for a line `major`
@@ -64,7 +54,7 @@ SvgCanvas::SvgCanvas(vcl::TCanvas& measure, Face face, int width, int height, co
     out_ += "\" viewBox=\"";
     out_ += viewBox;
     out_ += "\" font-family=\"Tahoma\" text-anchor=\"middle\">\n<title>";
-    AppendEscaped(out_, title);
+    Append(XmlEscaped(title));
     out_ += "</title>\n<style>svg.hasse-picture { font-family: ";
     out_ += kFaces;
     out_ += "; }</style>\n";
@@ -309,7 +299,7 @@ void SvgCanvas::TextOut(int X, int Y, const std::string& Text) {
     out_ += "\" textLength=\"";
     Int(w);
     out_ += "\" lengthAdjust=\"spacingAndGlyphs\">";
-    AppendEscaped(out_, Text);
+    Append(XmlEscaped(Text));
     out_ += "</text>\n";
 }
 

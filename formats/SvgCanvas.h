@@ -60,6 +60,7 @@ private:
 
     vcl::TCanvas& measure_;
     Face face_;
+    void Append(const std::string& text) { out_.append(text.data(), static_cast<qsizetype>(text.size())); }
     QByteArray out_;
     int penX_ = 0, penY_ = 0;
     bool groupOpen_ = false;
