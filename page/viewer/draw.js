@@ -11,17 +11,18 @@ Object.assign(Viewer.prototype, {
       const x1 = Math.min(0, e[0]), y1 = Math.min(0, e[1]);
       return { x: x1, y: y1, w: Math.max(d.width, e[2]) - x1, h: Math.max(d.height, e[3]) - y1 };
     }
-    return { x: this.sx, y: this.sy, w: d.width, h: d.height };
+    const size = this.viewSize();
+    return { x: this.sx, y: this.sy, w: size.w, h: size.h };
   },
 
   // Where the view may go at this step: over the zoomed area and all the
   // display drew, what lies left of or above it too; nowhere at 1×.
   bounds() {
-    const L = this.layout, d = this.data;
+    const L = this.layout, size = this.viewSize();
     if (this.step === 0 || this.whole) return { x1: 0, y1: 0, x2: 0, y2: 0 };
     const e = L.extent;
     return { x1: Math.min(0, e[0]), y1: Math.min(0, e[1]),
-      x2: Math.max(L.w, e[2]) - d.width, y2: Math.max(L.h, e[3]) - d.height };
+      x2: Math.max(L.w, e[2]) - size.w, y2: Math.max(L.h, e[3]) - size.h };
   },
 
   clamp() {
@@ -298,10 +299,10 @@ Object.assign(Viewer.prototype, {
   // Whether the view is within an eighth of its size of an edge of the
   // region drawn where the step has more to show beyond it.
   nearEdge(view, r) {
-    const b = this.bounds(), d = this.data;
+    const b = this.bounds();
     const gx = view.w / 8, gy = view.h / 8;
     return (view.x - gx < r.x && r.x > b.x1) || (view.y - gy < r.y && r.y > b.y1) ||
-      (view.x + view.w + gx > r.x + r.w && r.x + r.w < b.x2 + d.width) ||
-      (view.y + view.h + gy > r.y + r.h && r.y + r.h < b.y2 + d.height);
+      (view.x + view.w + gx > r.x + r.w && r.x + r.w < b.x2 + view.w) ||
+      (view.y + view.h + gy > r.y + r.h && r.y + r.h < b.y2 + view.h);
   },
 });

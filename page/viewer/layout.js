@@ -11,6 +11,8 @@ const PAN_AHEAD_ZOOM = 3;  // from this zoom on, a new step also builds what lie
 const PART_PIECES = 8;  // pieces of a picture built in parts that share an SVG
 const FIRST_MS = 1;  // what a build's own task may spend on its first pieces
 const FRAME_MS = 10;  // a frame's share of building a new step's picture, painting included
+const READ_PX = 14;  // the labels' font at a zoomed step on a narrow stage, in CSS pixels at least: text 12 high
+const TOUCH_PX = 24;  // the side of the square round a label's middle that a finger's tap on it may land in
 
 function gcd(a, b) {
   while (b) [a, b] = [b, a % b];

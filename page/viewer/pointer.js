@@ -10,6 +10,28 @@ Object.assign(Viewer.prototype, {
     return g && this.svg && (this.svg.contains(g) || (shown && shown.contains(g))) ? Number(g.dataset.v) : 0;
   },
 
+  // The label a finger's tap at a point of the page means: of the labels
+  // whose target (the box, grown to at least TOUCH_PX CSS pixels square
+  // round its middle) holds it, the one whose box is nearest, then whose
+  // middle is; 0 for none.
+  touchLabel(clientX, clientY) {
+    const L = this.layout, svg = this.svg && this.topSvg();
+    const ctm = svg && svg.getScreenCTM();
+    if (!L || !ctm || !ctm.a) return 0;
+    const at = new DOMPoint(clientX, clientY).matrixTransform(ctm.inverse());
+    const x = at.x, y = at.y, half = TOUCH_PX / 2 / ctm.a;
+    let best = 0, bestBox = Infinity, bestMiddle = Infinity;
+    for (const v of L.labels) {
+      const b = L.boxes[L.labelAt.get(v)], cx = (b[0] + b[2]) / 2, cy = (b[1] + b[3]) / 2;
+      if (x < Math.min(b[0], cx - half) || x > Math.max(b[2], cx + half) || y < Math.min(b[1], cy - half) ||
+        y > Math.max(b[3], cy + half)) continue;
+      const bx = Math.max(b[0] - x, 0, x - b[2]), by = Math.max(b[1] - y, 0, y - b[3]);
+      const box = bx * bx + by * by, middle = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+      if (box < bestBox || (box === bestBox && middle < bestMiddle)) (best = v), (bestBox = box), (bestMiddle = middle);
+    }
+    return best;
+  },
+
   listen() {
     const stage = this.stage;
     const near = () => {
@@ -34,8 +56,11 @@ Object.assign(Viewer.prototype, {
     });
     stage.addEventListener('pointerdown', (e) => {
       if (!this.data || (e.pointerType === 'mouse' && e.button !== 0)) return;
-      // The label pressed is the one clicked; it takes the focus without moving the view.
-      const v = this.labelOf(e.target);
+      // The label pressed is the one clicked; it takes the focus without
+      // moving the view. A finger's is the viewer's own choice from where it
+      // landed (some browsers move a touch's target to a clickable element
+      // near it, by rules of their own).
+      const v = e.pointerType === 'touch' ? this.touchLabel(e.clientX, e.clientY) : this.labelOf(e.target);
       this.pressed = v;
       this.pointers.set(e.pointerId, { x: e.clientX, y: e.clientY, x0: e.clientX, y0: e.clientY, v });
       if (this.pointers.size === 2) {
@@ -65,12 +90,12 @@ Object.assign(Viewer.prototype, {
         else if (this.pinch > 0 && now / this.pinch < 1 / 1.3) (this.pinch = now), this.zoomBy(-1, mid);
         return;
       }
-      const r = this.stage.getBoundingClientRect();
+      const r = this.stage.getBoundingClientRect(), size = this.viewSize();
       const dx = e.clientX - p.x, dy = e.clientY - p.y;
       p.x = e.clientX;
       p.y = e.clientY;
       if (Math.hypot(e.clientX - p.x0, e.clientY - p.y0) > 3) p.moved = true;
-      if (p.moved) this.panBy((-dx / r.width) * this.data.width, (-dy / r.height) * this.data.height);
+      if (p.moved) this.panBy((-dx / r.width) * size.w, (-dy / r.height) * size.h);
     });
     const end = (e) => {
       const p = this.pointers.get(e.pointerId);

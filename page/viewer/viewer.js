@@ -99,6 +99,7 @@ class Viewer {
         return this.withLayout(keep.step, () => {
           if (this.data !== data) return;
           this.step = keep.step;
+          this.lens = this.lensFor(keep.step);
           this.centreOn(keep.v);
           this.setHighlight(h);
           ready();
@@ -194,9 +195,16 @@ class Viewer {
     else take(got);
   }
 
-  // The label Tab reaches first: N, else the first drawn.
+  // The label Tab reaches first: N, else the first drawn; and the labels'
+  // smallest font, which a zoomed step on a narrow stage enlarges to read.
   learn(layout) {
     this.tabStop = layout.labelAt.has(this.data.N) ? this.data.N : layout.labels[0] || 0;
+    let px = 0;
+    for (const it of layout.items) {
+      const m = it[0] === 0 && /font-size="([0-9.]+)"/.exec(it[6]);
+      if (m && (!px || Number(m[1]) < px)) px = Number(m[1]);
+    }
+    this.fontPx = px;
   }
 
   // Where label v's anchor is in layout L: the middle of its hit box, in whole pixels.
@@ -213,4 +221,6 @@ Viewer.prototype.zoomRequest = 0;
 Viewer.prototype.steps = [1];  // the zoom factors, from the program's data; 1x alone before any
 Viewer.prototype.pressed = 0;  // the label a pointer is pressed on
 Viewer.prototype.kept = null;  // the zoomed view a cleared picture had
-Viewer.prototype.pending = null;  // the zoom step asked for while its layout is unpacked
+Viewer.prototype.pending = null;
+Viewer.prototype.lens = 1;  // how much larger than the area's pixels the zoomed step is shown
+Viewer.prototype.fontPx = 0;  // the labels' smallest font, in the area's pixels  // the zoom step asked for while its layout is unpacked

@@ -2,10 +2,26 @@
 // The viewer's zoom steps and pan: what the person looks at kept in place as
 // the window keeps it, the whole drawing, the view kept round the focus.
 Object.assign(Viewer.prototype, {
-  // A point of the page in view units: pixels of the drawing area from its top left.
+  // A point of the page in view units: pixels of the step's layout from the view's top left.
   toView(clientX, clientY) {
-    const r = this.stage.getBoundingClientRect();
-    return { x: ((clientX - r.left) / r.width) * this.data.width, y: ((clientY - r.top) / r.height) * this.data.height };
+    const r = this.stage.getBoundingClientRect(), v = this.viewSize();
+    return { x: ((clientX - r.left) / r.width) * v.w, y: ((clientY - r.top) / r.height) * v.h };
+  },
+
+  // The view's size in pixels of the step's layout: the drawing area's,
+  // or a part of it shown larger at a zoomed step on a narrow stage.
+  viewSize() {
+    const d = this.data, m = this.step > 0 && !this.whole ? this.lens : 1;
+    return { w: d.width / m, h: d.height / m };
+  },
+
+  // How much larger than the drawing area's pixels a zoomed step is shown:
+  // on a stage narrower than the area (a phone's), enough for the labels'
+  // font to be READ_PX CSS pixels; the plain picture is never enlarged.
+  lensFor(step) {
+    if (step === 0) return 1;
+    const s = this.stage.getBoundingClientRect().width / this.data.width;
+    return s > 0 && s < 1 && this.fontPx > 0 ? Math.max(1, READ_PX / (this.fontPx * s)) : 1;
   },
 
   // Zoom step `step`, keeping what the person looks at where it is on the
@@ -30,20 +46,24 @@ Object.assign(Viewer.prototype, {
     this.withLayout(step, () => {
       if (want !== this.zoomRequest) return;
       this.pending = null;
-      const L = this.layout, d = this.data;
-      const p = at || { x: Math.trunc(d.width / 2), y: Math.trunc(d.height / 2) };
+      const L = this.layout, size = this.viewSize();
+      const p = at || { x: Math.trunc(size.w / 2), y: Math.trunc(size.h / 2) };
       const x = this.sx + p.x, y = this.sy + p.y;
       const a = at ? this.labelAtPoint(L, x, y) || this.nearestLabel(L, x, y)
         : L.labelAt.has(this.focused) ? this.focused : this.nearestLabel(L, x, y);
       const ratio = this.steps[step] / this.steps[this.step];
+      // Kept in its place on the screen: where the step is shown larger, so
+      // is its distance from the view's corner.
+      const lens = this.lensFor(step), k = (this.step > 0 && !this.whole ? this.lens : 1) / lens;
       this.step = step;
+      this.lens = lens;
       if (a && this.layout.labelAt.has(a)) {
         const from = this.anchorOf(L, a), to = this.anchorOf(this.layout, a);
-        this.sx = to.x - (from.x - this.sx);
-        this.sy = to.y - (from.y - this.sy);
+        this.sx = to.x - (from.x - this.sx) * k;
+        this.sy = to.y - (from.y - this.sy) * k;
       } else {
-        this.sx = Math.trunc(x * ratio) - p.x;
-        this.sy = Math.trunc(y * ratio) - p.y;
+        this.sx = Math.trunc(x * ratio) - p.x * k;
+        this.sy = Math.trunc(y * ratio) - p.y * k;
       }
       this.clamp();
       if (this.focused) this.keepInView(this.focused);
@@ -89,8 +109,8 @@ Object.assign(Viewer.prototype, {
 
   // The label nearest the middle of the view.
   centreLabel() {
-    const d = this.data;
-    return this.nearestLabel(this.layout, this.sx + Math.trunc(d.width / 2), this.sy + Math.trunc(d.height / 2));
+    const v = this.viewSize();
+    return this.nearestLabel(this.layout, this.sx + Math.trunc(v.w / 2), this.sy + Math.trunc(v.h / 2));
   },
 
   // The label of layout L whose anchor is nearest (x, y), the first drawn of
@@ -115,24 +135,24 @@ Object.assign(Viewer.prototype, {
 
   // The view's middle on label v, or on the middle of the picture where it has no such label.
   centreOn(v) {
-    const L = this.layout, d = this.data;
+    const L = this.layout, size = this.viewSize();
     const c = L.labelAt.has(v) ? this.anchorOf(L, v) : { x: Math.trunc(L.w / 2), y: Math.trunc(L.h / 2) };
-    this.sx = c.x - Math.trunc(d.width / 2);
-    this.sy = c.y - Math.trunc(d.height / 2);
+    this.sx = c.x - Math.trunc(size.w / 2);
+    this.sy = c.y - Math.trunc(size.h / 2);
     this.clamp();
   },
 
   // The zoomed view moved so that label v is in it with room round it.
   keepInView(v) {
     if (this.step === 0 || this.whole) return;
-    const L = this.layout, d = this.data;
+    const L = this.layout, size = this.viewSize();
     if (!L.labelAt.has(v)) return;
     const b = L.boxes[L.labelAt.get(v)];
-    const m = d.keepInView;
+    const m = this.data.keepInView;
     if (b[0] - m < this.sx) this.sx = b[0] - m;
-    else if (b[2] + m > this.sx + d.width) this.sx = b[2] + m - d.width;
+    else if (b[2] + m > this.sx + size.w) this.sx = b[2] + m - size.w;
     if (b[1] - m < this.sy) this.sy = b[1] - m;
-    else if (b[3] + m > this.sy + d.height) this.sy = b[3] + m - d.height;
+    else if (b[3] + m > this.sy + size.h) this.sy = b[3] + m - size.h;
     this.clamp();
   },
 
