@@ -268,17 +268,29 @@ BENCHMARK(BM_LiteralBuildLevels)
     ->Repetitions(1)
     ->Unit(benchmark::kSecond);
 
-// Runs a program to its end and fails the benchmark unless it exits 0.
-void RunProcess(benchmark::State& state, std::vector<std::string> args) {
+// Runs a program to its end and fails the benchmark unless it exits 0; with
+// `usage`, what the process used (its CPU time, its peak).
+bool RunProcess(benchmark::State& state, std::vector<std::string> args, rusage* usage = nullptr) {
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     int status = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
-        !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    rusage used{};
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+        wait4(pid, &status, 0, &used) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         state.SkipWithError(("cannot run " + args[0]).c_str());
+        return false;
+    }
+    if (usage) *usage = used;
+    return true;
+}
+
+// A process's CPU time, user and system, in seconds.
+double CpuSeconds(const rusage& usage) {
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 const std::filesystem::path& ScratchDir() {
@@ -357,23 +369,12 @@ void BM_BatchProcess(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     const std::string pattern = (dir / "hasse-{n}-d{display}.png").string();
     for (auto _ : state) {
-        std::vector<std::string> args = {HASSE_RENDER_PATH, "--quiet", "--display", "all", "--out", pattern, "1-1000"};
-        std::vector<char*> argv;
-        argv.reserve(args.size() + 1);
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
         const auto start = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        int status = 0;
         rusage usage{};
-        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
-            wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("cannot run the batch");
+        if (!RunProcess(state, {HASSE_RENDER_PATH, "--quiet", "--display", "all", "--out", pattern, "1-1000"}, &usage))
             break;
-        }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        const double cpu = CpuSeconds(usage);
         char label[64];
         std::snprintf(label, sizeof label, "cpu/wall=%.2f peak_MB=%.0f", cpu / wall,
                       static_cast<double>(usage.ru_maxrss) / 1024.0);
@@ -435,20 +436,9 @@ void BM_BatchProcessFloor(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<std::string> args = {RenderPath(), "--quiet", "--display", "all", "--out", pattern, "1-1000"};
         if (jobs > 0) args.insert(args.begin() + 1, {"--jobs", std::to_string(jobs)});
-        std::vector<char*> argv;
-        argv.reserve(args.size() + 1);
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        int status = 0;
         rusage usage{};
-        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
-            wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("cannot run the batch");
-            break;
-        }
-        const double batch = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        if (!RunProcess(state, std::move(args), &usage)) break;
+        const double batch = CpuSeconds(usage);
         double deflating = 0;
         std::size_t pictures = 0, indexed = 0, rowBytes = 0;
         std::string idat, rows;

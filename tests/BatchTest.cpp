@@ -32,6 +32,7 @@ namespace hasse {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::kSanitized;
 using test_support::Lines;
 using test_support::Render;
 using test_support::RenderRun;
@@ -500,14 +501,6 @@ TEST(Concurrency, BoundedByTheCoresAndTheMemoryFree) {
 // The memory free is the least of MemAvailable and the room under every
 // control group the process is in, its own and each above it, read from a
 // made-up /proc and /sys/fs/cgroup.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // A web page paints its still as a PNG does and holds its page besides: what
 // it takes at its peak, opaque and transparent, is no more than the batch
 // counts for it (not under AddressSanitizer, whose allocator keeps what is

@@ -35,6 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using hasse::test_support::kSanitized;
 using hasse::test_support::ReadFile;
 
 // Answers the next modal save dialog with `name` typed in and filter `filter` chosen.
@@ -396,14 +397,6 @@ TEST_F(SaveTest, LargeImageIsSavedWhileTheWindowAnswers) {
     EXPECT_EQ(ReadFile(file), ReadFile(dir / "here.png"));
     EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), QSize(2468, 2556));
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // Saved at 16 times, the whole zoomed picture (9872 x 10224 pixels) is
 // painted a band at a time off the window's thread, the bands counted in the

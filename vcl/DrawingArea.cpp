@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "vcl/DrawingArea.h"
 
-#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -320,55 +319,6 @@ void TDrawingArea::ScrollIntoView(int x1, int y1, int x2, int y2, int margin) {
     if (y1 - margin < y) y = y1 - margin;
     else if (y2 + margin > y + h) y = y2 + margin - h;
     if (x != ScrollX() || y != ScrollY()) ScrollTo(x, y);
-}
-
-void TDrawingArea::AccessibleLabelsChanged() {
-    AreaAccessible* accessible = AccessibleOf(Widget());
-    if (!accessible) return;
-    accessible->ForgetLabels();
-    if (accessible->NameChanged()) {
-        QAccessibleEvent named(Widget(), QAccessible::NameChanged);
-        Announce(&named);
-    }
-    QAccessibleEvent reordered(Widget(), QAccessible::ObjectReorder);
-    Announce(&reordered);
-}
-
-void TDrawingArea::AccessibleSelectionChanged() {
-    if (!AccessibleOf(Widget())) return;
-    QAccessibleEvent selection(Widget(), QAccessible::SelectionWithin);
-    Announce(&selection);
-}
-
-namespace {
-
-void AnnounceItemChange(QWidget* area, int index, QAccessible::Event change) {
-    AreaAccessible* accessible = AccessibleOf(area);
-    // A label no screen reader has asked for has nothing to correct.
-    if (!accessible || !accessible->MadeChild(index)) return;
-    QAccessibleEvent changed(area, change);
-    changed.setChild(index);
-    Announce(&changed);
-}
-
-}  // namespace
-
-void TDrawingArea::AccessibleItemNameChanged(int index) {
-    AnnounceItemChange(Widget(), index, QAccessible::NameChanged);
-}
-
-// How a label is lit is its description.
-void TDrawingArea::AccessibleItemLitChanged(int index) {
-    AnnounceItemChange(Widget(), index, QAccessible::DescriptionChanged);
-}
-
-void TDrawingArea::AccessibleFocus(int index) {
-    AreaAccessible* accessible = AccessibleOf(Widget());
-    if (!accessible || index < 0 || index >= accessible->childCount()) return;
-    accessible->focus_ = index;
-    QAccessibleEvent focus(Widget(), QAccessible::Focus);
-    focus.setChild(index);
-    Announce(&focus);
 }
 
 void TDrawingArea::Flash(const std::string& text) {

@@ -9,6 +9,16 @@
 
 namespace hasse::test_support {
 
+// Built under AddressSanitizer, whose allocator keeps what is freed in
+// quarantine, so that no peak or give-back of memory is the program's own.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+inline constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 // A field of /proc/self/status such as "VmRSS" (resident now) or "VmHWM"
 // (the highest since the last reset); -1 when it is missing.
 inline long StatusKilobytes(const std::string& field) {

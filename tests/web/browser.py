@@ -67,3 +67,10 @@ def wait_ready(driver, timeout=30):
     WebDriverWait(driver, timeout).until(
         lambda d: d.execute_script("const v = document.querySelector('.hasse-view');"
                                    "return !!v && v.dataset.ready === '1'"))
+
+
+def open_page(driver, page):
+    """A page written to a file, opened and drawn, scrolled to its top."""
+    driver.get("file://" + page)
+    wait_ready(driver)
+    driver.execute_script("window.scrollTo(0, 0)")

@@ -133,9 +133,7 @@ class ExploreTest(unittest.TestCase):
         browser.stop(cls.driver)
 
     def open(self, page):
-        self.driver.get("file://" + page)
-        browser.wait_ready(self.driver)
-        self.driver.execute_script("window.scrollTo(0, 0)")
+        browser.open_page(self.driver, page)
 
     def settle(self):
         browser.settle(self.driver)

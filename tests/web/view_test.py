@@ -68,9 +68,7 @@ class ViewTest(unittest.TestCase):
         browser.stop(cls.driver)
 
     def open(self, page):
-        self.driver.get("file://" + page)
-        browser.wait_ready(self.driver)
-        self.driver.execute_script("window.scrollTo(0, 0)")
+        browser.open_page(self.driver, page)
 
     def state(self):
         return self.driver.execute_script(STATE)
