@@ -4,6 +4,7 @@
 
 #include <QSize>
 
+#include <functional>
 #include <string>
 
 #include "Hasse/FormWords.h"
@@ -60,8 +61,11 @@ void TForm1::ShowChange(unsigned change) {
 
 void TForm1::WholeDrawing1Click(vcl::TObject*) { ShowWholeDrawing(); }
 
-void TForm1::Zoomed(unsigned change, int stepBefore, bool wholeBefore) {
-    if (explorer_.Step() == stepBefore && explorer_.Whole() == wholeBefore) return;
+void TForm1::ZoomWith(const std::function<unsigned(hasse::Explorer&)>& input) {
+    const int step = explorer_.Step();
+    const bool whole = explorer_.Whole();
+    const unsigned change = input(Explore());
+    if (explorer_.Step() == step && explorer_.Whole() == whole) return;
     ShowChange(change);
     if (explorer_.Step() == 0) GiveMemoryBack();
     DrawingArea1->Flash(explorer_.Whole() ? T("Whole drawing") : hasse::ZoomText(explorer_.Step()));
@@ -76,33 +80,24 @@ void TForm1::ForgetLabels() {
 void TForm1::GiveMemoryBack() { malloc_trim(0); }
 
 void TForm1::ZoomIn() {
-    const int step = explorer_.Step();
-    const bool whole = explorer_.Whole();
-    Zoomed(Explore().ZoomBy(1), step, whole);
+    ZoomWith([](hasse::Explorer& model) { return model.ZoomBy(1); });
 }
 
 void TForm1::ZoomOut() {
-    const int step = explorer_.Step();
-    const bool whole = explorer_.Whole();
-    Zoomed(Explore().ZoomBy(-1), step, whole);
+    ZoomWith([](hasse::Explorer& model) { return model.ZoomBy(-1); });
 }
 
 void TForm1::ZoomReset() {
-    const int step = explorer_.Step();
-    const bool whole = explorer_.Whole();
-    Zoomed(Explore().ZoomReset(), step, whole);
+    ZoomWith([](hasse::Explorer& model) { return model.ZoomReset(); });
 }
 
 void TForm1::ZoomAt(int steps, int x, int y) {
-    const int step = explorer_.Step();
-    const bool whole = explorer_.Whole();
-    Zoomed(Explore().ZoomAt(steps, x - DrawingArea1->ScrollX(), y - DrawingArea1->ScrollY()), step, whole);
+    const int vx = x - DrawingArea1->ScrollX(), vy = y - DrawingArea1->ScrollY();
+    ZoomWith([steps, vx, vy](hasse::Explorer& model) { return model.ZoomAt(steps, vx, vy); });
 }
 
 void TForm1::ShowWholeDrawing() {
-    const int step = explorer_.Step();
-    const bool whole = explorer_.Whole();
-    Zoomed(Explore().WholeDrawing(), step, whole);
+    ZoomWith([](hasse::Explorer& model) { return model.WholeDrawing(); });
 }
 
 bool TForm1::WholeDrawingShown() const { return explorer_.Whole(); }

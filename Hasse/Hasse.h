@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Hasse/FormKeys.h"
@@ -135,8 +136,8 @@ private:
     // Shows what an input changed (hasse::Explorer::Change): the picture drawn
     // anew, the view scrolled, the focus ring moved.
     void ShowChange(unsigned change);
-    // After a zoom input: shown, and the new zoom flashed, when the zoom changed.
-    void Zoomed(unsigned change, int stepBefore, bool wholeBefore);
+    // A zoom input given to the model: shown, and the new zoom flashed, when the zoom changed.
+    void ZoomWith(const std::function<unsigned(hasse::Explorer&)>& input);
     // Ctrl + wheel at a picture point.
     void ZoomAt(int steps, int x, int y);
     const hasse::PictureMap& Map() const { return explorer_.Map(); }
